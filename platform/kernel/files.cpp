@@ -1,0 +1,189 @@
+// OpenFile and the _l* file functions on DOS paths, over host file descriptors.
+#include "platform/kernel/files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/dos/dos.h"
+#include "platform/kernel/system.h"
+#include "platform/machine/machine.h"
+
+namespace machine = kettrix::machine;
+
+namespace {
+
+// DOS hands out handles above the five standard ones.
+constexpr HFILE kFirstHandle = 5;
+
+std::vector<int>& Descriptors() {
+    static std::vector<int> descriptors;
+    return descriptors;
+}
+
+int Descriptor(HFILE hFile) {
+    const auto index = static_cast<std::size_t>(hFile - kFirstHandle);
+    if (hFile < kFirstHandle || index >= Descriptors().size()) {
+        return -1;
+    }
+    return Descriptors()[index];
+}
+
+HFILE Register(int fd) {
+    auto& table = Descriptors();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table[i] < 0) {
+            table[i] = fd;
+            return static_cast<HFILE>(i) + kFirstHandle;
+        }
+    }
+    table.push_back(fd);
+    return static_cast<HFILE>(table.size() - 1) + kFirstHandle;
+}
+
+WORD ErrorFromErrno(int error) {
+    switch (error) {
+    case ENOENT:
+        return machine::kFileNotFound;
+    case ENOTDIR:
+        return machine::kPathNotFound;
+    default:
+        return machine::kAccessDenied;
+    }
+}
+
+int OpenFlags(UINT wStyle) {
+    if (wStyle & OF_CREATE) {
+        return O_RDWR | O_CREAT | O_TRUNC;
+    }
+    switch (wStyle & 0x3) {
+    case OF_WRITE:
+        return O_WRONLY;
+    case OF_READWRITE:
+        return O_RDWR;
+    default:
+        return O_RDONLY;
+    }
+}
+
+} // namespace
+
+HFILE OpenFile(LPCSTR lpFileName, OFSTRUCT* of, UINT wStyle) {
+    OFSTRUCT scratch;
+    if (!of) {
+        of = &scratch;
+    }
+    std::memset(of, 0, sizeof *of);
+    of->cBytes = sizeof *of;
+    const bool creating = (wStyle & OF_CREATE) != 0;
+    const auto location = machine::Current().Locate(lpFileName ? lpFileName : "", creating);
+    const std::string fullPath = location.path.ToString();
+    std::strncpy(of->szPathName, fullPath.c_str(), sizeof of->szPathName - 1);
+    if (location.error != machine::kNoError) {
+        of->nErrCode = static_cast<WORD>(location.error);
+        return HFILE_ERROR;
+    }
+    of->fFixedDisk = GetDriveType(location.path.drive) == DRIVE_FIXED ? 1 : 0;
+    if (location.isDirectory) {
+        of->nErrCode = machine::kAccessDenied;
+        return HFILE_ERROR;
+    }
+    if (wStyle & OF_DELETE) {
+        if (!location.exists || unlink(location.host.c_str()) != 0) {
+            of->nErrCode = location.exists ? ErrorFromErrno(errno) : WORD{machine::kFileNotFound};
+            return HFILE_ERROR;
+        }
+        return 1;
+    }
+    const int fd = open(location.host.c_str(), OpenFlags(wStyle) | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        of->nErrCode = ErrorFromErrno(errno);
+        return HFILE_ERROR;
+    }
+    if (wStyle & OF_EXIST) {
+        close(fd);
+        return 1;
+    }
+    return Register(fd);
+}
+
+HFILE _lopen(LPCSTR lpPathName, int iReadWrite) {
+    return OpenFile(lpPathName, nullptr, static_cast<UINT>(iReadWrite) & 0x3);
+}
+
+HFILE _lcreat(LPCSTR lpPathName, int iAttribute) {
+    const HFILE file = OpenFile(lpPathName, nullptr, OF_CREATE | OF_READWRITE);
+    if (file != HFILE_ERROR && iAttribute != 0) {
+        dos_setfileattr(lpPathName, static_cast<unsigned>(iAttribute));
+    }
+    return file;
+}
+
+UINT _lread(HFILE hFile, void* lpBuffer, UINT uBytes) {
+    const int fd = Descriptor(hFile);
+    if (fd < 0) {
+        return static_cast<UINT>(HFILE_ERROR);
+    }
+    auto* out = static_cast<char*>(lpBuffer);
+    UINT total = 0;
+    while (total < uBytes) {
+        const ssize_t got = read(fd, out + total, uBytes - total);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return static_cast<UINT>(HFILE_ERROR);
+        }
+        if (got == 0) {
+            break;
+        }
+        total += static_cast<UINT>(got);
+    }
+    return total;
+}
+
+UINT _lwrite(HFILE hFile, const void* lpBuffer, UINT uBytes) {
+    const int fd = Descriptor(hFile);
+    if (fd < 0) {
+        return static_cast<UINT>(HFILE_ERROR);
+    }
+    const auto* in = static_cast<const char*>(lpBuffer);
+    UINT total = 0;
+    while (total < uBytes) {
+        const ssize_t put = write(fd, in + total, uBytes - total);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            return static_cast<UINT>(HFILE_ERROR);
+        }
+        total += static_cast<UINT>(put);
+    }
+    return total;
+}
+
+LONG _llseek(HFILE hFile, LONG lOffset, int iOrigin) {
+    const int fd = Descriptor(hFile);
+    if (fd < 0 || iOrigin < 0 || iOrigin > 2) {
+        return -1;
+    }
+    const off_t position = lseek(fd, lOffset, iOrigin == 0 ? SEEK_SET : iOrigin == 1 ? SEEK_CUR : SEEK_END);
+    return (position < 0 || position > 0x7FFFFFFF) ? -1 : static_cast<LONG>(position);
+}
+
+HFILE _lclose(HFILE hFile) {
+    const int fd = Descriptor(hFile);
+    if (fd < 0) {
+        return HFILE_ERROR;
+    }
+    Descriptors()[static_cast<std::size_t>(hFile - kFirstHandle)] = -1;
+    return close(fd) == 0 ? 0 : HFILE_ERROR;
+}
+
+BOOL CommitFile(HFILE hFile) {
+    const int fd = Descriptor(hFile);
+    return (fd >= 0 && fsync(fd) == 0) ? TRUE : FALSE;
+}

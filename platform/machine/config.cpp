@@ -1,0 +1,219 @@
+// Reading, writing and first-time creation of machine.ini.
+#include "platform/machine/config.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <ini.h>
+#include <string_view>
+#include <system_error>
+
+namespace kettrix::machine {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, DriveKind>, 5> kDriveKinds{{
+    {"fixed", DriveKind::Fixed},
+    {"removable", DriveKind::Removable},
+    {"remote", DriveKind::Remote},
+    {"cdrom", DriveKind::CdRom},
+    {"ramdisk", DriveKind::RamDisk},
+}};
+
+std::string Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const auto last = text.find_last_not_of(" \t");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
+struct ParseState {
+    MachineConfig config;
+    std::string firstError;   // the reason for the line inih reports first
+};
+
+bool Fail(ParseState& state, std::string message) {
+    if (state.firstError.empty()) {
+        state.firstError = std::move(message);
+    }
+    return false;
+}
+
+bool ParseDrive(ParseState& state, std::string_view name, std::string_view value) {
+    const std::string letter = Trim(name);
+    if (letter.size() != 1 || !std::isalpha(static_cast<unsigned char>(letter[0]))) {
+        return Fail(state, "drive name '" + letter + "' is not a single letter A to Z");
+    }
+    const int index = std::toupper(static_cast<unsigned char>(letter[0])) - 'A';
+    const auto comma = value.find(',');
+    if (comma == std::string_view::npos) {
+        return Fail(state, "drive " + letter + " needs 'type, host folder'");
+    }
+    const std::string kindWord = Lower(Trim(value.substr(0, comma)));
+    const auto kind = ParseDriveKind(kindWord);
+    if (!kind) {
+        return Fail(state, "drive " + letter + " has unknown type '" + kindWord +
+                               "' (fixed, removable, remote, cdrom, ramdisk)");
+    }
+    const std::string folder = Trim(value.substr(comma + 1));
+    if (folder.empty()) {
+        return Fail(state, "drive " + letter + " has no host folder");
+    }
+    if (state.config.drives[index]) {
+        return Fail(state, "drive " + letter + " is defined twice");
+    }
+    fs::path host = folder;
+    if (host.is_relative()) {
+        host = state.config.prefix / host;
+    }
+    state.config.drives[index] = DriveConfig{*kind, host.lexically_normal()};
+    return true;
+}
+
+bool IsDosDirectoryPath(std::string_view value) {
+    return value.size() >= 3 && std::isalpha(static_cast<unsigned char>(value[0])) &&
+           value[1] == ':' && value[2] == '\\';
+}
+
+bool ParseWindows(ParseState& state, std::string_view name, std::string_view value) {
+    const std::string key = Lower(Trim(name));
+    std::string text = Trim(value);
+    std::string* target = nullptr;
+    if (key == "windows") {
+        target = &state.config.windowsDir;
+    } else if (key == "system") {
+        target = &state.config.systemDir;
+    } else if (key == "program") {
+        target = &state.config.program;
+    } else if (key == "path") {
+        state.config.path = text;
+        return true;
+    } else {
+        return Fail(state, "unknown key '" + key + "' (windows, system, path, program)");
+    }
+    if (!IsDosDirectoryPath(text)) {
+        return Fail(state, key + " must be a full DOS path such as C:\\WINDOWS, not '" + text + "'");
+    }
+    *target = std::move(text);
+    return true;
+}
+
+int Handler(void* user, const char* section, const char* name, const char* value) {
+    auto& state = *static_cast<ParseState*>(user);
+    const std::string sectionName = Lower(section);
+    if (sectionName == "drives") {
+        return ParseDrive(state, name, value) ? 1 : 0;
+    }
+    if (sectionName == "windows") {
+        return ParseWindows(state, name, value) ? 1 : 0;
+    }
+    return Fail(state, "unknown section [" + std::string(section) + "] (drives, windows)") ? 1 : 0;
+}
+
+void CreateDefaultMachine(const fs::path& prefix) {
+    MachineConfig config;
+    config.prefix = prefix;
+    config.drives[2] = DriveConfig{DriveKind::Fixed, prefix / "drive_c"};
+    for (const char* dir : {"drive_c/WINDOWS/SYSTEM", "drive_c/KETTRIX"}) {
+        fs::create_directories(prefix / dir);
+    }
+    WriteMachineConfig(config);
+}
+
+} // namespace
+
+std::optional<DriveKind> ParseDriveKind(std::string_view word) {
+    for (const auto& [name, kind] : kDriveKinds) {
+        if (name == word) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string_view DriveKindName(DriveKind kind) {
+    for (const auto& [name, k] : kDriveKinds) {
+        if (k == kind) {
+            return name;
+        }
+    }
+    return "fixed";
+}
+
+fs::path DefaultPrefix() {
+    if (const char* prefix = std::getenv("KETTRIX_PREFIX"); prefix && *prefix) {
+        return fs::absolute(prefix);
+    }
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+        throw MachineError("neither KETTRIX_PREFIX nor HOME is set: no place for the machine");
+    }
+    return fs::path(home) / ".kettrix";
+}
+
+MachineConfig LoadMachineConfig(const fs::path& prefix) {
+    const fs::path iniPath = prefix / "machine.ini";
+    std::error_code ec;
+    if (!fs::exists(prefix, ec)) {
+        try {
+            CreateDefaultMachine(prefix);
+        } catch (const fs::filesystem_error& e) {
+            throw MachineError("cannot create the machine at " + prefix.string() + ": " +
+                               e.code().message());
+        }
+    }
+    ParseState state;
+    state.config.prefix = prefix;
+    const int result = ini_parse(iniPath.c_str(), Handler, &state);
+    if (result == -1) {
+        throw MachineError(iniPath.string() + ": cannot be opened");
+    }
+    if (result == -2) {
+        throw MachineError(iniPath.string() + ": out of memory while reading");
+    }
+    if (result > 0) {
+        const std::string reason =
+            state.firstError.empty() ? "malformed line (expected [section] or key = value)"
+                                     : state.firstError;
+        throw MachineError(iniPath.string() + ":" + std::to_string(result) + ": " + reason);
+    }
+    return state.config;
+}
+
+void WriteMachineConfig(const MachineConfig& config) {
+    const fs::path iniPath = config.prefix / "machine.ini";
+    std::ofstream out(iniPath, std::ios::trunc);
+    out << "[drives]\n";
+    for (std::size_t i = 0; i < config.drives.size(); ++i) {
+        if (const auto& drive = config.drives[i]) {
+            const fs::path relative = drive->host.lexically_relative(config.prefix);
+            const bool inside = !relative.empty() && *relative.begin() != "..";
+            out << static_cast<char>('A' + i) << " = " << DriveKindName(drive->kind) << ", "
+                << (inside ? relative : drive->host).string() << "\n";
+        }
+    }
+    out << "[windows]\n"
+        << "windows = " << config.windowsDir << "\n"
+        << "system = " << config.systemDir << "\n"
+        << "path = " << config.path << "\n"
+        << "program = " << config.program << "\n";
+    out.flush();
+    if (!out) {
+        throw MachineError(iniPath.string() + ": cannot be written");
+    }
+}
+
+} // namespace kettrix::machine

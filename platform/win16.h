@@ -1,0 +1,9 @@
+// The Windows-style API of the platform stand-in: what the program and FGUTIL call.
+#pragma once
+
+#include "platform/crt/crt.h"
+#include "platform/dos/dos.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/localmem.h"
+#include "platform/kernel/system.h"
+#include "platform/kernel/wintypes.h"

@@ -1,0 +1,37 @@
+// The commands of the kettrix tool: each command file registers one with a static Command.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kettrix::tool {
+
+// Exit codes scripts can rely on.
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+struct Command {
+    using Run = std::function<int(const std::vector<std::string>& args)>;
+
+    // Registers the command; name and summary appear in `kettrix --help`, usage in
+    // `kettrix <name> --help`.
+    Command(std::string name, std::string summary, std::string usage, Run run);
+
+    std::string name;
+    std::string summary;
+    std::string usage;
+    Run run;
+};
+
+const std::vector<const Command*>& Commands();
+
+// True when args ask for help (--help or -h anywhere).
+bool WantsHelp(const std::vector<std::string>& args);
+
+// Boots the emulated machine from $KETTRIX_PREFIX (or ~/.kettrix); prints the reason and returns
+// false when its description cannot be read.
+bool BootMachine();
+
+} // namespace kettrix::tool

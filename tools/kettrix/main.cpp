@@ -1,0 +1,42 @@
+// kettrix: the command-line front end over the same code and machine as the program.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/kettrix/command.h"
+
+using kettrix::tool::Commands;
+
+namespace {
+
+void PrintHelp() {
+    std::printf("usage: kettrix <command> [options]\n\n"
+                "Kettrix finds out which 16-bit Windows modules on an emulated PC depend on which\n"
+                "others. The machine lives in $KETTRIX_PREFIX (default ~/.kettrix).\n\ncommands:\n");
+    for (const auto* command : Commands()) {
+        std::printf("  %-10s %s\n", command->name.c_str(), command->summary.c_str());
+    }
+    std::printf("\n'kettrix <command> --help' tells more about a command.\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        PrintHelp();
+        return args.empty() ? kettrix::tool::kExitUsage : kettrix::tool::kExitOk;
+    }
+    for (const auto* command : Commands()) {
+        if (command->name == args[0]) {
+            const std::vector<std::string> rest(args.begin() + 1, args.end());
+            if (kettrix::tool::WantsHelp(rest)) {
+                std::printf("%s\n", command->usage.c_str());
+                return kettrix::tool::kExitOk;
+            }
+            return command->run(rest);
+        }
+    }
+    std::fprintf(stderr, "kettrix: unknown command '%s' (see kettrix --help)\n", args[0].c_str());
+    return kettrix::tool::kExitUsage;
+}
