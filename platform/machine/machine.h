@@ -53,12 +53,20 @@ public:
     // The canonical host folder of a drive, when it exists.
     std::optional<std::filesystem::path> DriveRoot(int drive) const;
 
+    // Makes a host folder reachable as a removable drive (never scanned), taking the highest
+    // free letter; no value when every letter is taken or the folder does not exist.
+    std::optional<int> MountHostFolder(const std::filesystem::path& folder);
+
 private:
     MachineConfig m_config;
     std::array<std::optional<std::filesystem::path>, 26> m_roots;
     int m_currentDrive = 2;
     std::array<DosPath, 26> m_currentDirs;
 };
+
+// The DOS path of a host file: inside a drive's folder when one holds it, otherwise on a drive
+// mounted for its folder. No value when the file does not exist or no letter is free.
+std::optional<std::string> DosPathOfHostFile(const std::filesystem::path& hostFile);
 
 // The machine of this process. Boots from DefaultPrefix() on first use; when that fails the
 // reason goes to standard error once and the machine has no drives.
