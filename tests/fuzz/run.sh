@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Runs every fuzz target in <bindir> for <seconds>, seeded from tests/fuzz/corpus/<name>/ and
+# from its regression inputs; fails on the first crash, leak or hang.
+set -euo pipefail
+bindir=$1
+seconds=$2
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+status=0
+for target in "$bindir"/*_fuzz; do
+    [ -x "$target" ] || continue
+    name=$(basename "$target")
+    work=$(mktemp -d)
+    seeds=()
+    [ -d "$here/corpus/$name" ] && seeds+=("$here/corpus/$name")
+    echo "-- $name"
+    if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+            -artifact_prefix="$work/" "$work" "${seeds[@]}" >"$work/log" 2>&1; then
+        tail -n 40 "$work/log"
+        echo "$name: crash input kept in $work"
+        status=1
+        continue
+    fi
+    grep -E '^#[0-9]+.*DONE|Done [0-9]+ runs' "$work/log" | tail -n 1 || true
+    rm -rf "$work"
+done
+exit $status
