@@ -30,7 +30,7 @@ DosPath DosPath::Parent() const {
 
 std::optional<DosPath> ParseDosPath(std::string_view text, int currentDrive,
                                     const std::array<DosPath, 26>& currentDirs) {
-    if (text.size() >= MAX_DOS_PATH || text.find('\0') != std::string_view::npos) {
+    if (text.empty() || text.size() >= MAX_DOS_PATH || text.find('\0') != std::string_view::npos) {
         return std::nullopt;
     }
     int drive = currentDrive;
