@@ -24,7 +24,8 @@ extern "C" uint32_t CHECKFILE(const char* path) {
         std::fclose(fp);
         return 0;
     }
-    static thread_local unsigned char buffer[64 * 1024];
+    // A whole number of stream buffers per read lets the stream hand them over without copying.
+    static thread_local unsigned char buffer[2 * kStreamBufferSize];
     uLong crc = crc32(0L, Z_NULL, 0);
     std::size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, fp)) > 0) {
