@@ -1,0 +1,1 @@
+kettrix_test_suite(module kettrix_module kettrix_platform)
