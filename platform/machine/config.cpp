@@ -197,19 +197,22 @@ void WriteMachineConfig(const MachineConfig& config) {
     const fs::path iniPath = config.prefix / "machine.ini";
     std::ofstream out(iniPath, std::ios::trunc);
     out << "[drives]\n";
+    const char* driveComment = "   ; type, host folder (relative to the prefix or absolute)";
     for (std::size_t i = 0; i < config.drives.size(); ++i) {
         if (const auto& drive = config.drives[i]) {
             const fs::path relative = drive->host.lexically_relative(config.prefix);
             const bool inside = !relative.empty() && *relative.begin() != "..";
             out << static_cast<char>('A' + i) << " = " << DriveKindName(drive->kind) << ", "
-                << (inside ? relative : drive->host).string() << "\n";
+                << (inside ? relative : drive->host).string() << driveComment << "\n";
+            driveComment = "";
         }
     }
-    out << "[windows]\n"
+    out << "; types: fixed removable remote cdrom ramdisk; only fixed drives are scanned\n"
+        << "[windows]\n"
         << "windows = " << config.windowsDir << "\n"
         << "system = " << config.systemDir << "\n"
-        << "path = " << config.path << "\n"
-        << "program = " << config.program << "\n";
+        << "path = " << config.path << "   ; the DOS PATH the program sees\n"
+        << "program = " << config.program << "   ; the running program's file name\n";
     out.flush();
     if (!out) {
         throw MachineError(iniPath.string() + ": cannot be written");
