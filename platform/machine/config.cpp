@@ -8,6 +8,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/machine/ascii.h"
+
 namespace kettrix::machine {
 namespace fs = std::filesystem;
 
@@ -28,16 +30,6 @@ std::string Trim(std::string_view text) {
     }
     const auto last = text.find_last_not_of(" \t");
     return std::string(text.substr(first, last - first + 1));
-}
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
 }
 
 struct ParseState {
@@ -62,7 +54,7 @@ bool ParseDrive(ParseState& state, std::string_view name, std::string_view value
     if (comma == std::string_view::npos) {
         return Fail(state, "drive " + letter + " needs 'type, host folder'");
     }
-    const std::string kindWord = Lower(Trim(value.substr(0, comma)));
+    const std::string kindWord = AsciiLower(Trim(value.substr(0, comma)));
     const auto kind = ParseDriveKind(kindWord);
     if (!kind) {
         return Fail(state, "drive " + letter + " has unknown type '" + kindWord +
@@ -89,7 +81,7 @@ bool IsDosDirectoryPath(std::string_view value) {
 }
 
 bool ParseWindows(ParseState& state, std::string_view name, std::string_view value) {
-    const std::string key = Lower(Trim(name));
+    const std::string key = AsciiLower(Trim(name));
     std::string text = Trim(value);
     std::string* target = nullptr;
     if (key == "windows") {
@@ -113,7 +105,7 @@ bool ParseWindows(ParseState& state, std::string_view name, std::string_view val
 
 int Handler(void* user, const char* section, const char* name, const char* value) {
     auto& state = *static_cast<ParseState*>(user);
-    const std::string sectionName = Lower(section);
+    const std::string sectionName = AsciiLower(section);
     if (sectionName == "drives") {
         return ParseDrive(state, name, value) ? 1 : 0;
     }

@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "platform/dos/dos.h"
+#include "platform/machine/ascii.h"
 #include "platform/machine/shortname.h"
 
 namespace kettrix::machine {
@@ -23,16 +24,6 @@ namespace {
 
 constexpr const char* kAttributeName = "user.DOSATTRIB";
 constexpr unsigned kStoredBits = _A_HIDDEN | _A_SYSTEM | _A_ARCH | _A_RDONLY;
-
-std::string Upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return out;
-}
 
 // Returns the stored bits, or -1 when the host file has no such attribute.
 int ReadStoredBits(const fs::path& host) {
@@ -60,7 +51,7 @@ void AssignDosNames(std::vector<HostEntry>& entries) {
         if (!entry.dosName.empty()) {
             continue;
         }
-        const std::string upper = Upper(entry.hostName);
+        const std::string upper = AsciiUpper(entry.hostName);
         if (IsShortName(upper) && taken.insert(upper).second) {
             entry.dosName = upper;
         } else {
