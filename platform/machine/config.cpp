@@ -34,7 +34,7 @@ std::string Trim(std::string_view text) {
 
 struct ParseState {
     MachineConfig config;
-    std::string firstError;   // the reason for the line inih reports first
+    std::string firstError; // the reason for the line inih reports first
 };
 
 bool Fail(ParseState& state, std::string message) {
@@ -97,7 +97,8 @@ bool ParseWindows(ParseState& state, std::string_view name, std::string_view val
         return Fail(state, "unknown key '" + key + "' (windows, system, path, program)");
     }
     if (!IsDosDirectoryPath(text)) {
-        return Fail(state, key + " must be a full DOS path such as C:\\WINDOWS, not '" + text + "'");
+        return Fail(state,
+                    key + " must be a full DOS path such as C:\\WINDOWS, not '" + text + "'");
     }
     *target = std::move(text);
     return true;
@@ -177,9 +178,9 @@ MachineConfig LoadMachineConfig(const fs::path& prefix) {
         throw MachineError(iniPath.string() + ": out of memory while reading");
     }
     if (result > 0) {
-        const std::string reason =
-            state.firstError.empty() ? "malformed line (expected [section] or key = value)"
-                                     : state.firstError;
+        const std::string reason = state.firstError.empty()
+                                       ? "malformed line (expected [section] or key = value)"
+                                       : state.firstError;
         throw MachineError(iniPath.string() + ":" + std::to_string(result) + ": " + reason);
     }
     return state.config;

@@ -59,8 +59,8 @@ void AssignDosNames(std::vector<HostEntry>& entries) {
         }
     }
     for (HostEntry* entry : pending) {
-        entry->dosName =
-            MakeAlias(entry->hostName, [&](const std::string& alias) { return taken.count(alias) > 0; });
+        entry->dosName = MakeAlias(
+            entry->hostName, [&](const std::string& alias) { return taken.count(alias) > 0; });
         taken.insert(entry->dosName);
     }
     std::sort(entries.begin(), entries.end(),
@@ -93,7 +93,8 @@ unsigned ReadDosAttributes(const fs::path& host, bool isDirectory, unsigned mode
     unsigned attrib = isDirectory ? _A_SUBDIR : 0;
     const int stored = ReadStoredBits(host);
     if (stored >= 0) {
-        attrib |= static_cast<unsigned>(stored) & (isDirectory ? kStoredBits : kStoredBits & ~_A_RDONLY);
+        attrib |=
+            static_cast<unsigned>(stored) & (isDirectory ? kStoredBits : kStoredBits & ~_A_RDONLY);
     } else {
         if (!hostName.empty() && hostName[0] == '.') {
             attrib |= _A_HIDDEN;
@@ -158,10 +159,10 @@ std::shared_ptr<const HostDirectory> HostDirectory::Read(const fs::path& folder)
         entry.hostName = std::string(name);
         entry.isSymlink = S_ISLNK(st.st_mode);
         if (entry.isSymlink && fstatat(dirFd, item->d_name, &st, 0) != 0) {
-            continue;   // a dangling link shows nothing
+            continue; // a dangling link shows nothing
         }
         if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-            continue;   // devices, sockets and pipes have no place on a FAT drive
+            continue; // devices, sockets and pipes have no place on a FAT drive
         }
         entry.isDirectory = S_ISDIR(st.st_mode);
         entry.size = static_cast<std::uint64_t>(st.st_size);

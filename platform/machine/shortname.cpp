@@ -92,7 +92,8 @@ std::optional<std::string> NormalizeTypedName(std::string_view name) {
     return out;
 }
 
-std::string MakeAlias(std::string_view hostName, const std::function<bool(const std::string&)>& taken) {
+std::string MakeAlias(std::string_view hostName,
+                      const std::function<bool(const std::string&)>& taken) {
     const auto lastDot = hostName.rfind('.');
     const bool hasExt = lastDot != std::string_view::npos && lastDot > 0;
     auto usable = [](std::string_view part, std::size_t limit) {
