@@ -1,0 +1,11 @@
+// The system's icons as pictures.
+#pragma once
+
+#include "platform/user/resource.h"
+
+namespace kettrix::gdi {
+
+// IDI_HAND or IDI_QUESTION; null for any other.
+const res::Picture* SystemIcon(UINT id);
+
+} // namespace kettrix::gdi

@@ -1,0 +1,86 @@
+// What a window system backend supplies: showing the window tree, input, time, text metrics.
+// The platform library holds one backend; it is chosen when first needed (see Current()).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/user/handles.h"
+#include "platform/user/windowtree.h"
+
+namespace kettrix::user {
+
+struct FontSpec {
+    std::string face;           // Windows-1252
+    int pixelHeight;            // cell height in pixels
+    bool bold;
+};
+
+struct FontMetrics {
+    int height;
+    int ascent;
+    int descent;
+    int internalLeading;
+    int aveCharWidth;
+    int maxCharWidth;
+};
+
+struct MessageBoxRequest {
+    HWND owner;
+    std::string text;           // Windows-1252
+    std::string caption;
+    UINT type;
+};
+
+// What changed on a window, for the backend to show.
+enum class Change { Text, Enabled, Visible, Font, Geometry, Raise, Items, Selection, Extent, Redraw, Flush };
+
+// A block of pixels drawn onto a window: 0x00RRGGBB, or fully transparent when alpha is 0.
+struct PixelBlock {
+    int x, y, width, height;
+    const std::uint32_t* rgba; // 0xAARRGGBB, row-major
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual std::string_view Name() const = 0;
+
+    // The tree: a top-level window is complete (with its children) when shown.
+    virtual void WindowCreated(Window&) {}
+    virtual void WindowDestroyed(Window&) {}
+    virtual void WindowChanged(Window&, Change) {}
+    virtual void ListItemInserted(Window&, int /*index*/) {}
+
+    // The queue: turn pending toolkit events into messages without blocking; wait for one.
+    virtual void ProcessPendingEvents() = 0;
+    virtual void WaitForEvents() = 0;
+    virtual bool InputPending() = 0;
+    virtual DWORD Ticks() = 0;
+
+    virtual FontMetrics Metrics(const FontSpec&) = 0;
+    virtual int TextWidth(const FontSpec&, std::string_view ansi) = 0;
+    virtual SIZE ScreenSize() = 0;
+
+    // A backend that answers message boxes itself (headless) returns the answer.
+    virtual std::optional<int> AnswerMessageBox(const MessageBoxRequest&) { return std::nullopt; }
+    virtual void Beep(UINT) {}
+    virtual bool IsIconic(Window& window) { return window.iconic; }
+    // Drawing during WM_PAINT or through a window's device context.
+    virtual void DrawPixels(Window&, const PixelBlock&) {}
+    virtual void SetWaitCursor(bool) {}
+    virtual BOOL OpenHelp(std::string_view /*helpFile*/) { return FALSE; }
+    // A top-level window of another program with this caption.
+    virtual HWND FindForeignWindow(std::string_view /*caption*/) { return nullptr; }
+};
+
+// The backend in use; the first call chooses one: KETTRIX_BACKEND (fltk or headless), else
+// fltk when DISPLAY is set, else headless. Backends live in their own shared libraries.
+Backend& Current();
+// Tests and tools choose explicitly, while no window exists; the previous backend is dropped.
+void Install(std::unique_ptr<Backend> backend);
+
+} // namespace kettrix::user

@@ -1,0 +1,116 @@
+// The list box: items with data, case-insensitive sorted insertion, one selection, the
+// horizontal extent the program sets, and the notifications of user selections.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/user/backend.h"
+#include "platform/user/controls.h"
+#include "platform/user/input.h"
+#include "platform/user/listbox.h"
+#include "platform/user/styles.h"
+
+namespace kettrix::user {
+namespace {
+
+// Indexes are 16-bit signed on the original: the list refuses more items.
+constexpr std::size_t kMaxItems = 32767;
+
+bool ValidIndex(const ListBoxState& list, WPARAM index) {
+    return index < list.items.size();
+}
+
+LRESULT AddString(Window& window, LPCSTR text) {
+    ListBoxState& list = window.list;
+    if (list.items.size() >= kMaxItems) {
+        return LB_ERRSPACE;
+    }
+    std::string entry = text ? text : "";
+    auto position = list.items.end();
+    if (window.style & LBS_SORT) {
+        position = std::upper_bound(list.items.begin(), list.items.end(), entry,
+                                    [](const std::string& value, const ListItem& item) {
+                                        return cp1252::CompareNoCase(value, item.text) < 0;
+                                    });
+    }
+    const auto index = static_cast<int>(position - list.items.begin());
+    list.items.insert(position, ListItem{std::move(entry), 0});
+    if (list.curSel >= index) {
+        ++list.curSel;
+    }
+    Current().ListItemInserted(window, index);
+    return index;
+}
+
+void Notify(Window& window, WORD code) {
+    if (window.style & LBS_NOTIFY) {
+        SendMessage(window.parent, WM_COMMAND, static_cast<WPARAM>(window.id),
+                    MakeCommandLParam(window.handle, code));
+    }
+}
+
+} // namespace
+
+LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    Window& window = *Find(hwnd);
+    ListBoxState& list = window.list;
+    switch (msg) {
+    case LB_ADDSTRING:
+        return AddString(window, reinterpret_cast<LPCSTR>(lParam));
+    case LB_RESETCONTENT:
+        list.items.clear();
+        list.curSel = -1;
+        list.topIndex = 0;
+        Current().WindowChanged(window, Change::Items);
+        return LB_OKAY;
+    case LB_GETCOUNT:
+        return static_cast<LRESULT>(list.items.size());
+    case LB_SETCURSEL:
+        list.curSel = ValidIndex(list, wParam) ? static_cast<int>(wParam) : -1;
+        Current().WindowChanged(window, Change::Selection);
+        return list.curSel == -1 ? LB_ERR : list.curSel;
+    case LB_GETCURSEL:
+        return list.curSel;
+    case LB_GETTEXT:
+        if (!ValidIndex(list, wParam) || !lParam) {
+            return LB_ERR;
+        }
+        std::memcpy(reinterpret_cast<char*>(lParam), list.items[wParam].text.c_str(),
+                    list.items[wParam].text.size() + 1);
+        return static_cast<LRESULT>(list.items[wParam].text.size());
+    case LB_GETTEXTLEN:
+        return ValidIndex(list, wParam) ? static_cast<LRESULT>(list.items[wParam].text.size())
+                                        : LB_ERR;
+    case LB_GETITEMDATA:
+        return ValidIndex(list, wParam) ? static_cast<LRESULT>(list.items[wParam].data) : LB_ERR;
+    case LB_SETITEMDATA:
+        if (!ValidIndex(list, wParam)) {
+            return LB_ERR;
+        }
+        list.items[wParam].data = static_cast<DWORD>(lParam);
+        return LB_OKAY;
+    case LB_SETHORIZONTALEXTENT:
+        list.horizontalExtent = static_cast<int>(static_cast<WORD>(wParam));
+        Current().WindowChanged(window, Change::Extent);
+        return 0;
+    case LB_GETHORIZONTALEXTENT:
+        return list.horizontalExtent;
+    case UM_SELECT:
+    case UM_DBLCLK:
+        if (!ValidIndex(list, wParam)) {
+            return 0;
+        }
+        if (list.curSel != static_cast<int>(wParam)) {
+            list.curSel = static_cast<int>(wParam);
+            Current().WindowChanged(window, Change::Selection);
+            Notify(window, LBN_SELCHANGE);
+        }
+        if (msg == UM_DBLCLK && Find(hwnd)) {
+            Notify(window, LBN_DBLCLK);
+        }
+        return 0;
+    default:
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+} // namespace kettrix::user

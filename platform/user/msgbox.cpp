@@ -1,0 +1,138 @@
+// Message boxes: answered by the backend when it can (headless), otherwise a modal dialog laid
+// out from the text, with the icon and the buttons the type asks for.
+#include "platform/user/msgbox.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "platform/user/backend.h"
+#include "platform/user/dialog.h"
+#include "platform/user/dialogmgr.h"
+#include "platform/user/messages.h"
+#include "platform/user/styles.h"
+#include "platform/user/window.h"
+
+using namespace kettrix;
+using namespace kettrix::user;
+
+namespace {
+
+struct ButtonSpec {
+    int id;
+    const char* text;   // UTF-8, as resources are
+};
+
+std::vector<ButtonSpec> ButtonsOf(UINT type) {
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        return {{IDOK, "OK"}, {IDCANCEL, "Abbrechen"}};
+    case MB_YESNOCANCEL:
+        return {{IDYES, "&Ja"}, {IDNO, "&Nein"}, {IDCANCEL, "Abbrechen"}};
+    case MB_YESNO:
+        return {{IDYES, "&Ja"}, {IDNO, "&Nein"}};
+    default:
+        return {{IDOK, "OK"}};
+    }
+}
+
+const char* IconOf(UINT type) {
+    switch (type & MB_ICONMASK) {
+    case MB_ICONSTOP:
+        return "32513";
+    case MB_ICONQUESTION:
+        return "32514";
+    default:
+        return nullptr;
+    }
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+        if (end == std::string::npos) {
+            return lines;
+        }
+        start = end + 1;
+    }
+}
+
+BOOL MessageBoxProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_COMMAND && GetDlgItem(hDlg, static_cast<int>(wParam))) {
+        EndDialog(hDlg, static_cast<int>(wParam));
+        return TRUE;
+    }
+    return msg == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+// Layout in dialog units of the dialog font: icon left, text beside it, buttons centred below.
+int RunMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
+    constexpr int kMargin = 8, kButtonWidth = 40, kButtonHeight = 14, kButtonGap = 6;
+    const HFONT font = CreateDialogFont(8, "MS Sans Serif");
+    const SIZE units = BaseUnitsOf(font);
+    const HDC hdc = GetDC(nullptr);
+    SelectObject(hdc, font);
+    int textWidth = 0;
+    const std::vector<std::string> lines = Lines(text);
+    for (const std::string& line : lines) {
+        textWidth = std::max(textWidth, static_cast<int>(LOWORD(
+                                            GetTextExtent(hdc, line.c_str(), static_cast<int>(line.size()))))) ;
+    }
+    ReleaseDC(nullptr, hdc);
+    DeleteObject(font);
+
+    const char* icon = IconOf(type);
+    const int iconWidth = icon ? (32 * 4 + units.cx - 1) / units.cx : 0;
+    const int iconHeight = icon ? (32 * 8 + units.cy - 1) / units.cy : 0;
+    const int textX = kMargin + (icon ? iconWidth + kMargin : 0);
+    const int textCx = (textWidth * 4 + units.cx - 1) / units.cx + 2;
+    const int textCy = static_cast<int>(lines.size()) * 8;
+    const std::vector<ButtonSpec> buttons = ButtonsOf(type);
+    const int buttonsWidth = static_cast<int>(buttons.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
+    const int width = std::max(textX + textCx + kMargin, buttonsWidth + 2 * kMargin);
+    const int bodyHeight = std::max(iconHeight, textCy);
+    const int buttonY = kMargin + bodyHeight + kMargin;
+
+    const std::string utf8Text = cp1252::ToUtf8(text);
+    const std::string utf8Caption = cp1252::ToUtf8(caption);
+    std::vector<res::DialogItem> items;
+    if (icon) {
+        items.push_back({-1, res::ControlKind::Icon, kMargin, kMargin, iconWidth, iconHeight, icon});
+    }
+    items.push_back({-1, res::ControlKind::LeftText, textX,
+                     kMargin + std::max(0, (iconHeight - textCy) / 2), textCx, textCy,
+                     utf8Text.c_str()});
+    const auto defaultIndex = std::min<std::size_t>((type & MB_DEFMASK) >> 8, buttons.size() - 1);
+    int x = (width - buttonsWidth) / 2;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        items.push_back({buttons[i].id,
+                         i == defaultIndex ? res::ControlKind::DefPushButton
+                                           : res::ControlKind::PushButton,
+                         x, buttonY, kButtonWidth, kButtonHeight, buttons[i].text});
+        x += kButtonWidth + kButtonGap;
+    }
+    const res::DialogTemplate tpl{0, WS_POPUP | WS_CAPTION | DS_MODALFRAME, width,
+                                  buttonY + kButtonHeight + kMargin, 0, utf8Caption.c_str(),
+                                  8, "MS Sans Serif", items};
+    const HWND hDlg = CreateDialogFromTemplate(nullptr, tpl, owner, MessageBoxProc, 0);
+    const int result = RunModalLoop(hDlg, nullptr);
+    DestroyWindow(hDlg);
+    return result;
+}
+
+} // namespace
+
+int MessageBox(HWND hWndParent, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
+    MessageBoxRequest request{hWndParent, lpText ? lpText : "", lpCaption ? lpCaption : "Fehler",
+                              uType};
+    if (const std::optional<int> answer = Current().AnswerMessageBox(request)) {
+        return *answer;
+    }
+    return RunMessageBox(hWndParent, request.text, request.caption, uType);
+}
+
+void MessageBeep(UINT uType) { Current().Beep(uType); }
