@@ -1,0 +1,24 @@
+// The engine's messages to the user.
+#include "engine/messages.h"
+
+#include "app/msgbox.h"
+
+namespace {
+
+constexpr UINT IDS_NO_MEMORY = 1;
+// Windows-1252, as every text of the program.
+const char kRecordLimitText[] =
+    "Die HyperLink-Liste kann h\xF6" "chstens 32764 Module aufnehmen.\n"
+    "Weitere Module wurden nicht in die Liste aufgenommen.";
+
+} // namespace
+
+void ReportNoWorkBuffer() {
+    MessageBeep(MB_ICONSTOP);
+    AfxMessageBox(IDS_NO_MEMORY, MB_OK | MB_ICONSTOP);
+}
+
+void ReportRecordLimit() {
+    MessageBeep(MB_ICONSTOP);
+    AfxMessageBox(kRecordLimitText, MB_OK | MB_ICONSTOP);
+}

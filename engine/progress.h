@@ -1,0 +1,37 @@
+// The progress dialog of one rebuild or update: created with the main window disabled, and
+// destroyed with the main window enabled and raised again on every way out of the run.
+#pragma once
+
+#include "app/waitdlg.h"
+#include "platform/kernel/wintypes.h"
+
+// Control ids of the progress dialog's lines.
+constexpr int IDC_WAIT_PHASE = 1003;
+constexpr int IDC_WAIT_DETAIL = 1004;
+constexpr int IDC_WAIT_NOTE1 = 1006;
+constexpr int IDC_WAIT_NOTE2 = 1007;
+constexpr int IDC_WAIT_NOTE3 = 1008;
+
+class CRunProgress {
+public:
+    CRunProgress();
+    ~CRunProgress();   // closes, when no way out did so yet
+    CRunProgress(const CRunProgress&) = delete;
+    CRunProgress& operator=(const CRunProgress&) = delete;
+
+    CWaitDialog* Dialog() const { return m_pDlg; }
+
+    // Loads a string-table text into the dialog's phase (detail) text and shows it.
+    void ShowPhase(UINT nStringID);
+    void ShowDetail(UINT nStringID);
+    void ShowLine(int nControlID, LPCSTR pszText);
+
+    // Destroys the dialog and gives the main window back; the dialog deletes itself.
+    void Close();
+
+private:
+    CWaitDialog* m_pDlg;
+};
+
+// The detail line of a run's dialog; nothing when there is no dialog.
+void ShowDetailLine(CWaitDialog* pDlg, LPCSTR pszText);
