@@ -18,7 +18,8 @@ constexpr std::size_t kFileSize = 64u << 20;
 struct Fixture {
     std::filesystem::path host;
     Fixture() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kettrix-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "kettrix-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data())) {
             std::abort();
         }
@@ -30,9 +31,12 @@ struct Fixture {
         for (char& c : bytes) {
             c = static_cast<char>(random());
         }
-        std::ofstream(host, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(host, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    ~Fixture() { std::filesystem::remove_all(host.parent_path().parent_path().parent_path().parent_path()); }
+    ~Fixture() {
+        std::filesystem::remove_all(host.parent_path().parent_path().parent_path().parent_path());
+    }
 };
 
 Fixture& TheFile() {

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr std::size_t kFileBufferSize = 32768;
-constexpr WORD kSlots = 100;   // slot 0 is never used
+constexpr WORD kSlots = 100; // slot 0 is never used
 constexpr std::size_t kSlotSize = 15;
 constexpr std::size_t kMaxNameLength = kSlotSize - 1;
 constexpr std::size_t kSuffixLength = 4;
@@ -28,7 +28,9 @@ char g_aszDllNames[kSlots][kSlotSize];
 WORD g_nDllNames;
 WORD g_nDllNamePos;
 
-char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char ToUpper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 BOOL IsNameChar(BYTE b) {
     const char c = ToUpper(static_cast<char>(b));
@@ -72,7 +74,7 @@ BOOL MakeRoom() {
 
 void AddName(const BYTE* text, std::size_t length, const char* suffix, BOOL bUpper) {
     if (length + std::strlen(suffix) > kMaxNameLength) {
-        return;   // no slot could hold it, and no DOS file has such a name
+        return; // no slot could hold it, and no DOS file has such a name
     }
     if (g_nDllNames + 1 >= kSlots && !MakeRoom()) {
         return;
@@ -100,8 +102,10 @@ BOOL ReadWord(std::size_t offset, std::size_t n, std::size_t* value) {
 // scan of that block begins: after the text of the last name taken, else at its start.
 std::size_t CollectImportedNames(std::size_t n) {
     std::size_t ne, refTable, names, count;
-    if (!ReadWord(kNewHeaderOffset, n, &ne) || !ReadWord(ne + kModuleReferenceTable, n, &refTable) ||
-        !ReadWord(ne + kImportedNamesTable, n, &names) || !ReadWord(ne + kModuleReferenceCount, n, &count)) {
+    if (!ReadWord(kNewHeaderOffset, n, &ne) ||
+        !ReadWord(ne + kModuleReferenceTable, n, &refTable) ||
+        !ReadWord(ne + kImportedNamesTable, n, &names) ||
+        !ReadWord(ne + kModuleReferenceCount, n, &count)) {
         return 0;
     }
     std::size_t scanStart = 0;
@@ -115,7 +119,8 @@ std::size_t CollectImportedNames(std::size_t n) {
             break;
         }
         const BYTE* text = g_lpFileBuffer + pos + 1;
-        const std::size_t length = strnlen(reinterpret_cast<const char*>(text), g_lpFileBuffer[pos]);
+        const std::size_t length =
+            strnlen(reinterpret_cast<const char*>(text), g_lpFileBuffer[pos]);
         const BOOL bHasDot = std::memchr(text, '.', length) != nullptr;
         AddName(text, length, bHasDot ? "" : ".DLL", FALSE);
         scanStart = pos + 1 + g_lpFileBuffer[pos];
@@ -128,7 +133,8 @@ std::size_t CollectImportedNames(std::size_t n) {
 void ScanBlock(std::size_t start, std::size_t n) {
     for (std::size_t p = start; p + kSuffixLength <= n; ++p) {
         const BYTE* at = g_lpFileBuffer + p;
-        if (std::memcmp(at, ".DLL", kSuffixLength) != 0 && std::memcmp(at, ".VBX", kSuffixLength) != 0) {
+        if (std::memcmp(at, ".DLL", kSuffixLength) != 0 &&
+            std::memcmp(at, ".VBX", kSuffixLength) != 0) {
             continue;
         }
         std::size_t first = p;

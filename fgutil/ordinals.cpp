@@ -4,7 +4,9 @@
 namespace {
 
 // Ordinal 5 has no function of the library behind it; its entry only answers 0.
-int16_t ReservedOrdinal() { return 0; }
+int16_t ReservedOrdinal() {
+    return 0;
+}
 
 template <typename Function> void (*AsProc(Function* function))(void) {
     return reinterpret_cast<void (*)(void)>(function);
@@ -25,4 +27,6 @@ const FGUTIL_EXPORT_ENTRY kOrdinals[] = {
 
 } // namespace
 
-extern "C" const FGUTIL_EXPORT_ENTRY* FGUTIL_ORDINALS(void) { return kOrdinals; }
+extern "C" const FGUTIL_EXPORT_ENTRY* FGUTIL_ORDINALS(void) {
+    return kOrdinals;
+}

@@ -47,8 +47,8 @@ std::optional<DosPath> ParseDosPath(std::string_view text, int currentDrive,
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = text.find_first_of("\\/", start);
-        const std::string_view name =
-            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view name = text.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
         start = end == std::string_view::npos ? text.size() + 1 : end + 1;
         if (name.empty() || name == ".") {
             continue;

@@ -32,7 +32,7 @@ std::string NeWithImports(const std::vector<std::string>& imports, const std::st
     header.replace(0x28, 2, Word(refTable));
     header.replace(0x2A, 2, Word(namesTable));
     std::string refs;
-    std::string names(1, '\0');   // offset 0 is never a name
+    std::string names(1, '\0'); // offset 0 is never a name
     for (const std::string& name : imports) {
         refs += Word(static_cast<unsigned>(names.size()));
         names += static_cast<char>(name.size()) + name;
@@ -67,10 +67,11 @@ TEST_F(ChecksTest, CheckFileIsZlibsCrc32OfTheContent) {
             c = static_cast<char>(random());
         }
         const std::string path = Put(bytes);
-        const uLong expected = crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(size));
+        const uLong expected =
+            crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(size));
         EXPECT_EQ(CHECKFILE(path.c_str()), expected) << size;
     }
-    EXPECT_EQ(CHECKFILE(Put("123456789").c_str()), 0xCBF43926u);   // the CRC-32 check value
+    EXPECT_EQ(CHECKFILE(Put("123456789").c_str()), 0xCBF43926u); // the CRC-32 check value
     EXPECT_EQ(CHECKFILE("C:\\KETTRIX\\NONE.DLL"), 0u);
     EXPECT_EQ(CHECKFILE("C:\\KETTRIX"), 0u);
     EXPECT_EQ(CHECKFILE(nullptr), 0u);
@@ -104,7 +105,7 @@ TEST_F(ChecksTest, IsWindowsFileLooksForNeWithinTheFirst512Bytes) {
 TEST_F(ChecksTest, ImportsGetDllAppendedOnlyWithoutADot) {
     EXPECT_EQ(CHECKDLL(Put(NeWithImports({"KERNEL", "user"})).c_str()), 2);
     EXPECT_EQ(Names(), (std::vector<std::string>{"KERNEL.DLL", "user.DLL"}));
-    EXPECT_EQ(GETDLLS(nullptr), 0);   // stays 0, and touches no buffer
+    EXPECT_EQ(GETDLLS(nullptr), 0); // stays 0, and touches no buffer
     CHECKDLL(Put(NeWithImports({"MSOLE2.VBX", "GDI"})).c_str());
     EXPECT_EQ(Names(), (std::vector<std::string>{"MSOLE2.VBX", "GDI.DLL"}));
 }
@@ -125,8 +126,9 @@ TEST_F(ChecksTest, DoublesCollapseToTheFirstWhateverTheCase) {
 
 TEST_F(ChecksTest, NamesAcrossA32KBlockBorderAreLost) {
     const std::size_t headerSize = NeWithImports({}).size();
-    const std::string file = NeWithImports({}, std::string(32768 - headerSize - 3, ' ') + "SPLIT.DLL");
-    ASSERT_EQ(file.substr(32768 - 3, 3), "SPL");   // the first block ends here
+    const std::string file =
+        NeWithImports({}, std::string(32768 - headerSize - 3, ' ') + "SPLIT.DLL");
+    ASSERT_EQ(file.substr(32768 - 3, 3), "SPL"); // the first block ends here
     CHECKDLL(Put(file).c_str());
     EXPECT_EQ(Names(), (std::vector<std::string>{"IT.DLL"}));
 }
@@ -150,7 +152,7 @@ TEST_F(ChecksTest, OverlongImportsAndBrokenTablesAreSkippedSafely) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"GDI.DLL"}));
 
     std::string broken = NeWithImports({"GDI"}, " USER.DLL");
-    broken.replace(0x40 + 0x2A, 2, Word(0xFFF0));   // imported names far beyond the file
+    broken.replace(0x40 + 0x2A, 2, Word(0xFFF0)); // imported names far beyond the file
     EXPECT_EQ(CHECKDLL(Put(broken).c_str()), 1);
     EXPECT_EQ(Names(), (std::vector<std::string>{"USER.DLL"}));
 

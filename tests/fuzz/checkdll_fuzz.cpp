@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char buffer[15];
     int handedOut = 0;
     while (const int16_t length = GETDLLS(buffer)) {
-        if (length > 14 || std::strlen(buffer) != static_cast<size_t>(length) || ++handedOut > slots) {
+        if (length > 14 || std::strlen(buffer) != static_cast<size_t>(length) ||
+            ++handedOut > slots) {
             std::abort();
         }
     }

@@ -16,7 +16,7 @@ namespace {
 
 class ConfigTest : public ::testing::Test {
 protected:
-    kettrix::testing::TempMachine machine;   // only for its temporary prefix folder
+    kettrix::testing::TempMachine machine; // only for its temporary prefix folder
 
     fs::path WriteIni(const std::string& text) {
         const fs::path prefix = machine.prefix() / "other";
@@ -84,11 +84,13 @@ TEST_F(ConfigTest, WrittenFilesReadBackTheSame) {
 
 struct BadIni {
     const char* text;
-    const char* where;    // ":<line>:" expected in the message
-    const char* reason;   // part of the message
+    const char* where;  // ":<line>:" expected in the message
+    const char* reason; // part of the message
 };
 
-void PrintTo(const BadIni& bad, std::ostream* out) { *out << bad.reason; }
+void PrintTo(const BadIni& bad, std::ostream* out) {
+    *out << bad.reason;
+}
 
 class BadIniTest : public ConfigTest, public ::testing::WithParamInterface<BadIni> {};
 
@@ -98,7 +100,8 @@ TEST_P(BadIniTest, NamesFileLineAndReason) {
         LoadMachineConfig(prefix);
         FAIL() << "accepted";
     } catch (const MachineError& e) {
-        EXPECT_THAT(e.what(), ::testing::HasSubstr((prefix / "machine.ini").string() + GetParam().where));
+        EXPECT_THAT(e.what(),
+                    ::testing::HasSubstr((prefix / "machine.ini").string() + GetParam().where));
         EXPECT_THAT(e.what(), ::testing::HasSubstr(GetParam().reason));
     }
 }

@@ -36,7 +36,8 @@ TEST_F(DosPathTest, LongHostNamesAreReachedThroughTheirAlias) {
     EXPECT_TRUE(Exists("C:\\WINDOWS\\LONGFI~2.DLL"));
     EXPECT_FALSE(Exists("C:\\WINDOWS\\LONGFI~3.DLL"));
     // Sorted by host name, so the aliases stay put whatever the order of creation was.
-    EXPECT_EQ(Current().Locate("C:\\WINDOWS\\LONGFI~1.DLL").host.filename(), "LongFileNumberTwo.dll");
+    EXPECT_EQ(Current().Locate("C:\\WINDOWS\\LONGFI~1.DLL").host.filename(),
+              "LongFileNumberTwo.dll");
 }
 
 TEST_F(DosPathTest, AnExactShortNameKeepsItsNameBesideALowerCaseTwin) {
@@ -51,9 +52,9 @@ TEST_F(DosPathTest, NothingOutsideTheDriveFolderIsReachable) {
     std::ofstream(outside) << "secret";
     fs::create_symlink(outside, machine.Host('C', "KETTRIX/LINK.TXT"));
     fs::create_symlink("/etc", machine.Host('C', "ETC"));
-    for (const char* path : {"C:\\..\\SECRET.TXT", "C:\\KETTRIX\\..\\..\\SECRET.TXT",
-                             "C:\\KETTRIX\\LINK.TXT", "C:\\ETC\\PASSWD", "/etc/passwd",
-                             "C:/../../../../etc/passwd"}) {
+    for (const char* path :
+         {"C:\\..\\SECRET.TXT", "C:\\KETTRIX\\..\\..\\SECRET.TXT", "C:\\KETTRIX\\LINK.TXT",
+          "C:\\ETC\\PASSWD", "/etc/passwd", "C:/../../../../etc/passwd"}) {
         EXPECT_FALSE(Exists(path)) << path;
         EXPECT_EQ(dos_fopen(path, "rb"), nullptr) << path;
     }
@@ -77,16 +78,17 @@ TEST_F(DosPathTest, ALinkBackIntoItsOwnChainIsNotADirectory) {
 
 TEST_F(DosPathTest, InvalidPathsAreRefused) {
     const std::string tooLong = "C:\\" + std::string(300, 'A');
-    for (const std::string& path : {std::string("1:\\X"), std::string("C:\\A.B.C"), std::string("C:\\*.*"),
-                                    tooLong, std::string("Q:\\X")}) {
+    for (const std::string& path : {std::string("1:\\X"), std::string("C:\\A.B.C"),
+                                    std::string("C:\\*.*"), tooLong, std::string("Q:\\X")}) {
         EXPECT_FALSE(Exists(path.c_str())) << path;
     }
 }
 
 TEST_F(DosPathTest, HostFilesGetADosPathOnTheirDriveOrOnAMountedOne) {
     machine.WriteFile('C', "WINDOWS/SYSTEM/long name.dll", "x");
-    EXPECT_EQ(kettrix::machine::DosPathOfHostFile(machine.Host('C', "WINDOWS/SYSTEM/long name.dll")),
-              "C:\\WINDOWS\\SYSTEM\\LONGNA~1.DLL");
+    EXPECT_EQ(
+        kettrix::machine::DosPathOfHostFile(machine.Host('C', "WINDOWS/SYSTEM/long name.dll")),
+        "C:\\WINDOWS\\SYSTEM\\LONGNA~1.DLL");
     const fs::path elsewhere = machine.prefix() / "loose" / "Tool.exe";
     fs::create_directories(elsewhere.parent_path());
     std::ofstream(elsewhere) << "x";
@@ -94,7 +96,7 @@ TEST_F(DosPathTest, HostFilesGetADosPathOnTheirDriveOrOnAMountedOne) {
     ASSERT_TRUE(dosPath);
     EXPECT_EQ(*dosPath, "Z:\\TOOL.EXE");
     EXPECT_TRUE(Exists(dosPath->c_str()));
-    EXPECT_EQ(GetDriveType(25), DRIVE_REMOVABLE);   // never a drive the scans take
+    EXPECT_EQ(GetDriveType(25), DRIVE_REMOVABLE); // never a drive the scans take
 }
 
 } // namespace

@@ -22,9 +22,15 @@ protected:
 };
 
 TEST_F(DrivesTest, TypesComeFromTheTableWithCdRomsLookingRemote) {
-    const std::pair<int, UINT> cases[] = {{0, DRIVE_REMOVABLE}, {1, 0},           {2, DRIVE_FIXED},
-                                          {3, DRIVE_REMOTE},    {4, DRIVE_REMOTE}, {5, DRIVE_FIXED},
-                                          {6, 0},               {-1, 0},          {26, 0}};
+    const std::pair<int, UINT> cases[] = {{0, DRIVE_REMOVABLE},
+                                          {1, 0},
+                                          {2, DRIVE_FIXED},
+                                          {3, DRIVE_REMOTE},
+                                          {4, DRIVE_REMOTE},
+                                          {5, DRIVE_FIXED},
+                                          {6, 0},
+                                          {-1, 0},
+                                          {26, 0}};
     for (const auto& [drive, type] : cases) {
         EXPECT_EQ(GetDriveType(drive), type) << drive;
     }
@@ -65,7 +71,7 @@ TEST_F(DrivesTest, WindowsDirectoriesAndProgramNameComeFromTheMachine) {
     EXPECT_STREQ(buffer, "C:\\WINDOWS");
     EXPECT_EQ(GetSystemDirectory(buffer, sizeof buffer), 17u);
     EXPECT_STREQ(buffer, "C:\\WINDOWS\\SYSTEM");
-    EXPECT_EQ(GetSystemDirectory(buffer, 5), 18u);   // too small: the size needed
+    EXPECT_EQ(GetSystemDirectory(buffer, 5), 18u); // too small: the size needed
     EXPECT_GT(GetModuleFileName(nullptr, buffer, sizeof buffer), 0);
     EXPECT_STREQ(buffer, "C:\\KETTRIX\\KETTSCAN.EXE");
 }

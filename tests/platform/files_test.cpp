@@ -35,7 +35,7 @@ TEST_F(FilesTest, CreatesWritesTestsAndDeletes) {
     OFSTRUCT of;
     const HFILE file = OpenFile("C:\\KETTRIX\\HYPERLINK.HYP", &of, OF_CREATE | OF_WRITE);
     ASSERT_NE(file, HFILE_ERROR);
-    EXPECT_STREQ(of.szPathName, "C:\\KETTRIX\\HYPERLIN.HYP");   // DOS cuts the name to 8.3
+    EXPECT_STREQ(of.szPathName, "C:\\KETTRIX\\HYPERLIN.HYP"); // DOS cuts the name to 8.3
     EXPECT_EQ(_lwrite(file, "abc", 3), 3u);
     EXPECT_TRUE(CommitFile(file));
     EXPECT_EQ(_lclose(file), 0);

@@ -46,14 +46,16 @@ protected:
         chmod(machine.Host('C', "DIR/READONLY.DLL").c_str(), 0444);
         ASSERT_EQ(dos_setfileattr("C:\\DIR\\HIDDEN.DLL", _A_HIDDEN | _A_ARCH), 0u);
         ASSERT_EQ(dos_setfileattr("C:\\DIR\\SYSTEM.DLL", _A_SYSTEM), 0u);
-        ASSERT_EQ(setxattr(machine.Host('C', "DIR/ARCHDIR").c_str(), "user.DOSATTRIB", "0x20", 4, 0), 0);
+        ASSERT_EQ(
+            setxattr(machine.Host('C', "DIR/ARCHDIR").c_str(), "user.DOSATTRIB", "0x20", 4, 0), 0);
     }
 };
 
 TEST_F(FindFileTest, OrdinaryFilesAlwaysHiddenSystemAndDirectoriesOnlyInTheMask) {
-    EXPECT_EQ(Search("C:\\DIR\\*.*", 0), (std::vector<Found>{{"NOTES.TXT", _A_ARCH},
-                                                             {"PLAIN.DLL", _A_ARCH},
-                                                             {"READONLY.DLL", _A_ARCH | _A_RDONLY}}));
+    EXPECT_EQ(Search("C:\\DIR\\*.*", 0),
+              (std::vector<Found>{{"NOTES.TXT", _A_ARCH},
+                                  {"PLAIN.DLL", _A_ARCH},
+                                  {"READONLY.DLL", _A_ARCH | _A_RDONLY}}));
     EXPECT_EQ(Search("C:\\DIR\\*.DLL", 0x27),
               (std::vector<Found>{{"HIDDEN.DLL", _A_HIDDEN | _A_ARCH},
                                   {"PLAIN.DLL", _A_ARCH},

@@ -8,10 +8,20 @@ using namespace kettrix::machine;
 
 TEST(ShortName, ValidityFollowsFatRules) {
     const std::pair<const char*, bool> cases[] = {
-        {"KERNEL.EXE", true},  {"A", true},           {"VBRUN300.DLL", true}, {"$~-_#!.@^", true},
-        {"$~-_#!", true},      {"kernel.exe", false}, {"TOOLONGNAME.DLL", false},
-        {"A.DLLX", false},     {".GIT", false},       {"A.", false},          {"A.B.C", false},
-        {"SPACE X.DLL", false}, {"", false},          {"UMLAUT\xC4.DLL", false},
+        {"KERNEL.EXE", true},
+        {"A", true},
+        {"VBRUN300.DLL", true},
+        {"$~-_#!.@^", true},
+        {"$~-_#!", true},
+        {"kernel.exe", false},
+        {"TOOLONGNAME.DLL", false},
+        {"A.DLLX", false},
+        {".GIT", false},
+        {"A.", false},
+        {"A.B.C", false},
+        {"SPACE X.DLL", false},
+        {"", false},
+        {"UMLAUT\xC4.DLL", false},
     };
     for (const auto& [name, valid] : cases) {
         EXPECT_EQ(IsShortName(name), valid) << name;
@@ -20,8 +30,12 @@ TEST(ShortName, ValidityFollowsFatRules) {
 
 TEST(ShortName, TypedNamesAreUpperCasedAndCutAsDosDoes) {
     const std::pair<const char*, const char*> cases[] = {
-        {"hyperlink.hyp", "HYPERLIN.HYP"}, {"Kernel.Exe", "KERNEL.EXE"}, {"README.TEXT", "README.TEX"},
-        {"FOO.", "FOO"},                   {"..", ".."},                 {".", "."},
+        {"hyperlink.hyp", "HYPERLIN.HYP"},
+        {"Kernel.Exe", "KERNEL.EXE"},
+        {"README.TEXT", "README.TEX"},
+        {"FOO.", "FOO"},
+        {"..", ".."},
+        {".", "."},
     };
     for (const auto& [typed, normal] : cases) {
         EXPECT_EQ(NormalizeTypedName(typed).value_or("<invalid>"), normal) << typed;
@@ -46,10 +60,10 @@ TEST(ShortName, AliasesTakeTheFirstFreeNumber) {
 
 TEST(ShortName, MasksMatchInFcbForm) {
     const std::tuple<const char*, const char*, bool> cases[] = {
-        {"KERNEL.EXE", "*.*", true},    {"README", "*.*", true},       {"A.DLL", "*.DLL", true},
-        {"A.DLL", "*.dll", true},       {"A.EXE", "*.DLL", false},     {"ABC.DLL", "A?C.*", true},
-        {"AC.DLL", "A?C.*", false},     {"A.DLL", "A*.D*", true},      {"README", "*.", true},
-        {"README.TXT", "*.", false},    {"X.DLL", "X.DLL", true},      {"X.DL", "X.DL?", true},
+        {"KERNEL.EXE", "*.*", true}, {"README", "*.*", true},   {"A.DLL", "*.DLL", true},
+        {"A.DLL", "*.dll", true},    {"A.EXE", "*.DLL", false}, {"ABC.DLL", "A?C.*", true},
+        {"AC.DLL", "A?C.*", false},  {"A.DLL", "A*.D*", true},  {"README", "*.", true},
+        {"README.TXT", "*.", false}, {"X.DLL", "X.DLL", true},  {"X.DL", "X.DL?", true},
     };
     for (const auto& [name, mask, match] : cases) {
         EXPECT_EQ(MatchesMask(name, mask), match) << name << " ~ " << mask;

@@ -1,0 +1,20 @@
+// The mapping of DOS error codes to file exception causes.
+#include "platform/afx/fileexception.h"
+
+#include "platform/machine/dospath.h"
+
+namespace machine = kettrix::machine;
+
+int CFileException::OsErrorToException(LONG lOsError) {
+    switch (lOsError) {
+    case machine::kFileNotFound:
+        return fileNotFound;
+    case machine::kPathNotFound:
+    case machine::kInvalidDrive:
+        return badPath;
+    case machine::kAccessDenied:
+        return accessDenied;
+    default:
+        return generic;
+    }
+}

@@ -1,0 +1,11 @@
+// CMapStringToOb: a map from byte strings to object pointers. It does not own the objects.
+#pragma once
+
+#include "platform/afx/stringmap.h"
+
+class CObject;
+
+class CMapStringToOb : public kettrix::afx::StringMap<CObject*> {
+public:
+    explicit CMapStringToOb(int nBlockSize = 10) : StringMap(nBlockSize) {}
+};

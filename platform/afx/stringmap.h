@@ -1,0 +1,56 @@
+// The hash map behind CMapStringToOb and CMapStringToString: keys compared byte for byte.
+#pragma once
+
+#include <unordered_map>
+
+#include "platform/afx/cstring.h"
+#include "platform/afx/position.h"
+
+namespace kettrix::afx {
+
+template <typename Value>
+class StringMap {
+public:
+    // nBlockSize entries fit before the map first grows; it then grows geometrically, so that
+    // filling it stays linear.
+    explicit StringMap(int nBlockSize) { m_map.reserve(nBlockSize > 0 ? nBlockSize : 1); }
+
+    int GetCount() const { return static_cast<int>(m_map.size()); }
+    BOOL IsEmpty() const { return m_map.empty(); }
+
+    BOOL Lookup(const CString& key, Value& rValue) const {
+        const auto found = m_map.find(key);
+        if (found == m_map.end()) {
+            return FALSE;
+        }
+        rValue = found->second;
+        return TRUE;
+    }
+    void SetAt(const CString& key, Value newValue) { (*this)[key] = newValue; }
+    Value& operator[](const CString& key) { return m_map[key]; }
+    BOOL RemoveKey(const CString& key) { return m_map.erase(key) ? TRUE : FALSE; }
+    void RemoveAll() { m_map.clear(); }
+
+    // Iteration in no particular order; the map must not change meanwhile.
+    POSITION GetStartPosition() const { return ToPosition(m_map.begin()); }
+    void GetNextAssoc(POSITION& rNextPosition, CString& rKey, Value& rValue) const {
+        const auto* entry = reinterpret_cast<const Entry*>(rNextPosition);
+        rKey = entry->first;
+        rValue = entry->second;
+        auto next = m_map.find(entry->first);
+        rNextPosition = ToPosition(++next);
+    }
+
+private:
+    using Map = std::unordered_map<CString, Value>;
+    using Entry = typename Map::value_type;
+
+    POSITION ToPosition(typename Map::const_iterator it) const {
+        return it == m_map.end() ? nullptr
+                                 : reinterpret_cast<POSITION>(const_cast<Entry*>(&*it));
+    }
+
+    Map m_map;
+};
+
+} // namespace kettrix::afx

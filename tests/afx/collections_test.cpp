@@ -1,0 +1,77 @@
+// The framework's arrays and string maps.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "platform/afx.h"
+
+namespace {
+
+class CItem : public CObject {};
+
+TEST(ArrayTest, GrowsWithZeroElementsAndReleasesAtSizeZero) {
+    CWordArray words;
+    EXPECT_EQ(words.GetUpperBound(), -1);
+    EXPECT_EQ(words.Add(7), 0);
+    words.SetSize(3);
+    EXPECT_EQ(words.GetSize(), 3);
+    EXPECT_EQ(words[0], 7);
+    EXPECT_EQ(words.GetAt(2), 0);
+    words.SetAt(2, 0xFFFF);
+    EXPECT_EQ(words[2], 0xFFFF);
+    words.SetSize(1);
+    EXPECT_EQ(words.GetUpperBound(), 0);
+    words.SetSize(0);
+    EXPECT_EQ(words.GetSize(), 0);
+}
+
+TEST(ArrayTest, ObjectArrayHoldsPointersWithoutOwningThem) {
+    CItem a, b;
+    CObArray objects;
+    objects.SetSize(2);
+    EXPECT_EQ(objects[1], nullptr);
+    objects[1] = &b;
+    objects.SetAt(0, &a);
+    EXPECT_EQ(objects.GetAt(0), &a);
+    EXPECT_EQ(objects.Add(&a), 2);
+    objects.RemoveAll();
+    EXPECT_EQ(objects.GetSize(), 0);
+}
+
+TEST(StringMapTest, LooksUpKeysByteForByte) {
+    CMapStringToString names(10);
+    names.SetAt("KERNEL.DLL", "KERNEL.DLL");
+    names["kernel.dll"] = "lower";
+    names.SetAt("KERNEL.DLL", "again");
+    EXPECT_EQ(names.GetCount(), 2);
+    CString value;
+    ASSERT_TRUE(names.Lookup("KERNEL.DLL", value));
+    EXPECT_EQ(value, "again");
+    EXPECT_FALSE(names.Lookup("Kernel.dll", value));
+    EXPECT_TRUE(names.RemoveKey("kernel.dll"));
+    EXPECT_FALSE(names.RemoveKey("kernel.dll"));
+    names.RemoveAll();
+    EXPECT_TRUE(names.IsEmpty());
+}
+
+TEST(StringMapTest, IteratesOverEveryEntryOnce) {
+    CItem items[50];
+    CMapStringToOb index(10);
+    for (int i = 0; i < 50; ++i) {
+        CString key;
+        key.Format("C:\\M%02d.DLL", i);
+        index.SetAt(key, &items[i]);
+    }
+    std::map<std::string, CObject*> seen;
+    for (POSITION pos = index.GetStartPosition(); pos;) {
+        CString key;
+        CObject* value = nullptr;
+        index.GetNextAssoc(pos, key, value);
+        EXPECT_TRUE(seen.emplace(std::string(key.View()), value).second);
+    }
+    ASSERT_EQ(seen.size(), 50u);
+    EXPECT_EQ(seen["C:\\M07.DLL"], &items[7]);
+    EXPECT_EQ(CMapStringToOb().GetStartPosition(), nullptr);
+}
+
+} // namespace
