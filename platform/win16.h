@@ -3,8 +3,10 @@
 
 #include "platform/crt/crt.h"
 #include "platform/dos/dos.h"
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/localmem.h"
 #include "platform/kernel/system.h"
 #include "platform/kernel/wintypes.h"
 #include "platform/user/cursor.h"
+#include "platform/user/user.h"

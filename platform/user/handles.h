@@ -10,7 +10,11 @@
 struct HWND__;
 struct HMENU__;
 struct HINSTANCE__;
+struct HFONT__;
+struct HICON__;
 using HWND = HWND__*;
+using HFONT = HFONT__*;
+using HICON = HICON__*;
 using HMENU = HMENU__*;
 using HINSTANCE = HINSTANCE__*;
 using HANDLE = void*;

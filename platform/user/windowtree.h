@@ -8,11 +8,6 @@
 #include "platform/user/cp1252.h"
 #include "platform/user/handles.h"
 
-struct HFONT__;
-struct HICON__;
-using HFONT = HFONT__*;
-using HICON = HICON__*;
-
 namespace kettrix::res {
 struct MenuTemplate;
 }
