@@ -1,7 +1,7 @@
 // The engine's messages to the user.
 #include "engine/messages.h"
 
-#include "app/msgbox.h"
+#include "platform/afx/afxwin.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The progress dialog of a run and the main window around it.
 #include "engine/progress.h"
 
-#include "app/globals.h"
+#include "app/mainwindow.h"
 
 CRunProgress::CRunProgress() : m_pDlg(new CWaitDialog) {
-    m_pDlg->Create(IDD_WAIT, nullptr);
-    ShowLine(IDC_WAIT_DETAIL, " ");
+    m_pDlg->Create(IDD_WAIT, AfxGetMainWnd());
+    ShowLine(IDC_DETAIL, " ");
     if (g_pMainDialog) {
         g_pMainDialog->EnableWindow(FALSE);
     }
@@ -16,13 +16,13 @@ CRunProgress::~CRunProgress() {
 }
 
 void CRunProgress::ShowPhase(UINT nStringID) {
-    m_pDlg->m_strPhase.LoadString(nStringID);
-    ShowLine(IDC_WAIT_PHASE, m_pDlg->m_strPhase);
+    AfxLoadString(nStringID, m_pDlg->m_strPhase);
+    ShowLine(IDC_PHASE, m_pDlg->m_strPhase);
 }
 
 void CRunProgress::ShowDetail(UINT nStringID) {
-    m_pDlg->m_strDetail.LoadString(nStringID);
-    ShowLine(IDC_WAIT_DETAIL, m_pDlg->m_strDetail);
+    AfxLoadString(nStringID, m_pDlg->m_strDetail);
+    ShowLine(IDC_DETAIL, m_pDlg->m_strDetail);
 }
 
 void CRunProgress::ShowLine(int nControlID, LPCSTR pszText) {
@@ -45,6 +45,6 @@ void CRunProgress::Close() {
 
 void ShowDetailLine(CWaitDialog* pDlg, LPCSTR pszText) {
     if (pDlg) {
-        pDlg->GetDlgItem(IDC_WAIT_DETAIL)->SetWindowText(pszText);
+        pDlg->GetDlgItem(IDC_DETAIL)->SetWindowText(pszText);
     }
 }

@@ -2,15 +2,9 @@
 // destroyed with the main window enabled and raised again on every way out of the run.
 #pragma once
 
-#include "app/waitdlg.h"
-#include "platform/kernel/wintypes.h"
-
-// Control ids of the progress dialog's lines.
-constexpr int IDC_WAIT_PHASE = 1003;
-constexpr int IDC_WAIT_DETAIL = 1004;
-constexpr int IDC_WAIT_NOTE1 = 1006;
-constexpr int IDC_WAIT_NOTE2 = 1007;
-constexpr int IDC_WAIT_NOTE3 = 1008;
+#include "app/pump.h"
+#include "app/resource.h"
+#include "app/waitdialog.h"
 
 class CRunProgress {
 public:

@@ -45,7 +45,7 @@ void CHyperLinkList::Rebuild() {
     progress.ShowPhase(IDS_ANALYSING_FILES);
     for (int i = 0; i < m_arRecords.GetSize(); ++i) {
         const CString strPath = GetRecord(i)->m_strPath;
-        progress.ShowLine(IDC_WAIT_DETAIL, strPath);
+        progress.ShowLine(IDC_DETAIL, strPath);
         PumpMessages();
         CollectReferences(strPath);
         if (g_bAbort) {

@@ -26,11 +26,10 @@ CString CountLine(LPCSTR pszLabel, int nCount) {
 
 void CHyperLinkList::Update() {
     CRunProgress progress;
-    progress.ShowLine(IDC_WAIT_DETAIL, " ");
     progress.ShowPhase(IDS_READING_FILES);
-    progress.ShowLine(IDC_WAIT_NOTE1, kChangesHeading);
-    progress.ShowLine(IDC_WAIT_NOTE2, CountLine(kNewFiles, 0));
-    progress.ShowLine(IDC_WAIT_NOTE3, CountLine(kDeletedFiles, 0));
+    progress.ShowLine(IDC_NOTE1, kChangesHeading);
+    progress.ShowLine(IDC_NOTE2, CountLine(kNewFiles, 0));
+    progress.ShowLine(IDC_NOTE3, CountLine(kDeletedFiles, 0));
     int nNew = 0;
     int nDeleted = 0;
 
@@ -53,7 +52,7 @@ void CHyperLinkList::Update() {
             continue;
         }
         if (!m_mapRefs.RemoveKey(pRecord->m_strPath)) {
-            progress.ShowLine(IDC_WAIT_NOTE3, CountLine(kDeletedFiles, ++nDeleted));
+            progress.ShowLine(IDC_NOTE3, CountLine(kDeletedFiles, ++nDeleted));
             PumpMessages();
             deleted.push_back(pRecord->m_strPath);
         }
@@ -82,7 +81,7 @@ void CHyperLinkList::Update() {
             ++nNoRoom;
             continue;
         }
-        progress.ShowLine(IDC_WAIT_NOTE2, CountLine(kNewFiles, ++nNew));
+        progress.ShowLine(IDC_NOTE2, CountLine(kNewFiles, ++nNew));
         PumpMessages();
         pRecord->m_strPath = strPath;
         pRecord->m_byStatus = 0;
@@ -109,7 +108,7 @@ void CHyperLinkList::Update() {
             continue;
         }
         pRecord->m_byStatus = 1;
-        progress.ShowLine(IDC_WAIT_DETAIL, pRecord->m_strPath);
+        progress.ShowLine(IDC_DETAIL, pRecord->m_strPath);
         CollectReferences(pRecord->m_strPath);
         if (g_bAbort) {
             g_bAbort = 0;
