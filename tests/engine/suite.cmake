@@ -1,0 +1,2 @@
+kettrix_test_suite(engine kettrix_engine kettrix_backend_headless)
+target_sources(engine_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/engine_fixture.cpp)
