@@ -102,8 +102,9 @@ void EngineTest::OnText(HWND hWnd) {
     if (GetDlgCtrlID(hWnd) != IDC_DETAIL) {
         return;
     }
-    // The first change, to " ", comes with the dialog, before the main window is disabled.
-    if (++m_nDetailChanges > 1 && g_pMainDialog && IsWindowEnabled(g_pMainDialog->m_hWnd)) {
+    // The dialog opens with an empty and then a blank line, before the main window is disabled.
+    ++m_nDetailChanges;
+    if (GetWindowTextLength(hWnd) > 1 && g_pMainDialog && IsWindowEnabled(g_pMainDialog->m_hWnd)) {
         m_bMainEnabledDuringRun = true;
     }
     if (m_nDetailChanges == m_nCancelAt) {
