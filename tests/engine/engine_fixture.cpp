@@ -108,6 +108,6 @@ void EngineTest::OnText(HWND hWnd) {
         m_bMainEnabledDuringRun = true;
     }
     if (m_nDetailChanges == m_nCancelAt) {
-        kettrix::headless::Click(GetDlgItem(GetParent(hWnd), IDC_ABORT));
+        EXPECT_TRUE(kettrix::headless::Click(GetDlgItem(GetParent(hWnd), IDC_ABORT)));
     }
 }
