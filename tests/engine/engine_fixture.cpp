@@ -99,7 +99,18 @@ void EngineTest::CancelAtDetailChange(int n) {
 }
 
 void EngineTest::OnText(HWND hWnd) {
-    if (GetDlgCtrlID(hWnd) != IDC_DETAIL) {
+    const HWND hDlg = GetParent(hWnd);
+    if (!hDlg || GetDlgItem(hDlg, IDC_ABORT) == nullptr) {
+        return;
+    }
+    char szText[MAX_DOS_PATH];
+    GetWindowText(hWnd, szText, sizeof szText);
+    const int nID = GetDlgCtrlID(hWnd);
+    m_lines[nID] = szText;
+    if (m_onLine) {
+        m_onLine(nID, szText);
+    }
+    if (nID != IDC_DETAIL) {
         return;
     }
     // The dialog opens with an empty and then a blank line, before the main window is disabled.

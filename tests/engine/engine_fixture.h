@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -42,6 +43,11 @@ protected:
     int DetailChanges() const { return m_nDetailChanges; }
     // Whether the main window (when there is one) was found enabled at a detail change.
     bool m_bMainEnabledDuringRun = false;
+
+    // The last text of each line of the progress dialog, kept after the dialog is gone, and a
+    // hook called at every change of a line.
+    std::map<int, std::string> m_lines;
+    std::function<void(int nID, const std::string& text)> m_onLine;
 
     kettrix::testing::TempMachine m_machine;
     CHyperLinkList m_list{CHyperLinkList::EmptyList{}};
