@@ -179,3 +179,28 @@ TEST_F(EngineTest, RunsDisableTheMainWindowAndGiveItBackWithTheDialogGone) {
 }
 
 } // namespace
+
+namespace {
+
+// The list's start-up constructor: without a readable file it asks (string 12), and on Yes the
+// rebuild runs before any main window exists.
+TEST_F(EngineTest, StartUpOffersANewListAndRebuildsOnYes) {
+    WriteModule('C', "APP/APP.EXE");
+    for (const int nAnswer : {IDNO, IDYES}) {
+        kettrix::headless::ClearEvents();
+        kettrix::headless::SetResponder([nAnswer](const kettrix::user::MessageBoxRequest&) { return nAnswer; });
+        CHyperLinkList list;
+        const auto& events = kettrix::headless::Events();
+        ASSERT_EQ(events.size(), 2u);
+        EXPECT_EQ(events[0].kind, kettrix::headless::Event::Kind::Beep);
+        EXPECT_EQ(events[0].type, MB_ICONQUESTION);
+        EXPECT_EQ(events[1].type, MB_YESNO | MB_ICONQUESTION);
+        EXPECT_EQ(events[1].text, "Die HyperLink Liste wurde nicht gefunden oder ist besch\xE4" "digt.\n"
+                                  "Soll eine neue Liste erstellt werden?");
+        EXPECT_EQ(list.m_arRecords.GetSize(), nAnswer == IDYES ? 1 : 0);
+        EXPECT_EQ(std::filesystem::exists(HostFile()), nAnswer == IDYES);
+    }
+    kettrix::headless::SetResponder(nullptr);
+}
+
+} // namespace
