@@ -123,16 +123,16 @@ void CHyperLinkList::ReadFreeSlots(CArchive& ar) {
 }
 
 void CHyperLinkList::BuildIndex() {
+    m_mapIndex.InitHashTable(static_cast<UINT>(m_arRecords.GetSize()));
     for (int i = 0; i < m_arRecords.GetSize(); ++i) {
         const CString& strPath = GetRecord(i)->m_strPath;
         if (strPath.IsEmpty()) {
             continue;
         }
-        CObject* pEarlier = nullptr;
-        if (m_mapIndex.Lookup(strPath, pEarlier)) {
-            delete pEarlier;
-        }
-        m_mapIndex.SetAt(strPath, new CLinkIndex(static_cast<WORD>(i)));
+        // A path met again replaces the earlier entry.
+        CObject*& pIndex = m_mapIndex[strPath];
+        delete pIndex;
+        pIndex = new CLinkIndex(static_cast<WORD>(i));
     }
 }
 

@@ -28,6 +28,8 @@ public:
     }
     void SetAt(const CString& key, Value newValue) { (*this)[key] = newValue; }
     Value& operator[](const CString& key) { return m_map[key]; }
+    // Makes room for nHashSize entries at once; for an empty map about to be filled.
+    void InitHashTable(UINT nHashSize) { m_map.reserve(nHashSize); }
     BOOL RemoveKey(const CString& key) { return m_map.erase(key) ? TRUE : FALSE; }
     void RemoveAll() { m_map.clear(); }
 
