@@ -313,6 +313,45 @@ TEST_F(CArchiveTest, NumberingEndsBelow0x7FFF) {
     EXPECT_EQ(offset, bytes.size() - 2);
 }
 
+TEST_F(CArchiveTest, WordArrayIsACountAndItsEntries) {
+    CWordArray words;
+    words.Add(1);
+    words.Add(0xBEEF);
+    const std::string bytes = Store([&](CArchive& ar) { words.Serialize(ar); });
+    EXPECT_EQ(bytes, Bytes({0x02, 0x00, 0x01, 0x00, 0xEF, 0xBE}));
+    Load(bytes, [](CArchive& ar) {
+        CWordArray back;
+        back.Add(9);
+        back.Serialize(ar);
+        ASSERT_EQ(back.GetSize(), 2);
+        EXPECT_EQ(back[1], 0xBEEF);
+    });
+    Load(Bytes({0x00, 0x00, 0x03, 0x00, 0x01, 0x00, 0x02, 0x00}), [](CArchive& ar) {
+        WORD w = 0;
+        ar >> w;
+        CWordArray back;
+        try {
+            back.Serialize(ar);
+            FAIL() << "three entries read from four bytes";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, CArchiveException::endOfFile);
+            EXPECT_EQ(e.m_dwOffset, 2u);
+            EXPECT_EQ(back.GetSize(), 0);
+        }
+    });
+}
+
+TEST_F(CArchiveTest, LengthsBeyond16BitsAreNotStored) {
+    CWordArray words;
+    words.SetSize(0x10000);
+    const CString text('x', 0x10000);
+    Store([&](CArchive& ar) {
+        EXPECT_THROW(words.Serialize(ar), CArchiveException);
+        EXPECT_THROW(ar << text, CArchiveException);
+        EXPECT_EQ(ar.GetPosition(), 0u);
+    });
+}
+
 TEST(CRuntimeClassTest, FindsSerializableClassesByExactName) {
     EXPECT_EQ(CRuntimeClass::FromName("CTestItem"), &CTestItem::classCTestItem);
     EXPECT_EQ(CRuntimeClass::FromName("ctestitem"), nullptr);
