@@ -11,17 +11,17 @@ std::FILE* dos_fopen(LPCSTR path, LPCSTR mode);
 
 // mode 0 tests existence (files and directories), 2 writability, 4 readability. 0 or -1.
 int dos_access(LPCSTR path, int mode);
-int dos_chdir(LPCSTR path);   // may change another drive's current directory, not the drive
+int dos_chdir(LPCSTR path); // may change another drive's current directory, not the drive
 int dos_mkdir(LPCSTR path);
 int dos_rmdir(LPCSTR path);
 int dos_remove(LPCSTR path);
-int dos_rename(LPCSTR oldPath, LPCSTR newPath);   // replaces newPath when it exists
+int dos_rename(LPCSTR oldPath, LPCSTR newPath); // replaces newPath when it exists
 // The current directory of the current drive, for example "C:\KETTRIX\SAVE".
 char* dos_getcwd(char* buffer, int size);
 // The current directory of drive (1 for A:, 0 for the current drive).
 char* dos_getdcwd(int drive, char* buffer, int size);
-int dos_getdrive();            // 1 for A:
-int dos_chdrive(int drive);    // 1 for A:; 0 or -1
+int dos_getdrive();         // 1 for A:
+int dos_chdrive(int drive); // 1 for A:; 0 or -1
 // Full DOS path of a possibly relative path, upper case as the directory search shows it.
 char* dos_fullpath(char* buffer, LPCSTR path, int size);
 

@@ -111,7 +111,9 @@ int dos_rename(LPCSTR oldPath, LPCSTR newPath) {
     return std::rename(from.host.c_str(), to.host.c_str()) == 0 ? 0 : -1;
 }
 
-char* dos_getcwd(char* buffer, int size) { return dos_getdcwd(0, buffer, size); }
+char* dos_getcwd(char* buffer, int size) {
+    return dos_getdcwd(0, buffer, size);
+}
 
 char* dos_getdcwd(int drive, char* buffer, int size) {
     auto& current = machine::Current();
@@ -123,7 +125,9 @@ char* dos_getdcwd(int drive, char* buffer, int size) {
     return CopyOut(current.currentDirectory(index).ToString(), buffer, size);
 }
 
-int dos_getdrive() { return machine::Current().currentDrive() + 1; }
+int dos_getdrive() {
+    return machine::Current().currentDrive() + 1;
+}
 
 int dos_chdrive(int drive) {
     auto& current = machine::Current();

@@ -23,19 +23,19 @@ void SynthesiseBootSector(BYTE* sector, bool ramDisk) {
     const BYTE jump[] = {0xEB, 0x3C, 0x90};
     std::memcpy(sector, jump, sizeof jump);
     std::memcpy(sector + 0x03, "KETTRIX ", 8);
-    PutWord(sector, 0x0B, kSectorSize);   // bytes per sector
-    sector[0x0D] = 8;                     // sectors per cluster
-    PutWord(sector, 0x0E, 1);             // reserved sectors
-    sector[0x10] = ramDisk ? 1 : 2;       // number of FATs
-    PutWord(sector, 0x11, 512);           // root directory entries
-    sector[0x15] = 0xF8;                  // media descriptor: fixed disk
-    PutWord(sector, 0x16, 256);           // sectors per FAT
-    PutWord(sector, 0x18, 63);            // sectors per track
-    PutWord(sector, 0x1A, 16);            // heads
-    sector[0x20] = 0x00;                  // total sectors (32-bit): 0x00100000
+    PutWord(sector, 0x0B, kSectorSize); // bytes per sector
+    sector[0x0D] = 8;                   // sectors per cluster
+    PutWord(sector, 0x0E, 1);           // reserved sectors
+    sector[0x10] = ramDisk ? 1 : 2;     // number of FATs
+    PutWord(sector, 0x11, 512);         // root directory entries
+    sector[0x15] = 0xF8;                // media descriptor: fixed disk
+    PutWord(sector, 0x16, 256);         // sectors per FAT
+    PutWord(sector, 0x18, 63);          // sectors per track
+    PutWord(sector, 0x1A, 16);          // heads
+    sector[0x20] = 0x00;                // total sectors (32-bit): 0x00100000
     sector[0x22] = 0x10;
-    sector[0x24] = 0x80;                  // drive number
-    sector[0x26] = 0x29;                  // extended boot signature
+    sector[0x24] = 0x80; // drive number
+    sector[0x26] = 0x29; // extended boot signature
     std::memcpy(sector + 0x2B, "NO NAME    FAT16   ", 19);
     sector[510] = 0x55;
     sector[511] = 0xAA;

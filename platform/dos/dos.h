@@ -33,7 +33,7 @@ struct find_t {
 unsigned dos_findfirst(LPCSTR pattern, unsigned attrib, find_t* fileinfo);
 unsigned dos_findnext(find_t* fileinfo);
 
-unsigned dos_getfileattr(LPCSTR path, unsigned* attrib);   // 0 or the DOS error
+unsigned dos_getfileattr(LPCSTR path, unsigned* attrib); // 0 or the DOS error
 unsigned dos_setfileattr(LPCSTR path, unsigned attrib);
 
 // Interrupt 0x25: reads nsects sectors from logical sector lsect of drive (0 for A:).

@@ -8,8 +8,8 @@
 namespace kettrix::dos {
 
 struct DosTime {
-    WORD date;   // bits 15-9 year - 1980, 8-5 month, 4-0 day
-    WORD time;   // bits 15-11 hours, 10-5 minutes, 4-0 seconds / 2
+    WORD date; // bits 15-9 year - 1980, 8-5 month, 4-0 day
+    WORD time; // bits 15-11 hours, 10-5 minutes, 4-0 seconds / 2
 };
 
 DosTime ToDosTime(std::time_t stamp);

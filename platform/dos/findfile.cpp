@@ -38,7 +38,8 @@ unsigned FillNext(find_t* info) {
     }
     const HostEntry& entry = state.matches[state.next++];
     std::memset(info->name, 0, sizeof info->name);
-    std::memcpy(info->name, entry.dosName.data(), std::min(entry.dosName.size(), sizeof info->name - 1));
+    std::memcpy(info->name, entry.dosName.data(),
+                std::min(entry.dosName.size(), sizeof info->name - 1));
     info->attrib = static_cast<BYTE>(entry.attrib);
     info->size = static_cast<DWORD>(std::min<std::uint64_t>(entry.size, 0xFFFFFFFFu));
     const auto stamp = kettrix::dos::ToDosTime(entry.mtime);
@@ -66,7 +67,8 @@ unsigned dos_findfirst(LPCSTR pattern, unsigned attrib, find_t* fileinfo) {
     }
     auto state = std::make_shared<SearchState>();
     auto wanted = [&](const HostEntry& entry) {
-        return (entry.attrib & kMaskedBits & ~attrib) == 0 && machine::MatchesMask(entry.dosName, mask);
+        return (entry.attrib & kMaskedBits & ~attrib) == 0 &&
+               machine::MatchesMask(entry.dosName, mask);
     };
     if (!location.path.IsRoot() && (attrib & _A_SUBDIR)) {
         for (const char* dots : {".", ".."}) {

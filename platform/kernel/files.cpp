@@ -170,7 +170,10 @@ LONG _llseek(HFILE hFile, LONG lOffset, int iOrigin) {
     if (fd < 0 || iOrigin < 0 || iOrigin > 2) {
         return -1;
     }
-    const off_t position = lseek(fd, lOffset, iOrigin == 0 ? SEEK_SET : iOrigin == 1 ? SEEK_CUR : SEEK_END);
+    const off_t position = lseek(fd, lOffset,
+                                 iOrigin == 0   ? SEEK_SET
+                                 : iOrigin == 1 ? SEEK_CUR
+                                                : SEEK_END);
     return (position < 0 || position > 0x7FFFFFFF) ? -1 : static_cast<LONG>(position);
 }
 

@@ -28,10 +28,10 @@ struct OFSTRUCT {
 HFILE OpenFile(LPCSTR lpFileName, OFSTRUCT* lpReOpenBuff, UINT wStyle);
 HFILE _lopen(LPCSTR lpPathName, int iReadWrite);
 HFILE _lcreat(LPCSTR lpPathName, int iAttribute);
-UINT _lread(HFILE hFile, void* lpBuffer, UINT uBytes);   // HFILE_ERROR as UINT on failure
+UINT _lread(HFILE hFile, void* lpBuffer, UINT uBytes); // HFILE_ERROR as UINT on failure
 UINT _lwrite(HFILE hFile, const void* lpBuffer, UINT uBytes);
-LONG _llseek(HFILE hFile, LONG lOffset, int iOrigin);   // -1 on failure
-HFILE _lclose(HFILE hFile);                              // 0, or HFILE_ERROR for a bad handle
+LONG _llseek(HFILE hFile, LONG lOffset, int iOrigin); // -1 on failure
+HFILE _lclose(HFILE hFile);                           // 0, or HFILE_ERROR for a bad handle
 
 // Forces what was written to the medium; the platform's counterpart of DOS's commit call.
 BOOL CommitFile(HFILE hFile);

@@ -41,9 +41,15 @@ BlockInfo* Find(HLOCAL hMem) {
 
 namespace kettrix::localmem {
 
-std::size_t LiveBlocks() { return Blocks().size(); }
-void FailAfter(std::size_t successes) { g_allocationsLeft = successes; }
-void ResetFailures() { g_allocationsLeft = std::numeric_limits<std::size_t>::max(); }
+std::size_t LiveBlocks() {
+    return Blocks().size();
+}
+void FailAfter(std::size_t successes) {
+    g_allocationsLeft = successes;
+}
+void ResetFailures() {
+    g_allocationsLeft = std::numeric_limits<std::size_t>::max();
+}
 
 } // namespace kettrix::localmem
 

@@ -23,4 +23,4 @@ HLOCAL LocalReAlloc(HLOCAL hMem, UINT fuBytes, UINT fuFlags);
 void* LocalLock(HLOCAL hMem);
 BOOL LocalUnlock(HLOCAL hMem);
 UINT LocalSize(HLOCAL hMem);
-HLOCAL LocalFree(HLOCAL hMem);   // null on success
+HLOCAL LocalFree(HLOCAL hMem); // null on success

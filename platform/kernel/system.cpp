@@ -30,7 +30,7 @@ UINT GetDriveType(int nDrive) {
     case machine::DriveKind::Removable:
         return DRIVE_REMOVABLE;
     case machine::DriveKind::Remote:
-    case machine::DriveKind::CdRom:   // the CD-ROM extension makes its drives look remote
+    case machine::DriveKind::CdRom: // the CD-ROM extension makes its drives look remote
         return DRIVE_REMOTE;
     case machine::DriveKind::Fixed:
     case machine::DriveKind::RamDisk:

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/machine/ascii.h"
+
 namespace kettrix::machine {
 namespace fs = std::filesystem;
 
@@ -30,19 +32,9 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
-}
-
 struct ParseState {
     MachineConfig config;
-    std::string firstError;   // the reason for the line inih reports first
+    std::string firstError; // the reason for the line inih reports first
 };
 
 bool Fail(ParseState& state, std::string message) {
@@ -62,7 +54,7 @@ bool ParseDrive(ParseState& state, std::string_view name, std::string_view value
     if (comma == std::string_view::npos) {
         return Fail(state, "drive " + letter + " needs 'type, host folder'");
     }
-    const std::string kindWord = Lower(Trim(value.substr(0, comma)));
+    const std::string kindWord = AsciiLower(Trim(value.substr(0, comma)));
     const auto kind = ParseDriveKind(kindWord);
     if (!kind) {
         return Fail(state, "drive " + letter + " has unknown type '" + kindWord +
@@ -89,7 +81,7 @@ bool IsDosDirectoryPath(std::string_view value) {
 }
 
 bool ParseWindows(ParseState& state, std::string_view name, std::string_view value) {
-    const std::string key = Lower(Trim(name));
+    const std::string key = AsciiLower(Trim(name));
     std::string text = Trim(value);
     std::string* target = nullptr;
     if (key == "windows") {
@@ -105,7 +97,8 @@ bool ParseWindows(ParseState& state, std::string_view name, std::string_view val
         return Fail(state, "unknown key '" + key + "' (windows, system, path, program)");
     }
     if (!IsDosDirectoryPath(text)) {
-        return Fail(state, key + " must be a full DOS path such as C:\\WINDOWS, not '" + text + "'");
+        return Fail(state,
+                    key + " must be a full DOS path such as C:\\WINDOWS, not '" + text + "'");
     }
     *target = std::move(text);
     return true;
@@ -113,7 +106,7 @@ bool ParseWindows(ParseState& state, std::string_view name, std::string_view val
 
 int Handler(void* user, const char* section, const char* name, const char* value) {
     auto& state = *static_cast<ParseState*>(user);
-    const std::string sectionName = Lower(section);
+    const std::string sectionName = AsciiLower(section);
     if (sectionName == "drives") {
         return ParseDrive(state, name, value) ? 1 : 0;
     }
@@ -185,9 +178,9 @@ MachineConfig LoadMachineConfig(const fs::path& prefix) {
         throw MachineError(iniPath.string() + ": out of memory while reading");
     }
     if (result > 0) {
-        const std::string reason =
-            state.firstError.empty() ? "malformed line (expected [section] or key = value)"
-                                     : state.firstError;
+        const std::string reason = state.firstError.empty()
+                                       ? "malformed line (expected [section] or key = value)"
+                                       : state.firstError;
         throw MachineError(iniPath.string() + ":" + std::to_string(result) + ": " + reason);
     }
     return state.config;
@@ -197,19 +190,22 @@ void WriteMachineConfig(const MachineConfig& config) {
     const fs::path iniPath = config.prefix / "machine.ini";
     std::ofstream out(iniPath, std::ios::trunc);
     out << "[drives]\n";
+    const char* driveComment = "   ; type, host folder (relative to the prefix or absolute)";
     for (std::size_t i = 0; i < config.drives.size(); ++i) {
         if (const auto& drive = config.drives[i]) {
             const fs::path relative = drive->host.lexically_relative(config.prefix);
             const bool inside = !relative.empty() && *relative.begin() != "..";
             out << static_cast<char>('A' + i) << " = " << DriveKindName(drive->kind) << ", "
-                << (inside ? relative : drive->host).string() << "\n";
+                << (inside ? relative : drive->host).string() << driveComment << "\n";
+            driveComment = "";
         }
     }
-    out << "[windows]\n"
+    out << "; types: fixed removable remote cdrom ramdisk; only fixed drives are scanned\n"
+        << "[windows]\n"
         << "windows = " << config.windowsDir << "\n"
         << "system = " << config.systemDir << "\n"
-        << "path = " << config.path << "\n"
-        << "program = " << config.program << "\n";
+        << "path = " << config.path << "   ; the DOS PATH the program sees\n"
+        << "program = " << config.program << "   ; the running program's file name\n";
     out.flush();
     if (!out) {
         throw MachineError(iniPath.string() + ": cannot be written");

@@ -13,12 +13,12 @@ enum class DriveKind { Fixed, Removable, Remote, CdRom, RamDisk };
 
 struct DriveConfig {
     DriveKind kind = DriveKind::Fixed;
-    std::filesystem::path host;   // absolute after loading
+    std::filesystem::path host; // absolute after loading
 };
 
 struct MachineConfig {
     std::filesystem::path prefix;
-    std::array<std::optional<DriveConfig>, 26> drives;   // index 0 is A:
+    std::array<std::optional<DriveConfig>, 26> drives; // index 0 is A:
     std::string windowsDir = "C:\\WINDOWS";
     std::string systemDir = "C:\\WINDOWS\\SYSTEM";
     std::string path = "C:\\WINDOWS;C:\\WINDOWS\\SYSTEM";

@@ -30,7 +30,7 @@ DosPath DosPath::Parent() const {
 
 std::optional<DosPath> ParseDosPath(std::string_view text, int currentDrive,
                                     const std::array<DosPath, 26>& currentDirs) {
-    if (text.size() >= MAX_DOS_PATH || text.find('\0') != std::string_view::npos) {
+    if (text.empty() || text.size() >= MAX_DOS_PATH || text.find('\0') != std::string_view::npos) {
         return std::nullopt;
     }
     int drive = currentDrive;
@@ -47,8 +47,8 @@ std::optional<DosPath> ParseDosPath(std::string_view text, int currentDrive,
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = text.find_first_of("\\/", start);
-        const std::string_view name =
-            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view name = text.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
         start = end == std::string_view::npos ? text.size() + 1 : end + 1;
         if (name.empty() || name == ".") {
             continue;

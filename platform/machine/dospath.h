@@ -20,8 +20,8 @@ enum DosError : unsigned {
 };
 
 struct DosPath {
-    int drive = 2;                    // 0 for A:
-    std::vector<std::string> names;   // normalised 8.3 names, no "." or ".."
+    int drive = 2;                  // 0 for A:
+    std::vector<std::string> names; // normalised 8.3 names, no "." or ".."
 
     // "C:\WINDOWS\SYSTEM", or "C:\" for a root.
     std::string ToString() const;

@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "platform/dos/dos.h"
+#include "platform/machine/ascii.h"
 #include "platform/machine/shortname.h"
 
 namespace kettrix::machine {
@@ -23,16 +24,6 @@ namespace {
 
 constexpr const char* kAttributeName = "user.DOSATTRIB";
 constexpr unsigned kStoredBits = _A_HIDDEN | _A_SYSTEM | _A_ARCH | _A_RDONLY;
-
-std::string Upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return out;
-}
 
 // Returns the stored bits, or -1 when the host file has no such attribute.
 int ReadStoredBits(const fs::path& host) {
@@ -60,7 +51,7 @@ void AssignDosNames(std::vector<HostEntry>& entries) {
         if (!entry.dosName.empty()) {
             continue;
         }
-        const std::string upper = Upper(entry.hostName);
+        const std::string upper = AsciiUpper(entry.hostName);
         if (IsShortName(upper) && taken.insert(upper).second) {
             entry.dosName = upper;
         } else {
@@ -68,8 +59,8 @@ void AssignDosNames(std::vector<HostEntry>& entries) {
         }
     }
     for (HostEntry* entry : pending) {
-        entry->dosName =
-            MakeAlias(entry->hostName, [&](const std::string& alias) { return taken.count(alias) > 0; });
+        entry->dosName = MakeAlias(
+            entry->hostName, [&](const std::string& alias) { return taken.count(alias) > 0; });
         taken.insert(entry->dosName);
     }
     std::sort(entries.begin(), entries.end(),
@@ -102,7 +93,8 @@ unsigned ReadDosAttributes(const fs::path& host, bool isDirectory, unsigned mode
     unsigned attrib = isDirectory ? _A_SUBDIR : 0;
     const int stored = ReadStoredBits(host);
     if (stored >= 0) {
-        attrib |= static_cast<unsigned>(stored) & (isDirectory ? kStoredBits : kStoredBits & ~_A_RDONLY);
+        attrib |=
+            static_cast<unsigned>(stored) & (isDirectory ? kStoredBits : kStoredBits & ~_A_RDONLY);
     } else {
         if (!hostName.empty() && hostName[0] == '.') {
             attrib |= _A_HIDDEN;
@@ -167,10 +159,10 @@ std::shared_ptr<const HostDirectory> HostDirectory::Read(const fs::path& folder)
         entry.hostName = std::string(name);
         entry.isSymlink = S_ISLNK(st.st_mode);
         if (entry.isSymlink && fstatat(dirFd, item->d_name, &st, 0) != 0) {
-            continue;   // a dangling link shows nothing
+            continue; // a dangling link shows nothing
         }
         if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-            continue;   // devices, sockets and pipes have no place on a FAT drive
+            continue; // devices, sockets and pipes have no place on a FAT drive
         }
         entry.isDirectory = S_ISDIR(st.st_mode);
         entry.size = static_cast<std::uint64_t>(st.st_size);

@@ -12,11 +12,11 @@
 namespace kettrix::machine {
 
 struct HostEntry {
-    std::string dosName;    // upper-case 8.3 name or alias
-    std::string hostName;   // the name on the host
+    std::string dosName;  // upper-case 8.3 name or alias
+    std::string hostName; // the name on the host
     bool isDirectory = false;
     bool isSymlink = false;
-    unsigned attrib = 0;    // DOS attribute byte
+    unsigned attrib = 0; // DOS attribute byte
     std::uint64_t size = 0;
     std::time_t mtime = 0;
 };

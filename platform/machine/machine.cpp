@@ -161,8 +161,12 @@ Machine& Current() {
     return *g_machine;
 }
 
-void Boot(const fs::path& prefix) { Boot(LoadMachineConfig(fs::absolute(prefix))); }
+void Boot(const fs::path& prefix) {
+    Boot(LoadMachineConfig(fs::absolute(prefix)));
+}
 
-void Boot(MachineConfig config) { g_machine = std::make_unique<Machine>(std::move(config)); }
+void Boot(MachineConfig config) {
+    g_machine = std::make_unique<Machine>(std::move(config));
+}
 
 } // namespace kettrix::machine

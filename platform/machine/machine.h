@@ -16,12 +16,12 @@ namespace kettrix::machine {
 
 // Where a DOS path lands on the host.
 struct Location {
-    unsigned error = kNoError;       // a DosError when the path cannot be used
-    std::filesystem::path host;      // the host file, or where a new one would be created
+    unsigned error = kNoError;  // a DosError when the path cannot be used
+    std::filesystem::path host; // the host file, or where a new one would be created
     bool exists = false;
     bool isDirectory = false;
     DosPath path;
-    std::vector<std::filesystem::path> chain;   // canonical host folders from the root down
+    std::vector<std::filesystem::path> chain; // canonical host folders from the root down
 };
 
 class Machine {

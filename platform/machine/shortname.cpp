@@ -1,6 +1,8 @@
 // FAT 8.3 name rules.
 #include "platform/machine/shortname.h"
 
+#include "platform/machine/ascii.h"
+
 #include <array>
 #include <string>
 
@@ -9,8 +11,6 @@ namespace kettrix::machine {
 namespace {
 
 constexpr std::string_view kSpecialCharacters = "!#$%&'()-@^_`{}~";
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool IsShortNameChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -41,7 +41,7 @@ std::array<char, 11> FcbForm(std::string_view name, bool expandStar) {
                 }
                 return;
             }
-            out[start + i] = Upper(part[i]);
+            out[start + i] = AsciiUpper(part[i]);
         }
     };
     fill(base, 0, 8);
@@ -74,12 +74,12 @@ std::optional<std::string> NormalizeTypedName(std::string_view name) {
     }
     std::string base;
     for (char c : name.substr(0, dot)) {
-        base += Upper(c);
+        base += AsciiUpper(c);
     }
     std::string ext;
     if (dot != std::string_view::npos) {
         for (char c : name.substr(dot + 1)) {
-            ext += Upper(c);
+            ext += AsciiUpper(c);
         }
     }
     if (base.empty() || !AllShortNameChars(base) || !AllShortNameChars(ext)) {
@@ -92,13 +92,14 @@ std::optional<std::string> NormalizeTypedName(std::string_view name) {
     return out;
 }
 
-std::string MakeAlias(std::string_view hostName, const std::function<bool(const std::string&)>& taken) {
+std::string MakeAlias(std::string_view hostName,
+                      const std::function<bool(const std::string&)>& taken) {
     const auto lastDot = hostName.rfind('.');
     const bool hasExt = lastDot != std::string_view::npos && lastDot > 0;
     auto usable = [](std::string_view part, std::size_t limit) {
         std::string out;
         for (char c : part) {
-            const char u = Upper(c);
+            const char u = AsciiUpper(c);
             if (out.size() < limit && IsShortNameChar(u)) {
                 out += u;
             }

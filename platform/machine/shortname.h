@@ -20,7 +20,8 @@ std::optional<std::string> NormalizeTypedName(std::string_view name);
 // The alias a host name gets when it is no short name: the first six usable characters of its
 // base, "~", a number, and the first three usable characters of its last extension, picking the
 // first number for which taken() is false.
-std::string MakeAlias(std::string_view hostName, const std::function<bool(const std::string&)>& taken);
+std::string MakeAlias(std::string_view hostName,
+                      const std::function<bool(const std::string&)>& taken);
 
 // DOS wildcard matching in the 11-character form of FCBs: '*' fills the rest of its half with
 // '?', '?' matches any character or the padding. The mask is compared case-insensitively.

@@ -16,11 +16,11 @@ for target in "$bindir"/*_fuzz; do
     if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
             -artifact_prefix="$work/" "$work" "${seeds[@]}" >"$work/log" 2>&1; then
         tail -n 40 "$work/log"
-        echo "$name: crash input kept in $work"
+        echo "fuzz failed: $name, crash input kept in $work"
         status=1
         continue
     fi
-    grep -E '^#[0-9]+.*DONE|Done [0-9]+ runs' "$work/log" | tail -n 1 || true
+    echo "fuzz ok: $name, $(grep -oE 'Done [0-9]+ runs in [0-9]+ second' "$work/log" | tail -n 1)"
     rm -rf "$work"
 done
 exit $status

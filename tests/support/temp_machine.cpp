@@ -28,9 +28,11 @@ TempMachine::~TempMachine() {
 }
 
 fs::path TempMachine::AddDrive(char letter, machine::DriveKind kind) {
-    const fs::path folder = m_config.prefix / (std::string("drive_") + static_cast<char>(std::tolower(letter)));
+    const fs::path folder =
+        m_config.prefix / (std::string("drive_") + static_cast<char>(std::tolower(letter)));
     fs::create_directories(folder);
-    m_config.drives[static_cast<std::size_t>(std::toupper(letter) - 'A')] = machine::DriveConfig{kind, folder};
+    m_config.drives[static_cast<std::size_t>(std::toupper(letter) - 'A')] =
+        machine::DriveConfig{kind, folder};
     return folder;
 }
 

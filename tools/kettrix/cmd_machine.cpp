@@ -20,7 +20,8 @@ int RunMachine(const std::vector<std::string>& args) {
     std::printf("machine  %s\n", (config.prefix / "machine.ini").c_str());
     for (int i = 0; i < 26; ++i) {
         if (const auto& drive = config.drives[static_cast<std::size_t>(i)]) {
-            std::printf("  %c:  %-9s %s%s\n", 'A' + i, std::string(machine::DriveKindName(drive->kind)).c_str(),
+            std::printf("  %c:  %-9s %s%s\n", 'A' + i,
+                        std::string(machine::DriveKindName(drive->kind)).c_str(),
                         drive->host.c_str(), current.DriveRoot(i) ? "" : "  (folder missing)");
         }
     }
@@ -29,11 +30,12 @@ int RunMachine(const std::vector<std::string>& args) {
     return kExitOk;
 }
 
-const Command kMachine{"machine", "show the emulated PC: drives, Windows and system directory",
-                       "usage: kettrix machine\n\nShows the drives of the emulated PC with their type "
-                       "and host folder, and its\nWindows directory, system directory, DOS PATH and "
-                       "program file name.",
-                       RunMachine};
+const Command kMachine{
+    "machine", "show the emulated PC: drives, Windows and system directory",
+    "usage: kettrix machine\n\nShows the drives of the emulated PC with their type "
+    "and host folder, and its\nWindows directory, system directory, DOS PATH and "
+    "program file name.",
+    RunMachine};
 
 } // namespace
 } // namespace kettrix::tool

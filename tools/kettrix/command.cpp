@@ -21,12 +21,15 @@ Command::Command(std::string name_, std::string summary_, std::string usage_, Ru
     : name(std::move(name_)), summary(std::move(summary_)), usage(std::move(usage_)),
       run(std::move(run_)) {
     auto& commands = Registry();
-    commands.insert(std::upper_bound(commands.begin(), commands.end(), this,
-                                     [](const Command* a, const Command* b) { return a->name < b->name; }),
-                    this);
+    commands.insert(
+        std::upper_bound(commands.begin(), commands.end(), this,
+                         [](const Command* a, const Command* b) { return a->name < b->name; }),
+        this);
 }
 
-const std::vector<const Command*>& Commands() { return Registry(); }
+const std::vector<const Command*>& Commands() {
+    return Registry();
+}
 
 bool WantsHelp(const std::vector<std::string>& args) {
     return std::any_of(args.begin(), args.end(),

@@ -10,9 +10,10 @@ using kettrix::tool::Commands;
 namespace {
 
 void PrintHelp() {
-    std::printf("usage: kettrix <command> [options]\n\n"
-                "Kettrix finds out which 16-bit Windows modules on an emulated PC depend on which\n"
-                "others. The machine lives in $KETTRIX_PREFIX (default ~/.kettrix).\n\ncommands:\n");
+    std::printf(
+        "usage: kettrix <command> [options]\n\n"
+        "Kettrix finds out which 16-bit Windows modules on an emulated PC depend on which\n"
+        "others. The machine lives in $KETTRIX_PREFIX (default ~/.kettrix).\n\ncommands:\n");
     for (const auto* command : Commands()) {
         std::printf("  %-10s %s\n", command->name.c_str(), command->summary.c_str());
     }

@@ -1,0 +1,1 @@
+kettrix_bench(fgutil_bench fgutil kettrix_platform ZLIB::ZLIB)
