@@ -95,7 +95,17 @@ void BM_Load(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_Save)->Arg(1000)->Arg(8000)->Arg(32764)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Load)->Arg(1000)->Arg(8000)->Arg(32764)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)
+    ->Arg(1000)
+    ->Arg(8000)
+    ->Arg(32764)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)
+    ->Arg(1000)
+    ->Arg(8000)
+    ->Arg(32764)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

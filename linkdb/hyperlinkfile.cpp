@@ -109,9 +109,9 @@ void CHyperLinkList::ReadRecords(CArchive& ar) {
         // The used-by list ends the entry and the uses list stands before its count.
         const CHyperLinkData* pRecord = GetRecord(i);
         const DWORD dwEnd = ar.GetPosition();
-        const DWORD dwUsesEnd = dwEnd - format::kCountSize -
-                                static_cast<DWORD>(pRecord->m_wUsedBy.GetSize()) *
-                                    format::kPositionSize;
+        const DWORD dwUsesEnd =
+            dwEnd - format::kCountSize -
+            static_cast<DWORD>(pRecord->m_wUsedBy.GetSize()) * format::kPositionSize;
         CheckPositions(pRecord->m_wUses, dwUsesEnd, nRecords);
         CheckPositions(pRecord->m_wUsedBy, dwEnd, nRecords);
     }

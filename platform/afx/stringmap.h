@@ -8,8 +8,7 @@
 
 namespace kettrix::afx {
 
-template <typename Value>
-class StringMap {
+template <typename Value> class StringMap {
 public:
     // nBlockSize entries fit before the map first grows; it then grows geometrically, so that
     // filling it stays linear.
@@ -48,8 +47,7 @@ private:
     using Entry = typename Map::value_type;
 
     POSITION ToPosition(typename Map::const_iterator it) const {
-        return it == m_map.end() ? nullptr
-                                 : reinterpret_cast<POSITION>(const_cast<Entry*>(&*it));
+        return it == m_map.end() ? nullptr : reinterpret_cast<POSITION>(const_cast<Entry*>(&*it));
     }
 
     Map m_map;

@@ -47,18 +47,20 @@ protected:
 };
 
 TEST_F(DumpTest, JsonOfTheProgramsFileListsRecordsByPosition) {
-    WriteHyp(EncodeHyp({{{"C:\\APP\\MAIN.EXE", 1, {1}, {}}, {"", 2, {}, {}},
+    WriteHyp(EncodeHyp({{{"C:\\APP\\MAIN.EXE", 1, {1}, {}},
+                         {"", 2, {}, {}},
                          {"C:\\APP\\\xC4\x81.DLL", 0, {}, {0}}},
                         {1}}));
     const ToolRun run = Run({"--json"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out,
-              "{\"records\": [\n"
-              "  {\"path\": \"C:\\\\APP\\\\MAIN.EXE\", \"state\": 1, \"uses\": [1], \"used_by\": []},\n"
-              "  {\"path\": \"\", \"state\": 2, \"uses\": [], \"used_by\": []},\n"
-              "  {\"path\": \"C:\\\\APP\\\\\xC3\x84\xC2\x81.DLL\", \"state\": 0, \"uses\": [], "
-              "\"used_by\": [0]}\n"
-              "], \"free_slots\": [1]}\n");
+    EXPECT_EQ(
+        run.out,
+        "{\"records\": [\n"
+        "  {\"path\": \"C:\\\\APP\\\\MAIN.EXE\", \"state\": 1, \"uses\": [1], \"used_by\": []},\n"
+        "  {\"path\": \"\", \"state\": 2, \"uses\": [], \"used_by\": []},\n"
+        "  {\"path\": \"C:\\\\APP\\\\\xC3\x84\xC2\x81.DLL\", \"state\": 0, \"uses\": [], "
+        "\"used_by\": [0]}\n"
+        "], \"free_slots\": [1]}\n");
 }
 
 TEST_F(DumpTest, TextShowsEveryRecordAndItsLinks) {
@@ -74,7 +76,8 @@ TEST_F(DumpTest, TextShowsEveryRecordAndItsLinks) {
 
 TEST_F(DumpTest, ReadsADosPathOrAHostPath) {
     machine.WriteFile('C', "OTHER/LIST.HYP", EncodeHyp({}));
-    EXPECT_EQ(Run({"--json", "C:\\OTHER\\LIST.HYP"}).out, "{\"records\": [], \"free_slots\": []}\n");
+    EXPECT_EQ(Run({"--json", "C:\\OTHER\\LIST.HYP"}).out,
+              "{\"records\": [], \"free_slots\": []}\n");
     const auto outside = machine.prefix() / "outside" / "list.hyp";
     std::filesystem::create_directories(outside.parent_path());
     std::ofstream(outside, std::ios::binary) << EncodeHyp(WorkedExample());
@@ -90,10 +93,12 @@ TEST_F(DumpTest, RejectionNamesReasonAndOffset) {
         const char* message;
     } cases[] = {
         {example.substr(0, 60), "rejected: end of data at byte offset 48"},
-        {example.substr(0, 45) + Word(0) + example.substr(47), "rejected: bad index at byte offset 45"},
+        {example.substr(0, 45) + Word(0) + example.substr(47),
+         "rejected: bad index at byte offset 45"},
         {example.substr(0, 8) + "CHYPERLINKDATA" + example.substr(22),
          "rejected: bad class at byte offset 8"},
-        {example.substr(0, 4) + Word(1) + example.substr(6), "rejected: bad schema at byte offset 4"},
+        {example.substr(0, 4) + Word(1) + example.substr(6),
+         "rejected: bad schema at byte offset 4"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
