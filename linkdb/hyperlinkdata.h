@@ -14,8 +14,8 @@ public:
 
     static const CRuntimeClass classCHyperLinkData;
 
-    CString m_strPath;       // full DOS path; empty for a free slot
-    BYTE m_byStatus = 0;     // 1 active, 2 free slot, 0 entered by the update, not yet analysed
-    CWordArray m_wUses;      // positions of the records this module uses
-    CWordArray m_wUsedBy;    // positions of the records that use this module
+    CString m_strPath;    // full DOS path; empty for a free slot
+    BYTE m_byStatus = 0;  // 1 active, 2 free slot, 0 entered by the update, not yet analysed
+    CWordArray m_wUses;   // positions of the records this module uses
+    CWordArray m_wUsedBy; // positions of the records that use this module
 };

@@ -109,9 +109,9 @@ void CHyperLinkList::ReadRecords(CArchive& ar) {
         // The used-by list ends the entry and the uses list stands before its count.
         const CHyperLinkData* pRecord = GetRecord(i);
         const DWORD dwEnd = ar.GetPosition();
-        const DWORD dwUsesEnd = dwEnd - format::kCountSize -
-                                static_cast<DWORD>(pRecord->m_wUsedBy.GetSize()) *
-                                    format::kPositionSize;
+        const DWORD dwUsesEnd =
+            dwEnd - format::kCountSize -
+            static_cast<DWORD>(pRecord->m_wUsedBy.GetSize()) * format::kPositionSize;
         CheckPositions(pRecord->m_wUses, dwUsesEnd, nRecords);
         CheckPositions(pRecord->m_wUsedBy, dwEnd, nRecords);
     }
@@ -123,16 +123,16 @@ void CHyperLinkList::ReadFreeSlots(CArchive& ar) {
 }
 
 void CHyperLinkList::BuildIndex() {
+    m_mapIndex.InitHashTable(static_cast<UINT>(m_arRecords.GetSize()));
     for (int i = 0; i < m_arRecords.GetSize(); ++i) {
         const CString& strPath = GetRecord(i)->m_strPath;
         if (strPath.IsEmpty()) {
             continue;
         }
-        CObject* pEarlier = nullptr;
-        if (m_mapIndex.Lookup(strPath, pEarlier)) {
-            delete pEarlier;
-        }
-        m_mapIndex.SetAt(strPath, new CLinkIndex(static_cast<WORD>(i)));
+        // A path met again replaces the earlier entry.
+        CObject*& pIndex = m_mapIndex[strPath];
+        delete pIndex;
+        pIndex = new CLinkIndex(static_cast<WORD>(i));
     }
 }
 

@@ -7,7 +7,8 @@ constexpr int kMapBlockSize = 10;
 
 } // namespace
 
-CHyperLinkList::CHyperLinkList(EmptyList) : m_mapIndex(kMapBlockSize), m_mapRefs(kMapBlockSize) {}
+CHyperLinkList::CHyperLinkList(EmptyList) : m_mapIndex(kMapBlockSize), m_mapRefs(kMapBlockSize) {
+}
 
 CHyperLinkList::~CHyperLinkList() {
     Empty();

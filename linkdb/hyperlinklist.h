@@ -56,11 +56,11 @@ public:
     void RemoveModule(LPCSTR pszPath, BOOL bSave);
     void CollectReferences(LPCSTR pszPath);
 
-    CObArray m_arRecords;           // CHyperLinkData by position; positions never move
-    CWordArray m_arFreeSlots;       // positions of free slots, in the order they were freed
-    CMapStringToOb m_mapIndex;      // path of every record but free slots -> CLinkIndex
-    CMapStringToString m_mapRefs;   // names collected by one analysis step
-    BYTE* m_pScanBuffer = nullptr;  // reference extraction buffer, owned by its operation
+    CObArray m_arRecords;          // CHyperLinkData by position; positions never move
+    CWordArray m_arFreeSlots;      // positions of free slots, in the order they were freed
+    CMapStringToOb m_mapIndex;     // path of every record but free slots -> CLinkIndex
+    CMapStringToString m_mapRefs;  // names collected by one analysis step
+    BYTE* m_pScanBuffer = nullptr; // reference extraction buffer, owned by its operation
     WORD m_nScanBufferSize = 0;
 
 private:

@@ -131,7 +131,9 @@ protected:
         std::ifstream in(HypHost(), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-    void WriteHyp(const std::string& bytes) { machine.WriteFile('C', "KETTRIX/HYPERLIN.HYP", bytes); }
+    void WriteHyp(const std::string& bytes) {
+        machine.WriteFile('C', "KETTRIX/HYPERLIN.HYP", bytes);
+    }
 
     // Saves a list built from model and returns the file's bytes.
     std::string SaveModel(const ListModel& model) {

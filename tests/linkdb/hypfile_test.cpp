@@ -52,8 +52,8 @@ TEST_F(HypFileTest, OneRecordCarriesTheClassDescriptionAndNoClassTag) {
 }
 
 TEST_F(HypFileTest, PathLengthTakesOneByteUpTo254) {
-    for (const auto& [length, prefix] : {std::pair{254, Bytes({0xFE})},
-                                         std::pair{255, Bytes({0xFF, 0xFF, 0x00})}}) {
+    for (const auto& [length, prefix] :
+         {std::pair{254, Bytes({0xFE})}, std::pair{255, Bytes({0xFF, 0xFF, 0x00})}}) {
         SCOPED_TRACE(length);
         const std::string path = "C:\\" + std::string(static_cast<std::size_t>(length - 3), 'A');
         const std::string bytes = SaveModel({{{path, 1, {}, {}}}, {}});
@@ -112,8 +112,8 @@ TEST_F(HypFileTest, DamagedFilesAreRejectedWithReasonAndOffset) {
         {"empty file", "", CArchiveException::endOfFile, 0},
         {"count only", Bytes({0x00, 0x00}), CArchiveException::endOfFile, 2},
         {"three bytes", Bytes({0x00, 0x00, 0x00}), CArchiveException::endOfFile, 2},
-        {"free slot cut short", Bytes({0x00, 0x00, 0x01, 0x00, 0x00}),
-         CArchiveException::endOfFile, 2},
+        {"free slot cut short", Bytes({0x00, 0x00, 0x01, 0x00, 0x00}), CArchiveException::endOfFile,
+         2},
         {"class name in other case", Patched(8, "CHYPERLINKDATA"), CArchiveException::badClass, 8},
         {"other class name", Patched(8, "CHyperLinkDatb"), CArchiveException::badClass, 8},
         {"schema 1", Patched(4, Word(1)), CArchiveException::badSchema, 4},
@@ -123,15 +123,13 @@ TEST_F(HypFileTest, DamagedFilesAreRejectedWithReasonAndOffset) {
         {"class description again", Patched(45, Word(0x0001)), CArchiveException::badIndex, 45},
         {"unknown class number", Patched(45, Word(0x8002)), CArchiveException::badIndex, 45},
         {"uses position not below N", Patched(41, Word(2)), CArchiveException::badIndex, 41},
-        {"used-by position not below N", Patched(69, Word(0xFFFF)),
-         CArchiveException::badIndex, 69},
+        {"used-by position not below N", Patched(69, Word(0xFFFF)), CArchiveException::badIndex,
+         69},
         {"free slot not below N", kWorkedExample.substr(0, 71) + Word(1) + Word(2),
          CArchiveException::badIndex, 73},
-        {"more records than a file holds", Patched(0, Word(32765)), CArchiveException::badIndex,
-         0},
+        {"more records than a file holds", Patched(0, Word(32765)), CArchiveException::badIndex, 0},
         {"records that cannot fit", Patched(0, Word(9)), CArchiveException::endOfFile, 0},
-        {"uses count that cannot fit", Patched(39, Word(0xFFFF)), CArchiveException::endOfFile,
-         39},
+        {"uses count that cannot fit", Patched(39, Word(0xFFFF)), CArchiveException::endOfFile, 39},
         {"path longer than the file", Patched(22, Bytes({0xFF, 0xFF, 0xFF})),
          CArchiveException::endOfFile, 25},
     };
