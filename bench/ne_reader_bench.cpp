@@ -34,16 +34,18 @@ struct ModuleSet {
     std::size_t bytes = 0;
 
     ModuleSet() {
-        static const char* const kLibraries[] = {"KERNEL", "USER", "GDI", "SHELL", "COMMDLG", "TOOLHELP",
-                                                 "VER", "LZEXPAND", "MMSYSTEM", "WIN87EM", "KEYBOARD",
-                                                 "SOUND", "VBRUN300", "OLECLI", "DDEML", "COMPOBJ"};
+        static const char* const kLibraries[] = {
+            "KERNEL",   "USER",    "GDI",      "SHELL", "COMMDLG",  "TOOLHELP", "VER",   "LZEXPAND",
+            "MMSYSTEM", "WIN87EM", "KEYBOARD", "SOUND", "VBRUN300", "OLECLI",   "DDEML", "COMPOBJ"};
         std::mt19937 random(3);
         for (int i = 0; i < kModules; ++i) {
             const std::string name = "MOD" + std::to_string(i);
             NeBuilder builder;
-            builder.Module(name).Description("Synthetic module " + name + " for the reader benchmark");
+            builder.Module(name).Description("Synthetic module " + name +
+                                             " for the reader benchmark");
             for (int e = 0; e < 10; ++e) {
-                builder.ResidentName("EXPORT" + std::to_string(e), static_cast<std::uint16_t>(e + 1));
+                builder.ResidentName("EXPORT" + std::to_string(e),
+                                     static_cast<std::uint16_t>(e + 1));
             }
             const int imports = 1 + static_cast<int>(random() % 12);
             for (int k = 0; k < imports; ++k) {
@@ -54,11 +56,13 @@ struct ModuleSet {
             }
             builder.Resource(NeId::Number(2), NeId::Number(1), std::string(512, 'b'))
                 .Resource(NeId::Number(6), NeId::Name("STRINGS"), std::string(128, 's'));
-            const std::string relative = "MODULES/D" + std::to_string(i / kPerDirectory) + "/" + name + ".DLL";
+            const std::string relative =
+                "MODULES/D" + std::to_string(i / kPerDirectory) + "/" + name + ".DLL";
             contents.push_back(builder.Build());
             bytes += contents.back().size();
             hostPaths.push_back(machine.WriteFile('C', relative, contents.back()).string());
-            dosPaths.push_back("C:\\MODULES\\D" + std::to_string(i / kPerDirectory) + "\\" + name + ".DLL");
+            dosPaths.push_back("C:\\MODULES\\D" + std::to_string(i / kPerDirectory) + "\\" + name +
+                               ".DLL");
         }
     }
 };
@@ -84,15 +88,20 @@ template <class Reader> void ReadEveryModule(benchmark::State& state, Reader rea
     state.SetItemsProcessed(state.iterations() * kModules);
 }
 
-void BM_ReadNeImportedNames(benchmark::State& state) { ReadEveryModule(state, ReadNeImportedNames); }
-void BM_ReadNeModuleInfo(benchmark::State& state) { ReadEveryModule(state, ReadNeModuleInfo); }
+void BM_ReadNeImportedNames(benchmark::State& state) {
+    ReadEveryModule(state, ReadNeImportedNames);
+}
+void BM_ReadNeModuleInfo(benchmark::State& state) {
+    ReadEveryModule(state, ReadNeModuleInfo);
+}
 
 // The parse alone: the same modules from memory.
 void BM_ReadNeImportedNamesFromBytes(benchmark::State& state) {
     auto& set = Modules();
     for (auto _ : state) {
         for (const std::string& bytes : set.contents) {
-            NeModuleInfo* info = ReadNeImportedNamesFromBytes(bytes.data(), bytes.size(), "C:\\M.DLL");
+            NeModuleInfo* info =
+                ReadNeImportedNamesFromBytes(bytes.data(), bytes.size(), "C:\\M.DLL");
             benchmark::DoNotOptimize(info);
             FreeNeModuleInfo(info);
         }

@@ -49,7 +49,8 @@ int ReadNeEntryTable(NeByteSource& file, NeModuleInfo* pInfo) {
     if (!pInfo->pEntryTable) {
         return NE_ERROR_NO_MEMORY;
     }
-    int nStatus = file.SeekTo(NeHeaderPosition(pInfo), NeWordAt<NE_OFS_ENTRY_TABLE>(pInfo->abNeHeader));
+    int nStatus =
+        file.SeekTo(NeHeaderPosition(pInfo), NeWordAt<NE_OFS_ENTRY_TABLE>(pInfo->abNeHeader));
     if (nStatus == NE_STEP_DONE) {
         nStatus = file.ReadBytes(std::span(pInfo->pEntryTable, cbTable));
     }
@@ -58,7 +59,8 @@ int ReadNeEntryTable(NeByteSource& file, NeModuleInfo* pInfo) {
 
 int ReadNeSegmentTable(NeByteSource& file, NeModuleInfo* pInfo) {
     // Counted in full rather than in 16 bits, so that the copy always holds every segment.
-    const std::size_t cbTable = NeWordAt<NE_OFS_SEGMENT_COUNT>(pInfo->abNeHeader) * NE_SEGMENT_ENTRY_SIZE;
+    const std::size_t cbTable =
+        NeWordAt<NE_OFS_SEGMENT_COUNT>(pInfo->abNeHeader) * NE_SEGMENT_ENTRY_SIZE;
     if (cbTable == 0) {
         return NE_STEP_DONE;
     }
@@ -67,7 +69,8 @@ int ReadNeSegmentTable(NeByteSource& file, NeModuleInfo* pInfo) {
     if (!pInfo->pSegmentTable) {
         return NE_ERROR_SHORT_READ;
     }
-    int nStatus = file.SeekTo(NeHeaderPosition(pInfo), NeWordAt<NE_OFS_SEGMENT_TABLE>(pInfo->abNeHeader));
+    int nStatus =
+        file.SeekTo(NeHeaderPosition(pInfo), NeWordAt<NE_OFS_SEGMENT_TABLE>(pInfo->abNeHeader));
     if (nStatus == NE_STEP_DONE) {
         nStatus = file.ReadBytes(std::span(pInfo->pSegmentTable, cbTable));
     }
@@ -117,7 +120,8 @@ int ReadNeModuleInfoBody(NeByteSource& file, NeModuleInfo* pInfo) {
     if (nStatus == NE_STEP_DONE) {
         nStatus = ReadNeSegmentTable(file, pInfo);
     }
-    if (nStatus == NE_STEP_DONE && NeByteAt<NE_OFS_TARGET_OS>(pInfo->abNeHeader) == NE_TARGET_WINDOWS) {
+    if (nStatus == NE_STEP_DONE &&
+        NeByteAt<NE_OFS_TARGET_OS>(pInfo->abNeHeader) == NE_TARGET_WINDOWS) {
         nStatus = ReadNeResourceTable(file, pInfo);
     }
     if (nStatus == NE_STEP_DONE) {
@@ -156,7 +160,7 @@ NeModuleInfo* ReadNeFile(LPCSTR pszPath, NeReadBody readBody) {
     }
     int nStatus = NE_ERROR_OPEN;
     {
-        NeFileSource file(pszPath);   // closed at the end of this block, on every way out
+        NeFileSource file(pszPath); // closed at the end of this block, on every way out
         if (file.IsOpen()) {
             nStatus = CopyNeFileName(pInfo, pszPath);
             if (nStatus == NE_STEP_DONE) {
@@ -167,7 +171,8 @@ NeModuleInfo* ReadNeFile(LPCSTR pszPath, NeReadBody readBody) {
     return KeepOnSuccess(pInfo, nStatus);
 }
 
-NeModuleInfo* ReadNeBytes(const void* pData, std::size_t cbSize, LPCSTR pszName, NeReadBody readBody) {
+NeModuleInfo* ReadNeBytes(const void* pData, std::size_t cbSize, LPCSTR pszName,
+                          NeReadBody readBody) {
     auto* pInfo = NeAlloc<NeModuleInfo>(sizeof(NeModuleInfo));
     if (!pInfo) {
         return nullptr;
@@ -182,9 +187,13 @@ NeModuleInfo* ReadNeBytes(const void* pData, std::size_t cbSize, LPCSTR pszName,
 
 } // namespace
 
-NeModuleInfo* ReadNeModuleInfo(LPCSTR pszPath) { return ReadNeFile(pszPath, ReadNeModuleInfoBody); }
+NeModuleInfo* ReadNeModuleInfo(LPCSTR pszPath) {
+    return ReadNeFile(pszPath, ReadNeModuleInfoBody);
+}
 
-NeModuleInfo* ReadNeImportedNames(LPCSTR pszPath) { return ReadNeFile(pszPath, ReadNeImportedNamesBody); }
+NeModuleInfo* ReadNeImportedNames(LPCSTR pszPath) {
+    return ReadNeFile(pszPath, ReadNeImportedNamesBody);
+}
 
 NeModuleInfo* ReadNeModuleInfoFromBytes(const void* pData, std::size_t cbSize, LPCSTR pszName) {
     return ReadNeBytes(pData, cbSize, pszName, ReadNeModuleInfoBody);

@@ -3,8 +3,8 @@
 
 #include <cstddef>
 
-#include "module/nemodule.h"
 #include "module/ne_source.h"
+#include "module/nemodule.h"
 #include "platform/kernel/localmem.h"
 
 // A zero-filled block for cbBytes bytes; null when the local heap cannot give it.

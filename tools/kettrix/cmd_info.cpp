@@ -19,14 +19,14 @@ namespace kettrix::tool {
 namespace {
 
 struct ModuleFacts {
-    std::string module;        // UTF-8
-    std::string description;   // UTF-8
+    std::string module;      // UTF-8
+    std::string description; // UTF-8
     std::vector<std::string> imports;
 };
 
 struct FileResult {
-    std::string given;                  // the argument, exactly as given
-    std::optional<ModuleFacts> facts;   // none: no result
+    std::string given;                // the argument, exactly as given
+    std::optional<ModuleFacts> facts; // none: no result
 };
 
 // X:\... and X:... name a file on the emulated machine; anything else is a host path.
@@ -39,8 +39,10 @@ std::optional<std::string> DosPathOf(const std::string& arg) {
         return arg;
     }
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(arg, ec)) {
-        std::fprintf(stderr, "kettrix info: %s: no such file\n", arg.c_str());
+    const auto status = std::filesystem::status(arg, ec);
+    if (!std::filesystem::is_regular_file(status)) {
+        std::fprintf(stderr, "kettrix info: %s: %s\n", arg.c_str(),
+                     std::filesystem::exists(status) ? "not a file" : "no such file");
         return std::nullopt;
     }
     auto dosPath = machine::DosPathOfHostFile(arg);
@@ -58,10 +60,13 @@ void ReportNoResult(const std::string& arg, const std::string& dosPath) {
         const char* reason = of.nErrCode == machine::kFileNotFound   ? "file not found"
                              : of.nErrCode == machine::kPathNotFound ? "path not found"
                                                                      : "access denied";
-        std::fprintf(stderr, "kettrix info: %s: cannot open %s: %s\n", arg.c_str(), dosPath.c_str(), reason);
+        std::fprintf(stderr, "kettrix info: %s: cannot open %s: %s\n", arg.c_str(), dosPath.c_str(),
+                     reason);
     } else {
-        std::fprintf(stderr, "kettrix info: %s: not a readable NE module (no MZ or NE header, or tables cut off)\n",
-                     arg.c_str());
+        std::fprintf(
+            stderr,
+            "kettrix info: %s: not a readable NE module (no MZ or NE header, or tables cut off)\n",
+            arg.c_str());
     }
 }
 
@@ -76,7 +81,8 @@ FileResult ReadFile(const std::string& arg) {
         ReportNoResult(arg, *dosPath);
         return result;
     }
-    ModuleFacts facts{AnsiToUtf8(GetNeModuleName(info)), AnsiToUtf8(GetNeModuleDescription(info)), {}};
+    ModuleFacts facts{
+        AnsiToUtf8(GetNeModuleName(info)), AnsiToUtf8(GetNeModuleDescription(info)), {}};
     for (const NeNameEntry* entry = info->pImportedNames; entry; entry = entry->pNext) {
         facts.imports.push_back(AnsiToUtf8(entry->pszText));
     }
@@ -97,13 +103,16 @@ void PrintJson(const std::vector<FileResult>& results) {
         array.push_back(std::move(object));
     }
     // Host paths are bytes; one that is no UTF-8 is shown with replacement characters.
-    std::printf("%s\n", array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
+    std::printf(
+        "%s\n",
+        array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
 }
 
 // Control characters in a module's texts would steer the terminal; they are shown as '?'.
 std::string Printable(std::string text) {
-    std::replace_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; },
-                    '?');
+    std::replace_if(
+        text.begin(), text.end(),
+        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, '?');
     return text;
 }
 
@@ -157,7 +166,8 @@ int RunInfo(const std::vector<std::string>& args) {
         if (arg == "--json") {
             json = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "kettrix info: unknown option '%s' (see kettrix info --help)\n", arg.c_str());
+            std::fprintf(stderr, "kettrix info: unknown option '%s' (see kettrix info --help)\n",
+                         arg.c_str());
             return kExitUsage;
         } else {
             files.push_back(arg);
@@ -175,7 +185,8 @@ int RunInfo(const std::vector<std::string>& args) {
         results.push_back(ReadFile(file));
     }
     json ? PrintJson(results) : PrintTable(results);
-    const bool allRead = std::all_of(results.begin(), results.end(), [](const FileResult& r) { return r.facts.has_value(); });
+    const bool allRead = std::all_of(results.begin(), results.end(),
+                                     [](const FileResult& r) { return r.facts.has_value(); });
     return allRead ? kExitOk : kExitFailed;
 }
 
@@ -187,8 +198,10 @@ const Command kInfo{
     "order. FILE is a DOS path on the emulated machine (C:\\WINDOWS\\SYSTEM\\GDI.EXE) or a host\n"
     "path; a host file outside every drive is reached through a drive mounted for its folder.\n"
     "Texts are converted from Windows-1252 to UTF-8.\n\n"
-    "  --json   print one JSON array of {\"path\", \"ok\", \"module\", \"description\", \"imports\"};\n"
-    "           \"path\" is FILE as given; a file without result has \"ok\": false and no other fields\n\n"
+    "  --json   print one JSON array of {\"path\", \"ok\", \"module\", \"description\", "
+    "\"imports\"};\n"
+    "           \"path\" is FILE as given; a file without result has \"ok\": false and no other "
+    "fields\n\n"
     "Exit status: 0 every file was read, 1 some file gave no result, 2 usage error.\n"
     "Why a file gave no result goes to standard error.",
     RunInfo};
