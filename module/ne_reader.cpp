@@ -153,6 +153,12 @@ NeModuleInfo* KeepOnSuccess(NeModuleInfo* pInfo, int nStatus) {
     return pInfo;
 }
 
+// The path copy and the reader's steps, once the file is open.
+int ReadNeRecord(NeByteSource& file, LPCSTR pszPath, NeModuleInfo* pInfo, NeReadBody readBody) {
+    const int nStatus = CopyNeFileName(pInfo, pszPath);
+    return nStatus == NE_STEP_DONE ? readBody(file, pInfo) : nStatus;
+}
+
 NeModuleInfo* ReadNeFile(LPCSTR pszPath, NeReadBody readBody) {
     auto* pInfo = NeAlloc<NeModuleInfo>(sizeof(NeModuleInfo));
     if (!pInfo) {
@@ -162,10 +168,7 @@ NeModuleInfo* ReadNeFile(LPCSTR pszPath, NeReadBody readBody) {
     {
         NeFileSource file(pszPath); // closed at the end of this block, on every way out
         if (file.IsOpen()) {
-            nStatus = CopyNeFileName(pInfo, pszPath);
-            if (nStatus == NE_STEP_DONE) {
-                nStatus = readBody(file, pInfo);
-            }
+            nStatus = ReadNeRecord(file, pszPath, pInfo, readBody);
         }
     }
     return KeepOnSuccess(pInfo, nStatus);
@@ -178,11 +181,7 @@ NeModuleInfo* ReadNeBytes(const void* pData, std::size_t cbSize, LPCSTR pszName,
         return nullptr;
     }
     NeMemorySource bytes(pData, cbSize);
-    int nStatus = CopyNeFileName(pInfo, pszName);
-    if (nStatus == NE_STEP_DONE) {
-        nStatus = readBody(bytes, pInfo);
-    }
-    return KeepOnSuccess(pInfo, nStatus);
+    return KeepOnSuccess(pInfo, ReadNeRecord(bytes, pszName, pInfo, readBody));
 }
 
 } // namespace

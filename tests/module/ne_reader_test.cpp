@@ -259,6 +259,7 @@ TEST_F(NeReaderBasics, DamagedTablesGiveNoResultFromTheCompleteReadOnly) {
         {"entry table too large for a block", NeBuilder(good).Set(NeField::EntryTableSize, 0xFFFF)},
         {"segment table beyond the end", NeBuilder(good).Set(NeField::SegmentTable, 0xF000)},
         {"more segments than the file holds", NeBuilder(good).Set(NeField::SegmentCount, 0x1000)},
+        {"segment table size beyond 16 bits", NeBuilder(good).Set(NeField::SegmentCount, 0x2000)},
         {"resource table beyond the end", NeBuilder(good).Set(NeField::ResourceTable, 0xF000)},
         {"resident names beyond the end", NeBuilder(good).Set(NeField::ResidentNames, 0xF000)},
         {"non-resident names beyond the end", NeBuilder(good).NonResidentNamesAt(0x7FFFFFF0)},
