@@ -77,30 +77,6 @@ int ReadNeSegmentTable(NeByteSource& file, NeModuleInfo* pInfo) {
     return nStatus;
 }
 
-// A resident or non-resident name table from the current position up to its zero length byte.
-// Every entry takes at least four bytes of the file, so the list ends at the end of the file.
-int ReadNeNameList(NeByteSource& file, NeNameEntry** ppFirst) {
-    NeNameEntry** ppLink = ppFirst;
-    BYTE cbText = 0;
-    int nStatus = file.ReadByte(cbText);
-    while (nStatus == NE_STEP_DONE && cbText != 0) {
-        NeNameEntry* pEntry = NewNeNameEntry(cbText);
-        if (!pEntry) {
-            return NE_ERROR_NO_MEMORY;
-        }
-        *ppLink = pEntry;
-        ppLink = &pEntry->pNext;
-        nStatus = ReadNeText(file, pEntry->pszText, cbText);
-        if (nStatus == NE_STEP_DONE) {
-            nStatus = file.ReadWord(pEntry->wOrdinal);
-        }
-        if (nStatus == NE_STEP_DONE) {
-            nStatus = file.ReadByte(cbText);
-        }
-    }
-    return nStatus;
-}
-
 int ReadNeResidentNames(NeByteSource& file, NeModuleInfo* pInfo) {
     const int nStatus =
         file.SeekTo(NeHeaderPosition(pInfo), NeWordAt<NE_OFS_RESIDENT_NAMES>(pInfo->abNeHeader));
@@ -200,40 +176,4 @@ NeModuleInfo* ReadNeModuleInfoFromBytes(const void* pData, std::size_t cbSize, L
 
 NeModuleInfo* ReadNeImportedNamesFromBytes(const void* pData, std::size_t cbSize, LPCSTR pszName) {
     return ReadNeBytes(pData, cbSize, pszName, ReadNeImportedNamesBody);
-}
-
-int ReadNeModuleReferences(NeByteSource& file, NeModuleInfo* pInfo) {
-    const DWORD dwNeHeader = NeHeaderPosition(pInfo);
-    const WORD wCount = NeWordAt<NE_OFS_MODULE_REF_COUNT>(pInfo->abNeHeader);
-    const DWORD dwRefs = dwNeHeader + NeWordAt<NE_OFS_MODULE_REFS>(pInfo->abNeHeader);
-    const WORD wImportedNames = NeWordAt<NE_OFS_IMPORTED_NAMES>(pInfo->abNeHeader);
-    NeNameEntry** ppLink = &pInfo->pImportedNames;
-    for (DWORD i = 0; i < wCount; ++i) {
-        WORD wNameOffset = 0;
-        BYTE cbText = 0;
-        int nStatus = file.SeekTo(dwRefs, i * NE_MODULE_REF_SIZE);
-        if (nStatus == NE_STEP_DONE) {
-            nStatus = file.ReadWord(wNameOffset);
-        }
-        if (nStatus == NE_STEP_DONE) {
-            nStatus = file.SeekTo(dwNeHeader, DWORD{wImportedNames} + wNameOffset);
-        }
-        if (nStatus == NE_STEP_DONE) {
-            nStatus = file.ReadByte(cbText);
-        }
-        if (nStatus != NE_STEP_DONE) {
-            return nStatus;
-        }
-        NeNameEntry* pEntry = NewNeNameEntry(cbText);
-        if (!pEntry) {
-            return NE_ERROR_NO_MEMORY;
-        }
-        *ppLink = pEntry;
-        ppLink = &pEntry->pNext;
-        nStatus = ReadNeText(file, pEntry->pszText, cbText);
-        if (nStatus != NE_STEP_DONE) {
-            return nStatus;
-        }
-    }
-    return NE_STEP_DONE;
 }

@@ -25,6 +25,9 @@ int ReadNeText(NeByteSource& file, LPSTR pszText, BYTE cbText);
 // so that the record owns it even when the text is cut off.
 int ReadNeCountedText(NeByteSource& file, LPSTR* ppszText);
 
+// A resident or non-resident name table from the current position up to its zero length byte.
+int ReadNeNameList(NeByteSource& file, NeNameEntry** ppFirst);
+
 // The file position of the NE header, to which the header's table offsets are added.
 inline DWORD NeHeaderPosition(const NeModuleInfo* pInfo) {
     return NeDwordAt<NE_DOS_OFS_NE_HEADER>(pInfo->abDosHeader);
