@@ -7,3 +7,4 @@
 #include "platform/kernel/localmem.h"
 #include "platform/kernel/system.h"
 #include "platform/kernel/wintypes.h"
+#include "platform/user/cursor.h"
