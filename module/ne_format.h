@@ -7,7 +7,7 @@
 
 // DOS header: the first bytes of every MZ file.
 constexpr std::size_t NE_DOS_HEADER_SIZE = 64;
-constexpr WORD NE_DOS_SIGNATURE = 0x5A4D;            // "MZ"
+constexpr WORD NE_DOS_SIGNATURE = 0x5A4D; // "MZ"
 constexpr std::size_t NE_DOS_OFS_SIGNATURE = 0x00;
 constexpr std::size_t NE_DOS_OFS_RELOCATIONS = 0x18; // below NE_DOS_MIN_RELOCATIONS: plain DOS
 constexpr std::size_t NE_DOS_OFS_NE_HEADER = 0x3C;   // 32 bits, from the start of the file
@@ -15,7 +15,7 @@ constexpr WORD NE_DOS_MIN_RELOCATIONS = 0x40;
 
 // NE header; table offsets are 16 bits relative to the header, except the non-resident names.
 constexpr std::size_t NE_HEADER_SIZE = 64;
-constexpr WORD NE_SIGNATURE = 0x454E;                // "NE"
+constexpr WORD NE_SIGNATURE = 0x454E; // "NE"
 constexpr std::size_t NE_OFS_SIGNATURE = 0x00;
 constexpr std::size_t NE_OFS_ENTRY_TABLE = 0x04;
 constexpr std::size_t NE_OFS_ENTRY_TABLE_SIZE = 0x06;
@@ -26,8 +26,8 @@ constexpr std::size_t NE_OFS_RESOURCE_TABLE = 0x24;
 constexpr std::size_t NE_OFS_RESIDENT_NAMES = 0x26;
 constexpr std::size_t NE_OFS_MODULE_REFS = 0x28;
 constexpr std::size_t NE_OFS_IMPORTED_NAMES = 0x2A;
-constexpr std::size_t NE_OFS_NON_RESIDENT_NAMES = 0x2C;  // 32 bits, from the start of the file
-constexpr std::size_t NE_OFS_TARGET_OS = 0x36;           // 8 bits
+constexpr std::size_t NE_OFS_NON_RESIDENT_NAMES = 0x2C; // 32 bits, from the start of the file
+constexpr std::size_t NE_OFS_TARGET_OS = 0x36;          // 8 bits
 constexpr BYTE NE_TARGET_WINDOWS = 2;
 
 constexpr std::size_t NE_SEGMENT_ENTRY_SIZE = 8;
@@ -37,7 +37,7 @@ constexpr std::size_t NE_MODULE_REF_SIZE = 2;
 constexpr std::size_t NE_RESOURCE_TYPE_SIZE = 8;
 constexpr std::size_t NE_RTYPE_OFS_ID = 0;
 constexpr std::size_t NE_RTYPE_OFS_COUNT = 2;
-constexpr std::size_t NE_RTYPE_OFS_RESERVED = 4;   // 32 bits
+constexpr std::size_t NE_RTYPE_OFS_RESERVED = 4; // 32 bits
 constexpr std::size_t NE_RESOURCE_ENTRY_SIZE = 12;
 constexpr std::size_t NE_RES_OFS_OFFSET = 0;
 constexpr std::size_t NE_RES_OFS_LENGTH = 2;

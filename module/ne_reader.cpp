@@ -49,7 +49,8 @@ int ReadNeEntryTable(NeByteSource& file, NeModuleInfo* pInfo) {
     if (!pInfo->pEntryTable) {
         return NE_ERROR_NO_MEMORY;
     }
-    int nStatus = file.SeekTo(NeHeaderPosition(pInfo), NeWordAt<NE_OFS_ENTRY_TABLE>(pInfo->abNeHeader));
+    int nStatus =
+        file.SeekTo(NeHeaderPosition(pInfo), NeWordAt<NE_OFS_ENTRY_TABLE>(pInfo->abNeHeader));
     if (nStatus == NE_STEP_DONE) {
         nStatus = file.ReadBytes(std::span(pInfo->pEntryTable, cbTable));
     }
@@ -58,7 +59,8 @@ int ReadNeEntryTable(NeByteSource& file, NeModuleInfo* pInfo) {
 
 int ReadNeSegmentTable(NeByteSource& file, NeModuleInfo* pInfo) {
     // Counted in full rather than in 16 bits, so that the copy always holds every segment.
-    const std::size_t cbTable = NeWordAt<NE_OFS_SEGMENT_COUNT>(pInfo->abNeHeader) * NE_SEGMENT_ENTRY_SIZE;
+    const std::size_t cbTable =
+        NeWordAt<NE_OFS_SEGMENT_COUNT>(pInfo->abNeHeader) * NE_SEGMENT_ENTRY_SIZE;
     if (cbTable == 0) {
         return NE_STEP_DONE;
     }
@@ -67,33 +69,10 @@ int ReadNeSegmentTable(NeByteSource& file, NeModuleInfo* pInfo) {
     if (!pInfo->pSegmentTable) {
         return NE_ERROR_SHORT_READ;
     }
-    int nStatus = file.SeekTo(NeHeaderPosition(pInfo), NeWordAt<NE_OFS_SEGMENT_TABLE>(pInfo->abNeHeader));
+    int nStatus =
+        file.SeekTo(NeHeaderPosition(pInfo), NeWordAt<NE_OFS_SEGMENT_TABLE>(pInfo->abNeHeader));
     if (nStatus == NE_STEP_DONE) {
         nStatus = file.ReadBytes(std::span(pInfo->pSegmentTable, cbTable));
-    }
-    return nStatus;
-}
-
-// A resident or non-resident name table from the current position up to its zero length byte.
-// Every entry takes at least four bytes of the file, so the list ends at the end of the file.
-int ReadNeNameList(NeByteSource& file, NeNameEntry** ppFirst) {
-    NeNameEntry** ppLink = ppFirst;
-    BYTE cbText = 0;
-    int nStatus = file.ReadByte(cbText);
-    while (nStatus == NE_STEP_DONE && cbText != 0) {
-        NeNameEntry* pEntry = NewNeNameEntry(cbText);
-        if (!pEntry) {
-            return NE_ERROR_NO_MEMORY;
-        }
-        *ppLink = pEntry;
-        ppLink = &pEntry->pNext;
-        nStatus = ReadNeText(file, pEntry->pszText, cbText);
-        if (nStatus == NE_STEP_DONE) {
-            nStatus = file.ReadWord(pEntry->wOrdinal);
-        }
-        if (nStatus == NE_STEP_DONE) {
-            nStatus = file.ReadByte(cbText);
-        }
     }
     return nStatus;
 }
@@ -117,7 +96,8 @@ int ReadNeModuleInfoBody(NeByteSource& file, NeModuleInfo* pInfo) {
     if (nStatus == NE_STEP_DONE) {
         nStatus = ReadNeSegmentTable(file, pInfo);
     }
-    if (nStatus == NE_STEP_DONE && NeByteAt<NE_OFS_TARGET_OS>(pInfo->abNeHeader) == NE_TARGET_WINDOWS) {
+    if (nStatus == NE_STEP_DONE &&
+        NeByteAt<NE_OFS_TARGET_OS>(pInfo->abNeHeader) == NE_TARGET_WINDOWS) {
         nStatus = ReadNeResourceTable(file, pInfo);
     }
     if (nStatus == NE_STEP_DONE) {
@@ -149,6 +129,12 @@ NeModuleInfo* KeepOnSuccess(NeModuleInfo* pInfo, int nStatus) {
     return pInfo;
 }
 
+// The path copy and the reader's steps, once the file is open.
+int ReadNeRecord(NeByteSource& file, LPCSTR pszPath, NeModuleInfo* pInfo, NeReadBody readBody) {
+    const int nStatus = CopyNeFileName(pInfo, pszPath);
+    return nStatus == NE_STEP_DONE ? readBody(file, pInfo) : nStatus;
+}
+
 NeModuleInfo* ReadNeFile(LPCSTR pszPath, NeReadBody readBody) {
     auto* pInfo = NeAlloc<NeModuleInfo>(sizeof(NeModuleInfo));
     if (!pInfo) {
@@ -156,35 +142,33 @@ NeModuleInfo* ReadNeFile(LPCSTR pszPath, NeReadBody readBody) {
     }
     int nStatus = NE_ERROR_OPEN;
     {
-        NeFileSource file(pszPath);   // closed at the end of this block, on every way out
+        NeFileSource file(pszPath); // closed at the end of this block, on every way out
         if (file.IsOpen()) {
-            nStatus = CopyNeFileName(pInfo, pszPath);
-            if (nStatus == NE_STEP_DONE) {
-                nStatus = readBody(file, pInfo);
-            }
+            nStatus = ReadNeRecord(file, pszPath, pInfo, readBody);
         }
     }
     return KeepOnSuccess(pInfo, nStatus);
 }
 
-NeModuleInfo* ReadNeBytes(const void* pData, std::size_t cbSize, LPCSTR pszName, NeReadBody readBody) {
+NeModuleInfo* ReadNeBytes(const void* pData, std::size_t cbSize, LPCSTR pszName,
+                          NeReadBody readBody) {
     auto* pInfo = NeAlloc<NeModuleInfo>(sizeof(NeModuleInfo));
     if (!pInfo) {
         return nullptr;
     }
     NeMemorySource bytes(pData, cbSize);
-    int nStatus = CopyNeFileName(pInfo, pszName);
-    if (nStatus == NE_STEP_DONE) {
-        nStatus = readBody(bytes, pInfo);
-    }
-    return KeepOnSuccess(pInfo, nStatus);
+    return KeepOnSuccess(pInfo, ReadNeRecord(bytes, pszName, pInfo, readBody));
 }
 
 } // namespace
 
-NeModuleInfo* ReadNeModuleInfo(LPCSTR pszPath) { return ReadNeFile(pszPath, ReadNeModuleInfoBody); }
+NeModuleInfo* ReadNeModuleInfo(LPCSTR pszPath) {
+    return ReadNeFile(pszPath, ReadNeModuleInfoBody);
+}
 
-NeModuleInfo* ReadNeImportedNames(LPCSTR pszPath) { return ReadNeFile(pszPath, ReadNeImportedNamesBody); }
+NeModuleInfo* ReadNeImportedNames(LPCSTR pszPath) {
+    return ReadNeFile(pszPath, ReadNeImportedNamesBody);
+}
 
 NeModuleInfo* ReadNeModuleInfoFromBytes(const void* pData, std::size_t cbSize, LPCSTR pszName) {
     return ReadNeBytes(pData, cbSize, pszName, ReadNeModuleInfoBody);
@@ -192,40 +176,4 @@ NeModuleInfo* ReadNeModuleInfoFromBytes(const void* pData, std::size_t cbSize, L
 
 NeModuleInfo* ReadNeImportedNamesFromBytes(const void* pData, std::size_t cbSize, LPCSTR pszName) {
     return ReadNeBytes(pData, cbSize, pszName, ReadNeImportedNamesBody);
-}
-
-int ReadNeModuleReferences(NeByteSource& file, NeModuleInfo* pInfo) {
-    const DWORD dwNeHeader = NeHeaderPosition(pInfo);
-    const WORD wCount = NeWordAt<NE_OFS_MODULE_REF_COUNT>(pInfo->abNeHeader);
-    const DWORD dwRefs = dwNeHeader + NeWordAt<NE_OFS_MODULE_REFS>(pInfo->abNeHeader);
-    const WORD wImportedNames = NeWordAt<NE_OFS_IMPORTED_NAMES>(pInfo->abNeHeader);
-    NeNameEntry** ppLink = &pInfo->pImportedNames;
-    for (DWORD i = 0; i < wCount; ++i) {
-        WORD wNameOffset = 0;
-        BYTE cbText = 0;
-        int nStatus = file.SeekTo(dwRefs, i * NE_MODULE_REF_SIZE);
-        if (nStatus == NE_STEP_DONE) {
-            nStatus = file.ReadWord(wNameOffset);
-        }
-        if (nStatus == NE_STEP_DONE) {
-            nStatus = file.SeekTo(dwNeHeader, DWORD{wImportedNames} + wNameOffset);
-        }
-        if (nStatus == NE_STEP_DONE) {
-            nStatus = file.ReadByte(cbText);
-        }
-        if (nStatus != NE_STEP_DONE) {
-            return nStatus;
-        }
-        NeNameEntry* pEntry = NewNeNameEntry(cbText);
-        if (!pEntry) {
-            return NE_ERROR_NO_MEMORY;
-        }
-        *ppLink = pEntry;
-        ppLink = &pEntry->pNext;
-        nStatus = ReadNeText(file, pEntry->pszText, cbText);
-        if (nStatus != NE_STEP_DONE) {
-            return nStatus;
-        }
-    }
-    return NE_STEP_DONE;
 }

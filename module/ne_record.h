@@ -3,8 +3,8 @@
 
 #include <cstddef>
 
-#include "module/nemodule.h"
 #include "module/ne_source.h"
+#include "module/nemodule.h"
 #include "platform/kernel/localmem.h"
 
 // A zero-filled block for cbBytes bytes; null when the local heap cannot give it.
@@ -24,6 +24,9 @@ int ReadNeText(NeByteSource& file, LPSTR pszText, BYTE cbText);
 // Reads a length byte and that many bytes of text into a new block stored in *ppszText at once,
 // so that the record owns it even when the text is cut off.
 int ReadNeCountedText(NeByteSource& file, LPSTR* ppszText);
+
+// A resident or non-resident name table from the current position up to its zero length byte.
+int ReadNeNameList(NeByteSource& file, NeNameEntry** ppFirst);
 
 // The file position of the NE header, to which the header's table offsets are added.
 inline DWORD NeHeaderPosition(const NeModuleInfo* pInfo) {

@@ -24,7 +24,9 @@ int NeByteSource::ReadBytes(std::span<char> buffer) {
     return ReadBytes(std::span(reinterpret_cast<BYTE*>(buffer.data()), buffer.size()));
 }
 
-int NeByteSource::ReadByte(BYTE& byValue) { return ReadBytes(std::span(&byValue, 1)); }
+int NeByteSource::ReadByte(BYTE& byValue) {
+    return ReadBytes(std::span(&byValue, 1));
+}
 
 int NeByteSource::ReadWord(WORD& wValue) {
     BYTE abValue[2] = {};
@@ -55,7 +57,8 @@ std::size_t NeFileSource::Read(std::span<BYTE> buffer) {
 }
 
 NeMemorySource::NeMemorySource(const void* pData, std::size_t cbSize)
-    : m_bytes(static_cast<const BYTE*>(pData), cbSize) {}
+    : m_bytes(static_cast<const BYTE*>(pData), cbSize) {
+}
 
 bool NeMemorySource::Seek(DWORD dwPosition) {
     // Like a file, a position beyond the end is reachable; reads there deliver nothing.

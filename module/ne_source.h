@@ -25,7 +25,7 @@ protected:
     static constexpr std::uint64_t kMaxPosition = 0x7FFFFFFF;
 
     virtual bool Seek(DWORD dwPosition) = 0;
-    virtual std::size_t Read(std::span<BYTE> buffer) = 0;   // bytes delivered
+    virtual std::size_t Read(std::span<BYTE> buffer) = 0; // bytes delivered
 };
 
 // A file opened read-only by DOS path, closed when the source goes away.

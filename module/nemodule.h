@@ -9,8 +9,8 @@ class NeByteSource;
 // One entry of a name list; its text lives in the same block, right after the entry.
 struct NeNameEntry {
     NeNameEntry* pNext;
-    WORD wOrdinal;   // 0 for an imported module name
-    LPSTR pszText;   // the bytes as stored, NUL-terminated
+    WORD wOrdinal; // 0 for an imported module name
+    LPSTR pszText; // the bytes as stored, NUL-terminated
 };
 
 // One resource entry: the fields as read, with the name text in the place of the handle.
@@ -19,7 +19,7 @@ struct NeResourceName {
     WORD wLength;
     WORD wFlags;
     WORD wID;
-    LPSTR pszName;   // null for an integer ID
+    LPSTR pszName; // null for an integer ID
     WORD wUsage;
 };
 
@@ -28,17 +28,17 @@ struct NeResourceType {
     WORD wTypeID;
     WORD wCount;
     DWORD dwReserved;
-    LPSTR pszTypeName;           // null for an integer type ID
-    NeResourceName* pResources;  // wCount entries
+    LPSTR pszTypeName;          // null for an integer type ID
+    NeResourceName* pResources; // wCount entries
     NeResourceType* pNext;
 };
 
 struct NeModuleInfo {
     LPSTR pszFileName;
     BYTE abDosHeader[NE_DOS_HEADER_SIZE];
-    BYTE abNeHeader[NE_HEADER_SIZE];   // all zero for a plain DOS program
+    BYTE abNeHeader[NE_HEADER_SIZE]; // all zero for a plain DOS program
     BYTE* pEntryTable;
-    BYTE* pSegmentTable;               // null without segments
+    BYTE* pSegmentTable; // null without segments
     WORD wResourceAlignShift;
     NeResourceType* pResourceTypes;
     NeNameEntry* pResidentNames;

@@ -33,7 +33,8 @@ void WalkRecord(const NeModuleInfo* info) {
     for (WORD i = 0; info->pEntryTable && i < cbEntryTable; ++i) {
         sink = sink ^ info->pEntryTable[i];
     }
-    const std::size_t cbSegments = NeWordAt<NE_OFS_SEGMENT_COUNT>(info->abNeHeader) * NE_SEGMENT_ENTRY_SIZE;
+    const std::size_t cbSegments =
+        NeWordAt<NE_OFS_SEGMENT_COUNT>(info->abNeHeader) * NE_SEGMENT_ENTRY_SIZE;
     Check((cbSegments == 0) == (info->pSegmentTable == nullptr));
     for (std::size_t i = 0; info->pSegmentTable && i < cbSegments; ++i) {
         sink = sink ^ info->pSegmentTable[i];
@@ -47,7 +48,8 @@ void WalkRecord(const NeModuleInfo* info) {
     }
     Walk(info->pResidentNames);
     Walk(info->pNonResidentNames);
-    Check(std::strlen(GetNeModuleName(info)) <= 255 && std::strlen(GetNeModuleDescription(info)) <= 255);
+    Check(std::strlen(GetNeModuleName(info)) <= 255 &&
+          std::strlen(GetNeModuleDescription(info)) <= 255);
 }
 
 } // namespace

@@ -17,10 +17,10 @@ namespace {
 
 struct ManifestRow {
     std::string path;
-    std::string kind;   // genuine or malformed
+    std::string kind; // genuine or malformed
     std::string module;
     std::string description;
-    std::string imports;   // blank-separated, in module-reference order
+    std::string imports; // blank-separated, in module-reference order
 };
 
 std::vector<std::string> SplitTabs(const std::string& line) {
@@ -40,7 +40,7 @@ std::vector<ManifestRow> Manifest() {
     std::ifstream in(std::string(KETTRIX_CORPUS_DIR) + "/MANIFEST.tsv");
     std::vector<ManifestRow> rows;
     std::string line;
-    std::getline(in, line);   // column names
+    std::getline(in, line); // column names
     while (std::getline(in, line)) {
         const auto fields = SplitTabs(line);
         if (fields.size() >= 8) {
@@ -65,7 +65,8 @@ protected:
         machine.config().drives['D' - 'A'] =
             machine::DriveConfig{machine::DriveKind::Removable, KETTRIX_CORPUS_DIR};
         machine.Reboot();
-        const auto path = machine::DosPathOfHostFile(std::string(KETTRIX_CORPUS_DIR) + "/" + relative);
+        const auto path =
+            machine::DosPathOfHostFile(std::string(KETTRIX_CORPUS_DIR) + "/" + relative);
         return path.value_or("");
     }
 };
@@ -73,7 +74,9 @@ protected:
 TEST(CorpusManifest, ListsGenuineAndMalformedFiles) {
     const auto rows = Manifest();
     ASSERT_GT(rows.size(), 100u) << "corpus missing at " << KETTRIX_CORPUS_DIR;
-    EXPECT_GT(std::count_if(rows.begin(), rows.end(), [](const auto& row) { return row.kind == "genuine"; }), 80);
+    EXPECT_GT(std::count_if(rows.begin(), rows.end(),
+                            [](const auto& row) { return row.kind == "genuine"; }),
+              80);
 }
 
 TEST_P(CorpusTest, ReadsAsTheManifestSays) {
@@ -83,7 +86,7 @@ TEST_P(CorpusTest, ReadsAsTheManifestSays) {
     const NeRecord info(ReadNeModuleInfo(path.c_str()));
     const NeRecord imports(ReadNeImportedNames(path.c_str()));
     if (row.kind != "genuine") {
-        return;   // whatever they give, they must give it without harm (sanitizers, TearDown)
+        return; // whatever they give, they must give it without harm (sanitizers, TearDown)
     }
     ASSERT_TRUE(info);
     ASSERT_TRUE(imports);

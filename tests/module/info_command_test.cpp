@@ -58,33 +58,48 @@ protected:
 
 TEST_F(InfoCommandTest, JsonGivesNamesDescriptionAndImportsOfDosAndHostPaths) {
     machine.WriteFile('C', "WINDOWS/SYSTEM/SAMPLE.DLL",
-                      NeBuilder().Module("SAMPLE").Description("Sample Library").Import("KERNEL").Import("user").Build());
-    const auto host = machine.WriteFile('C', "WINDOWS/FONT.FON", NeBuilder().Module("FONT").Description("FONTRES").Build());
-    const auto outside = machine.prefix() / "elsewhere" / "Tool.exe";   // on no drive
+                      NeBuilder()
+                          .Module("SAMPLE")
+                          .Description("Sample Library")
+                          .Import("KERNEL")
+                          .Import("user")
+                          .Build());
+    const auto host = machine.WriteFile('C', "WINDOWS/FONT.FON",
+                                        NeBuilder().Module("FONT").Description("FONTRES").Build());
+    const auto outside = machine.prefix() / "elsewhere" / "Tool.exe"; // on no drive
     std::filesystem::create_directories(outside.parent_path());
     std::ofstream(outside, std::ios::binary) << NeBuilder().Module("TOOL").Import("KERNEL").Build();
-    const ToolRun run = Run({"info", "--json", "c:\\windows\\system\\sample.dll", host.string(), outside.string()});
+    const ToolRun run =
+        Run({"info", "--json", "c:\\windows\\system\\sample.dll", host.string(), outside.string()});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const auto json = nlohmann::json::parse(run.out);
     ASSERT_EQ(json.size(), 3u);
     EXPECT_EQ(json[2]["path"], outside.string());
     EXPECT_EQ(json[2]["module"], "TOOL");
-    EXPECT_EQ(json[0], nlohmann::json::parse(R"({"path": "c:\\windows\\system\\sample.dll", "ok": true,
+    EXPECT_EQ(json[0],
+              nlohmann::json::parse(R"({"path": "c:\\windows\\system\\sample.dll", "ok": true,
         "module": "SAMPLE", "description": "Sample Library", "imports": ["KERNEL", "user"]})"));
-    EXPECT_EQ(json[1], (nlohmann::json{{"path", host.string()}, {"ok", true}, {"module", "FONT"},
-                                       {"description", "FONTRES"}, {"imports", nlohmann::json::array()}}));
-    EXPECT_LT(run.out.find("\"path\""), run.out.find("\"ok\""));   // fields in the documented order
+    EXPECT_EQ(json[1], (nlohmann::json{{"path", host.string()},
+                                       {"ok", true},
+                                       {"module", "FONT"},
+                                       {"description", "FONTRES"},
+                                       {"imports", nlohmann::json::array()}}));
+    EXPECT_LT(run.out.find("\"path\""), run.out.find("\"ok\"")); // fields in the documented order
     EXPECT_LT(run.out.find("\"ok\""), run.out.find("\"module\""));
 }
 
 TEST_F(InfoCommandTest, TextsAreConvertedFromWindows1252AndEscaped) {
-    const std::string description = "\x80 Gr\xFC\xDF" "e \x84quoted\x93 \"q\" back\\slash \x01 \x9F \x81";
-    machine.WriteFile('C', "APP.EXE", NeBuilder().Module(std::string("APP\0pad", 7)).Description(description).Build());
+    const std::string description = "\x80 Gr\xFC\xDF"
+                                    "e \x84quoted\x93 \"q\" back\\slash \x01 \x9F \x81";
+    machine.WriteFile(
+        'C', "APP.EXE",
+        NeBuilder().Module(std::string("APP\0pad", 7)).Description(description).Build());
     const ToolRun run = Run({"info", "--json", "C:\\APP.EXE"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const auto json = nlohmann::json::parse(run.out);
-    EXPECT_EQ(json[0]["module"], "APP");   // a name ends at its first NUL
-    EXPECT_EQ(json[0]["description"], "\u20AC Gr\u00FC\u00DFe \u201Equoted\u201C \"q\" back\\slash \u0001 \u0178 \uFFFD");
+    EXPECT_EQ(json[0]["module"], "APP"); // a name ends at its first NUL
+    EXPECT_EQ(json[0]["description"],
+              "\u20AC Gr\u00FC\u00DFe \u201Equoted\u201C \"q\" back\\slash \u0001 \u0178 \uFFFD");
     EXPECT_NE(run.out.find("\\u0001"), std::string::npos);
 }
 
@@ -96,18 +111,32 @@ TEST_F(InfoCommandTest, FilesWithoutResultAreReportedAndFail) {
     EXPECT_EQ(run.exitCode, 1);
     const auto json = nlohmann::json::parse(run.out);
     ASSERT_EQ(json.size(), 4u);
-    EXPECT_EQ(json[0], (nlohmann::json{{"path", "C:\\DOS.EXE"}, {"ok", true}, {"module", ""},
-                                       {"description", ""}, {"imports", nlohmann::json::array()}}));
+    EXPECT_EQ(json[0], (nlohmann::json{{"path", "C:\\DOS.EXE"},
+                                       {"ok", true},
+                                       {"module", ""},
+                                       {"description", ""},
+                                       {"imports", nlohmann::json::array()}}));
     EXPECT_EQ(json[1], (nlohmann::json{{"path", "C:\\PE.EXE"}, {"ok", false}}));
     EXPECT_EQ(json[2], (nlohmann::json{{"path", "C:\\MISSING.DLL"}, {"ok", false}}));
     EXPECT_EQ(json[3]["ok"], false);
     EXPECT_NE(run.err.find("C:\\PE.EXE: not a readable NE module"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("C:\\MISSING.DLL: cannot open C:\\MISSING.DLL: file not found"), std::string::npos);
+    EXPECT_NE(run.err.find("C:\\MISSING.DLL: cannot open C:\\MISSING.DLL: file not found"),
+              std::string::npos);
     EXPECT_NE(run.err.find("nothing-here: no such file"), std::string::npos);
+    const ToolRun folder = Run({"info", machine.prefix().string()});
+    EXPECT_EQ(folder.exitCode, 1);
+    EXPECT_NE(folder.err.find(machine.prefix().string() + ": not a file"), std::string::npos) << folder.err;
 }
 
 TEST_F(InfoCommandTest, TableLinesUpOneRowPerModule) {
-    machine.WriteFile('C', "A.DLL", NeBuilder().Module("ALPHA").Description("Gr\xFC\xDF" "e").Import("KERNEL").Import("GDI").Build());
+    machine.WriteFile('C', "A.DLL",
+                      NeBuilder()
+                          .Module("ALPHA")
+                          .Description("Gr\xFC\xDF"
+                                       "e")
+                          .Import("KERNEL")
+                          .Import("GDI")
+                          .Build());
     machine.WriteFile('C', "LONGER.DLL", NeBuilder().Module("B").Description("Second").Build());
     const ToolRun run = Run({"info", "C:\\A.DLL", "C:\\LONGER.DLL"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -120,7 +149,7 @@ TEST_F(InfoCommandTest, UsageErrorsAndHelp) {
     struct Case {
         std::vector<std::string> args;
         int exitCode;
-        const char* expected;   // in standard output or standard error
+        const char* expected; // in standard output or standard error
     };
     const std::vector<Case> cases = {
         {{"info"}, 2, "no FILE given"},

@@ -1,4 +1,5 @@
-// The NE module reader on files built byte by byte: what each reader fills, and what gives no result.
+// The NE module reader on files built byte by byte: what each reader fills, and what gives no
+// result.
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -43,7 +44,8 @@ TEST_F(NeReaderBasics, CompleteReadFillsEveryFieldFromTheFile) {
     ASSERT_TRUE(info->pEntryTable);
     EXPECT_EQ(0, std::memcmp(info->pEntryTable, bytes.data() + builder.Layout().entryTable, 6));
     ASSERT_TRUE(info->pSegmentTable);
-    EXPECT_EQ(0, std::memcmp(info->pSegmentTable, bytes.data() + builder.Layout().segmentTable, 16));
+    EXPECT_EQ(0,
+              std::memcmp(info->pSegmentTable, bytes.data() + builder.Layout().segmentTable, 16));
     EXPECT_EQ(info->wResourceAlignShift, 4);
     EXPECT_STREQ(GetNeModuleName(info.get()), "SAMPLE");
     EXPECT_STREQ(GetNeModuleDescription(info.get()), "Sample Library");
@@ -73,7 +75,8 @@ TEST_F(NeReaderBasics, ImportedNamesReaderFillsOnlyNameHeadersAndImports) {
 }
 
 TEST_F(NeReaderBasics, ImportsKeepModuleReferenceOrderIncludingRepeatedOffsets) {
-    const NeBuilder builder = NeBuilder().Module("APP").Import("KERNEL").Import("USER").Import("KERNEL");
+    const NeBuilder builder =
+        NeBuilder().Module("APP").Import("KERNEL").Import("USER").Import("KERNEL");
     const std::string bytes = builder.Build();
     ASSERT_EQ(bytes.substr(builder.Layout().moduleRefs, 6), Word(1) + Word(8) + Word(1));
     for (const NeRecord& info : {Info(bytes), Imports(bytes)}) {
@@ -83,7 +86,8 @@ TEST_F(NeReaderBasics, ImportsKeepModuleReferenceOrderIncludingRepeatedOffsets) 
 }
 
 TEST_F(NeReaderBasics, ImportedNamesAreTakenExactlyAsStored) {
-    const NeRecord info = Imports(NeBuilder().Import("vbrun300").Import("MSOLE2.VBX").Import("Gdi").Build());
+    const NeRecord info =
+        Imports(NeBuilder().Import("vbrun300").Import("MSOLE2.VBX").Import("Gdi").Build());
     ASSERT_TRUE(info);
     EXPECT_EQ(Texts(info->pImportedNames), (Strings{"vbrun300", "MSOLE2.VBX", "Gdi"}));
 }
@@ -98,7 +102,8 @@ TEST_F(NeReaderBasics, NoModuleReferencesGiveAnEmptyImportList) {
 
 TEST_F(NeReaderBasics, TextsKeepEveryStoredByteAndReadAsCStrings) {
     const std::string padded("VBAPP\0\0\0", 8);
-    const NeRecord info = Info(NeBuilder().Module(padded).Description(std::string("Tool\0junk", 9)).Build());
+    const NeRecord info =
+        Info(NeBuilder().Module(padded).Description(std::string("Tool\0junk", 9)).Build());
     ASSERT_TRUE(info);
     EXPECT_EQ(0, std::memcmp(info->pResidentNames->pszText, padded.data(), padded.size() + 1));
     EXPECT_STREQ(GetNeModuleName(info.get()), "VBAPP");
@@ -106,7 +111,8 @@ TEST_F(NeReaderBasics, TextsKeepEveryStoredByteAndReadAsCStrings) {
 }
 
 TEST_F(NeReaderBasics, EmptyFirstNonResidentEntryGivesAnEmptyDescription) {
-    const NeRecord info = Info(NeBuilder().Module("APP").Description("").NonResidentName("X", 1).Build());
+    const NeRecord info =
+        Info(NeBuilder().Module("APP").Description("").NonResidentName("X", 1).Build());
     ASSERT_TRUE(info);
     EXPECT_STREQ(GetNeModuleDescription(info.get()), "");
 }
@@ -138,7 +144,7 @@ TEST_F(NeReaderBasics, ResourcesWithIntegerAndNamedIds) {
     EXPECT_EQ(bitmaps->pResources[0].wID, 0x8001);
     EXPECT_EQ(bitmaps->pResources[0].pszName, nullptr);
     EXPECT_EQ(bitmaps->pResources[0].wFlags, 0x0030);
-    EXPECT_EQ(bitmaps->pResources[0].wLength, 1);   // "bitmap" in 16-byte units
+    EXPECT_EQ(bitmaps->pResources[0].wLength, 1); // "bitmap" in 16-byte units
     EXPECT_STREQ(bitmaps->pResources[1].pszName, "LOGO");
     const NeResourceType* custom = bitmaps->pNext;
     ASSERT_TRUE(custom);
@@ -158,7 +164,7 @@ TEST_F(NeReaderBasics, ResourceTableAtTheResidentNamesMeansNoResources) {
 
 TEST_F(NeReaderBasics, NonWindowsTargetIgnoresEvenADamagedResourceTable) {
     NeBuilder builder = FullModule();
-    builder.TargetOs(1).Set(NeField::ResourceTable, 0xFFF0);   // far beyond the end of the file
+    builder.TargetOs(1).Set(NeField::ResourceTable, 0xFFF0); // far beyond the end of the file
     const NeRecord os2 = Info(builder.Build());
     ASSERT_TRUE(os2);
     EXPECT_EQ(os2->pResourceTypes, nullptr);
@@ -189,7 +195,8 @@ TEST_F(NeReaderBasics, MemoryAndFileReadersAgree) {
     EXPECT_EQ(Texts(fromFile->pResidentNames), Texts(fromMemory->pResidentNames));
     EXPECT_EQ(Texts(fromFile->pImportedNames), Texts(fromMemory->pImportedNames));
     EXPECT_EQ(Texts(fromFile->pNonResidentNames), Texts(fromMemory->pNonResidentNames));
-    const NeRecord importsFromMemory(ReadNeImportedNamesFromBytes(bytes.data(), bytes.size(), "MEM"));
+    const NeRecord importsFromMemory(
+        ReadNeImportedNamesFromBytes(bytes.data(), bytes.size(), "MEM"));
     ASSERT_TRUE(importsFromMemory);
     EXPECT_EQ(Texts(importsFromMemory->pImportedNames), (Strings{"KERNEL", "USER"}));
 }
@@ -215,7 +222,8 @@ std::vector<Rejected> RejectedFiles() {
     const std::string bytes = good.Build();
     const NeLayout at = good.Layout();
     const NeBuilder oneImport = NeBuilder().Import("KERNEL");
-    const NeBuilder shortImport = NeBuilder().ModuleReference(1).ImportedNamesTable(std::string("\0\x09KERN", 6));
+    const NeBuilder shortImport =
+        NeBuilder().ModuleReference(1).ImportedNamesTable(std::string("\0\x09KERN", 6));
     return {
         {"63 bytes", PlainDosFile(63)},
         {"empty file", ""},
@@ -225,9 +233,11 @@ std::vector<Rejected> RejectedFiles() {
         {"NE header beyond the end", Patched(bytes, 0x3C, Dword(0x10000))},
         {"NE header offset at the limit", Patched(bytes, 0x3C, Dword(0xFFFFFFFF))},
         {"NE header cut off", bytes.substr(0, at.neHeader + 63)},
-        {"module references beyond the end", NeBuilder(oneImport).Set(NeField::ModuleRefs, 0xFF00).Build()},
+        {"module references beyond the end",
+         NeBuilder(oneImport).Set(NeField::ModuleRefs, 0xFF00).Build()},
         {"imported name beyond the end", NeBuilder().ModuleReference(0xF000).Build()},
-        {"imported name cut off by the end", shortImport.Build().substr(0, shortImport.Layout().entryTable)},
+        {"imported name cut off by the end",
+         shortImport.Build().substr(0, shortImport.Layout().entryTable)},
         {"more module references than stored",
          NeBuilder(oneImport).Set(NeField::ModuleRefCount, 0xFFFF).Build().substr(0, 0x200)},
     };
@@ -249,6 +259,7 @@ TEST_F(NeReaderBasics, DamagedTablesGiveNoResultFromTheCompleteReadOnly) {
         {"entry table too large for a block", NeBuilder(good).Set(NeField::EntryTableSize, 0xFFFF)},
         {"segment table beyond the end", NeBuilder(good).Set(NeField::SegmentTable, 0xF000)},
         {"more segments than the file holds", NeBuilder(good).Set(NeField::SegmentCount, 0x1000)},
+        {"segment table size beyond 16 bits", NeBuilder(good).Set(NeField::SegmentCount, 0x2000)},
         {"resource table beyond the end", NeBuilder(good).Set(NeField::ResourceTable, 0xF000)},
         {"resident names beyond the end", NeBuilder(good).Set(NeField::ResidentNames, 0xF000)},
         {"non-resident names beyond the end", NeBuilder(good).NonResidentNamesAt(0x7FFFFFF0)},

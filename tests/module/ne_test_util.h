@@ -28,8 +28,9 @@ inline std::vector<std::string> Texts(const NeNameEntry* entry) {
 }
 
 inline std::size_t OpenDescriptors() {
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                                                  std::filesystem::directory_iterator()));
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                      std::filesystem::directory_iterator()));
 }
 
 // A temporary machine on which each test puts its files, and checks that the readers leave no
@@ -51,8 +52,12 @@ protected:
         machine.WriteFile('C', "MODULES/" + name, bytes);
         return "C:\\MODULES\\" + name;
     }
-    NeRecord Info(const std::string& bytes) { return NeRecord(ReadNeModuleInfo(Put(bytes).c_str())); }
-    NeRecord Imports(const std::string& bytes) { return NeRecord(ReadNeImportedNames(Put(bytes).c_str())); }
+    NeRecord Info(const std::string& bytes) {
+        return NeRecord(ReadNeModuleInfo(Put(bytes).c_str()));
+    }
+    NeRecord Imports(const std::string& bytes) {
+        return NeRecord(ReadNeImportedNames(Put(bytes).c_str()));
+    }
 
     TempMachine machine;
 

@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::uint32_t kDosHeaderSize = 0x40;
 constexpr std::uint32_t kNeHeaderSize = 0x40;
-constexpr unsigned kAlignShift = 4;   // segment and resource data in 16-byte units
+constexpr unsigned kAlignShift = 4; // segment and resource data in 16-byte units
 constexpr std::uint16_t kIntegerId = 0x8000;
 
 std::string Counted(const std::string& text) {
@@ -49,7 +49,8 @@ std::string Word(std::uint16_t value) {
 }
 
 std::string Dword(std::uint32_t value) {
-    return Word(static_cast<std::uint16_t>(value & 0xFFFF)) + Word(static_cast<std::uint16_t>(value >> 16));
+    return Word(static_cast<std::uint16_t>(value & 0xFFFF)) +
+           Word(static_cast<std::uint16_t>(value >> 16));
 }
 
 NeBuilder& NeBuilder::Module(std::string name) {
@@ -73,7 +74,7 @@ NeBuilder& NeBuilder::NonResidentName(std::string name, std::uint16_t ordinal) {
 }
 
 NeBuilder& NeBuilder::Import(std::string name) {
-    std::uint16_t offset = 1;   // offset 0 holds the empty name that opens the table
+    std::uint16_t offset = 1; // offset 0 holds the empty name that opens the table
     for (const std::string& known : m_importNames) {
         if (known == name) {
             return ModuleReference(offset);
@@ -135,9 +136,13 @@ NeBuilder& NeBuilder::Trailer(std::string bytes) {
     return *this;
 }
 
-std::string NeBuilder::ResidentTable() const { return NameTable(m_module, m_resident); }
+std::string NeBuilder::ResidentTable() const {
+    return NameTable(m_module, m_resident);
+}
 
-std::string NeBuilder::NonResidentTable() const { return NameTable(m_description, m_nonResident); }
+std::string NeBuilder::NonResidentTable() const {
+    return NameTable(m_description, m_nonResident);
+}
 
 std::string NeBuilder::ModuleRefTable() const {
     std::string table;
@@ -211,9 +216,10 @@ std::string NeBuilder::ResourceTable(std::uint32_t dataStart) const {
             if (resource.type.number != type->number || resource.type.name != type->name) {
                 continue;
             }
-            const auto units = static_cast<std::uint16_t>(Aligned(static_cast<std::uint32_t>(resource.data.size())) >> kAlignShift);
-            entries += Word(static_cast<std::uint16_t>(at >> kAlignShift)) + Word(units) + Word(0x0030) +
-                       Word(idField(resource.id)) + Word(0) + Word(0);
+            const auto units = static_cast<std::uint16_t>(
+                Aligned(static_cast<std::uint32_t>(resource.data.size())) >> kAlignShift);
+            entries += Word(static_cast<std::uint16_t>(at >> kAlignShift)) + Word(units) +
+                       Word(0x0030) + Word(idField(resource.id)) + Word(0) + Word(0);
             at = Aligned(at + static_cast<std::uint32_t>(resource.data.size()));
             ++count;
         }
@@ -240,12 +246,14 @@ NeLayout NeBuilder::Layout() const {
     layout.neHeader = m_neHeader;
     layout.segmentTable = m_neHeader + kNeHeaderSize;
     layout.resourceTable = layout.segmentTable + static_cast<std::uint32_t>(8 * m_segments.size());
-    layout.residentNames = layout.resourceTable + static_cast<std::uint32_t>(ResourceTable(0).size());
+    layout.residentNames =
+        layout.resourceTable + static_cast<std::uint32_t>(ResourceTable(0).size());
     layout.moduleRefs = layout.residentNames + static_cast<std::uint32_t>(ResidentTable().size());
     layout.importedNames = layout.moduleRefs + static_cast<std::uint32_t>(ModuleRefTable().size());
     layout.entryTable = layout.importedNames + static_cast<std::uint32_t>(ImportedNames().size());
     layout.nonResidentNames = layout.entryTable + static_cast<std::uint32_t>(m_entryTable.size());
-    layout.tablesEnd = layout.nonResidentNames + static_cast<std::uint32_t>(NonResidentTable().size());
+    layout.tablesEnd =
+        layout.nonResidentNames + static_cast<std::uint32_t>(NonResidentTable().size());
     layout.data = Aligned(layout.tablesEnd);
     layout.size = layout.data + static_cast<std::uint32_t>(Data().size() + m_trailer.size());
     return layout;
@@ -255,13 +263,15 @@ std::string NeBuilder::Build() const {
     const NeLayout layout = Layout();
     std::string file(kDosHeaderSize, '\0');
     Put(file, 0x00, "MZ");
-    Put(file, 0x18, Word(0x40));   // relocations at 0x40: a new-style executable
+    Put(file, 0x18, Word(0x40)); // relocations at 0x40: a new-style executable
     Put(file, 0x3C, Dword(m_neHeader));
 
-    auto relative = [&](std::uint32_t offset) { return Word(static_cast<std::uint16_t>(offset - layout.neHeader)); };
+    auto relative = [&](std::uint32_t offset) {
+        return Word(static_cast<std::uint16_t>(offset - layout.neHeader));
+    };
     std::string header(kNeHeaderSize, '\0');
     Put(header, 0x00, "NE");
-    Put(header, 0x02, "\x05\x01");   // linker version
+    Put(header, 0x02, "\x05\x01"); // linker version
     Put(header, 0x04, relative(layout.entryTable));
     Put(header, 0x06, Word(static_cast<std::uint16_t>(m_entryTable.size())));
     Put(header, 0x1C, Word(static_cast<std::uint16_t>(m_segments.size())));
@@ -275,7 +285,7 @@ std::string NeBuilder::Build() const {
     Put(header, 0x2C, Dword(m_nonResidentAt.value_or(layout.nonResidentNames)));
     Put(header, 0x32, Word(kAlignShift));
     Put(header, 0x36, std::string(1, static_cast<char>(m_targetOs)));
-    Put(header, 0x3E, Word(0x030A));   // expected Windows version 3.10
+    Put(header, 0x3E, Word(0x030A)); // expected Windows version 3.10
     for (const auto& [field, value] : m_overrides) {
         Put(header, static_cast<std::size_t>(field), Word(value));
     }

@@ -40,14 +40,14 @@ enum class NeField : std::uint16_t {
 struct NeLayout {
     std::uint32_t neHeader = 0;
     std::uint32_t segmentTable = 0;
-    std::uint32_t resourceTable = 0;   // equals residentNames when there are no resources
+    std::uint32_t resourceTable = 0; // equals residentNames when there are no resources
     std::uint32_t residentNames = 0;
     std::uint32_t moduleRefs = 0;
     std::uint32_t importedNames = 0;
     std::uint32_t entryTable = 0;
     std::uint32_t nonResidentNames = 0;
-    std::uint32_t tablesEnd = 0;       // just past the non-resident names, the last table
-    std::uint32_t data = 0;            // segment and resource data, then the trailer
+    std::uint32_t tablesEnd = 0; // just past the non-resident names, the last table
+    std::uint32_t data = 0;      // segment and resource data, then the trailer
     std::uint32_t size = 0;
 };
 
@@ -57,8 +57,8 @@ struct NeLayout {
 // name may carry NULs; a text longer than 255 bytes throws std::invalid_argument.
 class NeBuilder {
 public:
-    NeBuilder& Module(std::string name);        // first resident name, ordinal 0
-    NeBuilder& Description(std::string text);   // first non-resident name, ordinal 0
+    NeBuilder& Module(std::string name);      // first resident name, ordinal 0
+    NeBuilder& Description(std::string text); // first non-resident name, ordinal 0
     NeBuilder& ResidentName(std::string name, std::uint16_t ordinal);
     NeBuilder& NonResidentName(std::string name, std::uint16_t ordinal);
 
@@ -72,8 +72,8 @@ public:
 
     NeBuilder& Resource(NeId type, NeId id, std::string data = {});
     NeBuilder& Segment(std::string data = {}, std::uint16_t flags = 0);
-    NeBuilder& EntryTable(std::string bytes);   // default: one zero byte, no entries
-    NeBuilder& TargetOs(std::uint8_t os);       // default 2, Windows
+    NeBuilder& EntryTable(std::string bytes); // default: one zero byte, no entries
+    NeBuilder& TargetOs(std::uint8_t os);     // default 2, Windows
 
     // Damage: where the NE header goes (default 0x40), header fields written after the layout,
     // the absolute offset of the non-resident names, bytes appended after everything.
@@ -112,7 +112,7 @@ private:
     std::optional<std::string> m_description;
     std::vector<Name> m_resident;
     std::vector<Name> m_nonResident;
-    std::vector<std::string> m_importNames;   // distinct names, in first-import order
+    std::vector<std::string> m_importNames; // distinct names, in first-import order
     std::vector<std::uint16_t> m_moduleRefs;
     std::optional<std::string> m_importedNamesTable;
     std::vector<Resource_> m_resources;

@@ -10,11 +10,11 @@ namespace {
 constexpr char32_t kUndefined = 0xFFFD;
 
 // The characters of 0x80 to 0x9F; from 0xA0 on the code page agrees with Unicode.
-constexpr std::array<char32_t, 32> kHighControls = {
-    0x20AC, kUndefined, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030,     0x0160, 0x2039, 0x0152, kUndefined, 0x017D, kUndefined,
-    kUndefined, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122,     0x0161, 0x203A, 0x0153, kUndefined, 0x017E, 0x0178,
+constexpr std::array<char32_t, 32> kCharacters80To9F = {
+    0x20AC,     kUndefined, 0x201A, 0x0192, 0x201E, 0x2026,     0x2020, 0x2021,
+    0x02C6,     0x2030,     0x0160, 0x2039, 0x0152, kUndefined, 0x017D, kUndefined,
+    kUndefined, 0x2018,     0x2019, 0x201C, 0x201D, 0x2022,     0x2013, 0x2014,
+    0x02DC,     0x2122,     0x0161, 0x203A, 0x0153, kUndefined, 0x017E, 0x0178,
 };
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -37,7 +37,8 @@ std::string AnsiToUtf8(std::string_view ansi) {
     out.reserve(ansi.size());
     for (const char byte : ansi) {
         const auto value = static_cast<std::uint8_t>(byte);
-        AppendUtf8(out, value >= 0x80 && value < 0xA0 ? kHighControls[value - 0x80] : char32_t{value});
+        AppendUtf8(out,
+                   value >= 0x80 && value < 0xA0 ? kCharacters80To9F[value - 0x80] : char32_t{value});
     }
     return out;
 }

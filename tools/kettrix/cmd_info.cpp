@@ -20,14 +20,14 @@ namespace kettrix::tool {
 namespace {
 
 struct ModuleFacts {
-    std::string module;        // UTF-8
-    std::string description;   // UTF-8
+    std::string module;      // UTF-8
+    std::string description; // UTF-8
     std::vector<std::string> imports;
 };
 
 struct FileResult {
-    std::string given;                  // the argument, exactly as given
-    std::optional<ModuleFacts> facts;   // none: no result
+    std::string given;                // the argument, exactly as given
+    std::optional<ModuleFacts> facts; // none: no result
 };
 
 // Why the reader gave no result: the file cannot be opened, or its headers do not hold.
@@ -37,10 +37,13 @@ void ReportNoResult(const std::string& arg, const std::string& dosPath) {
         const char* reason = of.nErrCode == machine::kFileNotFound   ? "file not found"
                              : of.nErrCode == machine::kPathNotFound ? "path not found"
                                                                      : "access denied";
-        std::fprintf(stderr, "kettrix info: %s: cannot open %s: %s\n", arg.c_str(), dosPath.c_str(), reason);
+        std::fprintf(stderr, "kettrix info: %s: cannot open %s: %s\n", arg.c_str(), dosPath.c_str(),
+                     reason);
     } else {
-        std::fprintf(stderr, "kettrix info: %s: not a readable NE module (no MZ or NE header, or tables cut off)\n",
-                     arg.c_str());
+        std::fprintf(
+            stderr,
+            "kettrix info: %s: not a readable NE module (no MZ or NE header, or tables cut off)\n",
+            arg.c_str());
     }
 }
 
@@ -55,7 +58,8 @@ FileResult ReadFile(const std::string& arg) {
         ReportNoResult(arg, *dosPath);
         return result;
     }
-    ModuleFacts facts{AnsiToUtf8(GetNeModuleName(info)), AnsiToUtf8(GetNeModuleDescription(info)), {}};
+    ModuleFacts facts{
+        AnsiToUtf8(GetNeModuleName(info)), AnsiToUtf8(GetNeModuleDescription(info)), {}};
     for (const NeNameEntry* entry = info->pImportedNames; entry; entry = entry->pNext) {
         facts.imports.push_back(AnsiToUtf8(entry->pszText));
     }
@@ -76,13 +80,16 @@ void PrintJson(const std::vector<FileResult>& results) {
         array.push_back(std::move(object));
     }
     // Host paths are bytes; one that is no UTF-8 is shown with replacement characters.
-    std::printf("%s\n", array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
+    std::printf(
+        "%s\n",
+        array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
 }
 
 // Control characters in a module's texts would steer the terminal; they are shown as '?'.
 std::string Printable(std::string text) {
-    std::replace_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; },
-                    '?');
+    std::replace_if(
+        text.begin(), text.end(),
+        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, '?');
     return text;
 }
 
@@ -136,7 +143,8 @@ int RunInfo(const std::vector<std::string>& args) {
         if (arg == "--json") {
             json = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "kettrix info: unknown option '%s' (see kettrix info --help)\n", arg.c_str());
+            std::fprintf(stderr, "kettrix info: unknown option '%s' (see kettrix info --help)\n",
+                         arg.c_str());
             return kExitUsage;
         } else {
             files.push_back(arg);
@@ -154,7 +162,8 @@ int RunInfo(const std::vector<std::string>& args) {
         results.push_back(ReadFile(file));
     }
     json ? PrintJson(results) : PrintTable(results);
-    const bool allRead = std::all_of(results.begin(), results.end(), [](const FileResult& r) { return r.facts.has_value(); });
+    const bool allRead = std::all_of(results.begin(), results.end(),
+                                     [](const FileResult& r) { return r.facts.has_value(); });
     return allRead ? kExitOk : kExitFailed;
 }
 
@@ -166,8 +175,10 @@ const Command kInfo{
     "order. FILE is a DOS path on the emulated machine (C:\\WINDOWS\\SYSTEM\\GDI.EXE) or a host\n"
     "path; a host file outside every drive is reached through a drive mounted for its folder.\n"
     "Texts are converted from Windows-1252 to UTF-8.\n\n"
-    "  --json   print one JSON array of {\"path\", \"ok\", \"module\", \"description\", \"imports\"};\n"
-    "           \"path\" is FILE as given; a file without result has \"ok\": false and no other fields\n\n"
+    "  --json   print one JSON array of {\"path\", \"ok\", \"module\", \"description\", "
+    "\"imports\"};\n"
+    "           \"path\" is FILE as given; a file without result has \"ok\": false and no other "
+    "fields\n\n"
     "Exit status: 0 every file was read, 1 some file gave no result, 2 usage error.\n"
     "Why a file gave no result goes to standard error.",
     RunInfo};

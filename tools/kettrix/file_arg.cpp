@@ -22,8 +22,10 @@ std::optional<std::string> DosPathOf(const char* command, const std::string& arg
         return arg;
     }
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(arg, ec)) {
-        std::fprintf(stderr, "kettrix %s: %s: no such file\n", command, arg.c_str());
+    const auto status = std::filesystem::status(arg, ec);
+    if (!std::filesystem::is_regular_file(status)) {
+        std::fprintf(stderr, "kettrix %s: %s: %s\n", command, arg.c_str(),
+                     std::filesystem::exists(status) ? "not a file" : "no such file");
         return std::nullopt;
     }
     auto dosPath = machine::DosPathOfHostFile(arg);
