@@ -26,9 +26,7 @@ protected:
     }
     void TearDown() override {
         kettrix::localmem::ResetFailures();
-        if (IsWindow(list) && GetProp(list, "XTList")) {
-            LocalFree(RemoveProp(list, "XTList"));
-        }
+        ReleaseExtentTracker(list);
         AppTest::TearDown();
     }
     std::vector<WORD> Table() {
@@ -165,6 +163,9 @@ TEST_F(ExtentTrackerTest, AttachAndResetReleaseTheTableTheyReplace) {
     ResetExtentTracker(list);
     EXPECT_EQ(kettrix::localmem::LiveBlocks(), blocks);
     EXPECT_EQ(Extent(), 0);
+    ReleaseExtentTracker(list);
+    EXPECT_EQ(kettrix::localmem::LiveBlocks(), blocks - 1);
+    EXPECT_EQ(GetProp(list, "XTList"), nullptr);
 }
 
 } // namespace

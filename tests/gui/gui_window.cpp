@@ -62,7 +62,7 @@ template <class Done> bool RunUntil(double seconds, Done done) {
 constexpr const char* kSamplePaths[] = {
     "C:\\WINDOWS\\SYSTEM\\COMMDLG.DLL", "C:\\WINDOWS\\SYSTEM\\VBRUN300.DLL",
     "C:\\WINDOWS\\PROGMAN.EXE",         "C:\\KETTRIX\\KETTSCAN.EXE",
-    "C:\\WINDOWS\\SYSTEM\\TOOLHELP.DLL", "D:\\APPS\\\xDC" "BERSETZ\\LEXIKON\\W\xD6RTERBUCH.EXE",
+    "C:\\WINDOWS\\SYSTEM\\TOOLHELP.DLL", "D:\\APPS\\\334BERSETZ\\LEXIKON\\W\326RTERBUCH.EXE",
     "C:\\WINDOWS\\SYSTEM\\THREED.VBX",  "C:\\WINDOWS\\SYSTEM\\CTL3D.DLL",
 };
 
@@ -93,6 +93,12 @@ protected:
         return TRUE;
     }
     void OnDelete() { ++clicks; }
+    void OnDestroy() {
+        for (CListBox* list : {&m_lbFiles, &m_lbUsedBy, &m_lbUses}) {
+            ReleaseExtentTracker(*list);
+        }
+        Default();
+    }
     static void Fill(CListBox& list, int first, int count) {
         list.ResetContent();
         list.SetFont(&g_fontNormal);
@@ -107,6 +113,7 @@ protected:
 
 BEGIN_MESSAGE_MAP(CShownMainDialog, CDialog)
 ON_BN_CLICKED(IDC_DELETE, OnDelete)
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 // The About box's picture, drawn as the program draws it: bitmap 1016 stretched over 1016.

@@ -19,13 +19,18 @@ set(gui_cases
     "dialog-121\;dialog 121" "dialog-106\;dialog 106" "dialog-104\;dialog 104"
     "dialog-107\;dialog 107" "messagebox-stop\;messagebox stop"
     "messagebox-question\;messagebox question" "abort-click\;abort" "disabled-click\;disabled")
+# Each case looks for a free display from its own number on, so that cases run side by side
+# without racing for the same one.
+set(display 150)
 foreach(case ${gui_cases})
+    math(EXPR display "${display} + 5")
     list(GET case 0 name)
     list(GET case 1 arguments)
     separate_arguments(arguments)
     add_test(NAME gui.${name}
-             COMMAND ${XVFB_RUN} -a -s "-screen 0 800x600x24 -dpi 96 -nolisten tcp"
+             COMMAND ${XVFB_RUN} -a -n ${display} -s "-screen 0 800x600x24 -dpi 96 -nolisten tcp"
                      ${CMAKE_CURRENT_SOURCE_DIR}/gui/run_case.sh $<TARGET_FILE:gui_window>
                      ${PROJECT_BINARY_DIR}/gui-shots ${name} ${arguments})
-    set_tests_properties(gui.${name} PROPERTIES TIMEOUT 60 ENVIRONMENT KETTRIX_BACKEND=fltk)
+    set_tests_properties(gui.${name} PROPERTIES TIMEOUT 60 ENVIRONMENT
+        "KETTRIX_BACKEND=fltk;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/gui/lsan.supp:print_suppressions=0")
 endforeach()
