@@ -18,12 +18,6 @@ constexpr WORD kGrowthCapacity = 128;
 
 enum TableWord { Count = 0, Capacity = 1, FirstWidth = 2 };
 
-void ReleaseTable(HWND hwndList) {
-    if (const HANDLE hTable = RemoveProp(hwndList, kProperty)) {
-        LocalFree(hTable);
-    }
-}
-
 BOOL CreateTable(HWND hwndList) {
     const HLOCAL hTable = LocalAlloc(LHND, kNewTableBytes);
     if (!hTable) {
@@ -57,13 +51,19 @@ int MeasureItem(HWND hwndList, LPCSTR lpszText) {
 
 } // namespace
 
+void ReleaseExtentTracker(HWND hwndList) {
+    if (const HANDLE hTable = RemoveProp(hwndList, kProperty)) {
+        LocalFree(hTable);
+    }
+}
+
 BOOL AttachExtentTracker(HWND hwndList) {
-    ReleaseTable(hwndList);
+    ReleaseExtentTracker(hwndList);
     return CreateTable(hwndList);
 }
 
 void ResetExtentTracker(HWND hwndList) {
-    ReleaseTable(hwndList);
+    ReleaseExtentTracker(hwndList);
     CreateTable(hwndList);
     SendMessage(hwndList, LB_SETHORIZONTALEXTENT, 0, 0);
 }

@@ -10,3 +10,6 @@ void ResetExtentTracker(HWND hwndList);
 // The width when it became the extent, 0 when stored behind a wider one, -1 when the list box
 // has no table or the table cannot grow.
 int AddItemWidth(HWND hwndList, LPCSTR lpszText);
+// Releases the table and its property, for a list box about to be destroyed; the program's
+// original leaves them to the end of the process.
+void ReleaseExtentTracker(HWND hwndList);

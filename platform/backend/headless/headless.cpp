@@ -65,6 +65,10 @@ public:
         return answer;
     }
     void Beep(UINT type) override { events_.push_back({Event::Kind::Beep, type, {}, {}, nullptr, 0}); }
+    BOOL OpenHelp(std::string_view helpFile) override {
+        events_.push_back({Event::Kind::Help, 0, std::string(helpFile), {}, nullptr, 0});
+        return TRUE;
+    }
     void DrawPixels(user::Window& window, const user::PixelBlock& block) override {
         drawings_.push_back({window.handle, block.x, block.y, block.width, block.height});
     }

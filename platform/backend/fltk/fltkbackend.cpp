@@ -1,0 +1,170 @@
+// The fltk backend: the window tree as real X11 windows, toolkit events as input messages,
+// text measured in the dialog font, and a dispatch filter that makes disabled windows deaf.
+#include <FL/Fl.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_ask.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
+
+#include <ctime>
+#include <vector>
+
+#include "platform/backend/fltk/look.h"
+#include "platform/backend/fltk/widgets.h"
+#include "platform/user/input.h"
+#include "platform/user/msgbox.h"
+
+namespace kettrix::fltk {
+namespace {
+
+bool IsUserInput(int event) {
+    switch (event) {
+    case FL_PUSH:
+    case FL_RELEASE:
+    case FL_DRAG:
+    case FL_MOUSEWHEEL:
+    case FL_KEYDOWN:
+    case FL_KEYUP:
+    case FL_SHORTCUT:
+    case FL_CLOSE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The keys the dialog manager and the framework act on; F1 only without Shift, Ctrl or Alt.
+UINT VirtualKeyOf(int key) {
+    switch (key) {
+    case FL_Escape:
+        return VK_ESCAPE;
+    case FL_Enter:
+    case FL_KP_Enter:
+        return VK_RETURN;
+    case FL_F + 1:
+        return (Fl::event_state() & (FL_SHIFT | FL_CTRL | FL_ALT)) ? 0 : VK_F1;
+    default:
+        return 0;
+    }
+}
+
+int Dispatch(int event, Fl_Window* window) {
+    user::Window* target = WindowOf(window);
+    if (target && IsUserInput(event) && !user::AcceptsInput(*target)) {
+        return 0;
+    }
+    if (target && (event == FL_KEYDOWN || event == FL_SHORTCUT)) {
+        if (const UINT key = VirtualKeyOf(Fl::event_key())) {
+            const HWND focus = HandleOf(Fl::focus());
+            user::PostInput(user::Find(focus) ? focus : target->handle, WM_KEYDOWN, key, 0);
+            return 1;
+        }
+    }
+    return Fl::handle_(event, window);
+}
+
+Bool NoteInput(Display*, XEvent* event, XPointer found) {
+    switch (event->type) {
+    case KeyPress:
+    case KeyRelease:
+    case ButtonPress:
+    case ButtonRelease:
+    case MotionNotify:
+        *reinterpret_cast<bool*>(found) = true;
+        break;
+    default:
+        break;
+    }
+    return False;   // nothing is removed
+}
+
+class FltkBackend final : public user::Backend {
+public:
+    FltkBackend() {
+        SetUpFonts();
+        fl_open_display();
+        Fl::visual(FL_RGB);
+        Fl_Window::default_xclass("kettrix");
+        Fl::event_dispatch(Dispatch);
+    }
+
+    std::string_view Name() const override { return "fltk"; }
+
+    void WindowCreated(user::Window& window) override { Build(window); }
+    void WindowDestroyed(user::Window& window) override {
+        auto* widget = static_cast<Fl_Window*>(window.backendData);
+        window.backendData = nullptr;
+        if (widget) {
+            widget->hide();
+            Fl::delete_widget(widget);
+        }
+    }
+    void WindowChanged(user::Window& window, user::Change change) override { Update(window, change); }
+    void ListItemInserted(user::Window& window, int index) override { InsertItem(window, index); }
+
+    void ProcessPendingEvents() override { Fl::check(); }
+    void WaitForEvents() override { Fl::wait(); }
+    bool InputPending() override {
+        if (XEventsQueued(fl_display, QueuedAfterReading) == 0) {
+            return false;
+        }
+        bool found = false;
+        XEvent event;
+        XCheckIfEvent(fl_display, &event, NoteInput, reinterpret_cast<XPointer>(&found));
+        return found;
+    }
+    DWORD Ticks() override {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return static_cast<DWORD>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
+    }
+
+    user::FontMetrics Metrics(const user::FontSpec& spec) override {
+        fl_font(FontOf(spec), spec.pixelHeight);
+        const int height = fl_height();
+        const int descent = fl_descent();
+        const int average = static_cast<int>(fl_width('x') + 0.5);
+        return {height, height - descent, descent, height - spec.pixelHeight * 11 / 13, average,
+                static_cast<int>(fl_width('W') + 0.5)};
+    }
+    int TextWidth(const user::FontSpec& spec, std::string_view ansi) override {
+        fl_font(FontOf(spec), spec.pixelHeight);
+        const std::string text = cp1252::ToUtf8(ansi);
+        return static_cast<int>(fl_width(text.c_str(), static_cast<int>(text.size())) + 0.5);
+    }
+    SIZE ScreenSize() override { return {Fl::w(), Fl::h()}; }
+
+    void Beep(UINT type) override { fl_beep(type == MB_ICONQUESTION ? FL_BEEP_QUESTION : FL_BEEP_ERROR); }
+    bool IsIconic(user::Window& window) override {
+        auto* widget = static_cast<Fl_Window*>(window.backendData);
+        return widget && widget->shown() && !widget->visible();
+    }
+    void DrawPixels(user::Window& window, const user::PixelBlock& block) override {
+        DialogWindow* painting = DialogWindow::Painting();
+        if (!painting || painting != window.backendData) {
+            return;   // only inside the window's WM_PAINT
+        }
+        std::vector<uchar> rgba;
+        rgba.reserve(static_cast<std::size_t>(block.width) * block.height * 4);
+        for (int i = 0; i < block.width * block.height; ++i) {
+            const std::uint32_t p = block.rgba[i];
+            rgba.insert(rgba.end(), {static_cast<uchar>(p >> 16), static_cast<uchar>(p >> 8),
+                                     static_cast<uchar>(p), static_cast<uchar>(p >> 24)});
+        }
+        Fl_RGB_Image(rgba.data(), block.width, block.height, 4)
+            .draw(block.x, block.y + painting->menuHeight());
+    }
+    void SetWaitCursor(bool wait) override {
+        for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
+            w->cursor(wait ? FL_CURSOR_WAIT : FL_CURSOR_DEFAULT);
+        }
+    }
+};
+
+} // namespace
+} // namespace kettrix::fltk
+
+extern "C" __attribute__((visibility("default"))) kettrix::user::Backend* KettrixCreateBackend() {
+    return new kettrix::fltk::FltkBackend();
+}

@@ -1,0 +1,106 @@
+// The original's look on FLTK: bitmap MS Sans Serif through its own fontconfig file, grey
+// dialogs, bevelled black-bordered buttons.
+#include "platform/backend/fltk/look.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace kettrix::fltk {
+namespace {
+
+constexpr Fl_Font kRegular = FL_FREE_FONT;
+constexpr Fl_Font kBold = FL_FREE_FONT + 1;
+constexpr Fl_Boxtype kButton = FL_FREE_BOXTYPE;
+constexpr Fl_Boxtype kButtonDown = static_cast<Fl_Boxtype>(FL_FREE_BOXTYPE + 1);
+constexpr Fl_Boxtype kDefaultButton = static_cast<Fl_Boxtype>(FL_FREE_BOXTYPE + 2);
+
+// Debian's fontconfig rejects bitmap-only fonts; this file includes the system's settings,
+// adds the Wine font folder and accepts the one family we need.
+constexpr const char* kFontConfig = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <dir>/usr/share/wine/fonts</dir>
+  <selectfont>
+    <acceptfont>
+      <pattern><patelt name="family"><string>MS Sans Serif</string></patelt></pattern>
+    </acceptfont>
+  </selectfont>
+</fontconfig>
+)";
+
+void Bevel(int x, int y, int w, int h, bool pressed, int border) {
+    fl_color(FL_BLACK);
+    for (int i = 0; i < border; ++i) {
+        fl_rect(x + i, y + i, w - 2 * i, h - 2 * i);
+    }
+    x += border, y += border, w -= 2 * border, h -= 2 * border;
+    fl_color(fl_rgb_color(192, 192, 192));
+    fl_rectf(x, y, w, h);
+    if (pressed) {
+        fl_color(fl_rgb_color(128, 128, 128));
+        fl_xyline(x, y, x + w - 1);
+        fl_yxline(x, y, y + h - 1);
+        return;
+    }
+    fl_color(FL_WHITE);
+    fl_xyline(x, y, x + w - 2);
+    fl_yxline(x, y, y + h - 2);
+    fl_color(fl_rgb_color(128, 128, 128));
+    fl_xyline(x, y + h - 1, x + w - 1);
+    fl_yxline(x + w - 1, y, y + h - 1);
+    fl_xyline(x + 1, y + h - 2, x + w - 2);
+    fl_yxline(x + w - 2, y + 1, y + h - 2);
+}
+
+void DrawButton(int x, int y, int w, int h, Fl_Color) { Bevel(x, y, w, h, false, 1); }
+void DrawButtonDown(int x, int y, int w, int h, Fl_Color) { Bevel(x, y, w, h, true, 1); }
+void DrawDefaultButton(int x, int y, int w, int h, Fl_Color) { Bevel(x, y, w, h, false, 2); }
+
+} // namespace
+
+void SetUpFonts() {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("kettrix-fonts-" + std::to_string(getuid()) + ".conf");
+    const auto partial = path.string() + "." + std::to_string(getpid());
+    {
+        std::ofstream out(partial, std::ios::trunc);
+        out << kFontConfig;
+    }
+    std::filesystem::rename(partial, path);
+    setenv("FONTCONFIG_FILE", path.c_str(), 1);
+    // FLTK reads the first character as the style: ' ' plain, 'B' bold.
+    Fl::set_font(kRegular, " MS Sans Serif");
+    Fl::set_font(kBold, "BMS Sans Serif");
+    Fl::set_boxtype(kButton, DrawButton, 2, 2, 4, 4);
+    Fl::set_boxtype(kButtonDown, DrawButtonDown, 2, 2, 4, 4);
+    Fl::set_boxtype(kDefaultButton, DrawDefaultButton, 3, 3, 6, 6);
+}
+
+Fl_Font FontOf(const user::FontSpec& spec) { return spec.bold ? kBold : kRegular; }
+
+Fl_Color ColorOf(COLORREF color) {
+    return fl_rgb_color(GetRValue(color), GetGValue(color), GetBValue(color));
+}
+
+Fl_Boxtype ButtonBox() { return kButton; }
+Fl_Boxtype ButtonDownBox() { return kButtonDown; }
+Fl_Boxtype DefaultButtonBox() { return kDefaultButton; }
+
+std::string LabelText(std::string_view ansi) {
+    std::string out;
+    for (const char c : cp1252::ToUtf8(ansi)) {
+        out += c;
+        if (c == '@') {
+            out += '@';
+        }
+    }
+    return out;
+}
+
+} // namespace kettrix::fltk

@@ -1,0 +1,26 @@
+// The fltk backend's look: the dialog font, colours, the box types of buttons and frames.
+#pragma once
+
+#include <FL/Enumerations.H>
+
+#include <string>
+#include <string_view>
+
+#include "platform/user/backend.h"
+
+namespace kettrix::fltk {
+
+// Points fontconfig at the bitmap dialog font and registers it; before any font is used.
+void SetUpFonts();
+Fl_Font FontOf(const user::FontSpec& spec);
+Fl_Color ColorOf(COLORREF color);
+
+// Bevelled push buttons with a black border, pressed and default variants.
+Fl_Boxtype ButtonBox();
+Fl_Boxtype ButtonDownBox();
+Fl_Boxtype DefaultButtonBox();
+
+// Toolkit text from Windows-1252: UTF-8, with '@' escaped where labels format.
+std::string LabelText(std::string_view ansi);
+
+} // namespace kettrix::fltk

@@ -1,0 +1,343 @@
+// Widgets for the window classes: dialogs with menus, statics, black frames, icons, push
+// buttons and list boxes; user actions become input messages for the window system.
+#include "platform/backend/fltk/widgets.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Hold_Browser.H>
+#include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/fl_draw.H>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "platform/backend/fltk/look.h"
+#include "platform/gdi/objects.h"
+#include "platform/user/input.h"
+#include "platform/user/look.h"
+#include "platform/user/styles.h"
+
+namespace kettrix::fltk {
+namespace {
+
+constexpr int kMenuHeight = 20;
+DialogWindow* g_painting = nullptr;
+
+void Bind(Fl_Widget* widget, user::Window& window) {
+    widget->user_data(reinterpret_cast<void*>(window.handle));
+    window.backendData = widget;
+}
+
+Fl_Widget* WidgetOf(const user::Window& window) { return static_cast<Fl_Widget*>(window.backendData); }
+
+void ApplyFont(Fl_Widget* widget, const user::Window& window);
+
+// Statics and buttons show '&' as the underlined next letter, as the original does.
+template <class Base> class Labelled : public Base {
+public:
+    Labelled(int x, int y, int w, int h) : Base(x, y, w, h) { this->set_flag(Fl_Widget::SHORTCUT_LABEL); }
+};
+
+// A static draws its text from its very edge, as the original does; the toolkit would keep
+// three pixels free on either side.
+class TextBox : public Labelled<Fl_Box> {
+public:
+    using Labelled<Fl_Box>::Labelled;
+    void draw() override { draw_label(x(), y(), w(), h(), align()); }
+};
+
+class FrameBox : public Fl_Box {
+public:
+    using Fl_Box::Fl_Box;
+    void draw() override {
+        fl_color(FL_BLACK);
+        fl_rect(x(), y(), w(), h());
+    }
+};
+
+class IconBox : public Fl_Box {
+public:
+    using Fl_Box::Fl_Box;
+    void draw() override {
+        const user::Window* window = WindowOf(this);
+        const gdi::IconObject* icon = window ? gdi::Get<gdi::IconObject>(window->icon) : nullptr;
+        if (!icon) {
+            return;
+        }
+        std::vector<uchar> rgba;
+        for (const std::uint32_t p : icon->image.pixels) {
+            rgba.insert(rgba.end(), {static_cast<uchar>(p >> 16), static_cast<uchar>(p >> 8),
+                                     static_cast<uchar>(p), static_cast<uchar>(p >> 24)});
+        }
+        Fl_RGB_Image(rgba.data(), icon->image.width, icon->image.height, 4).draw(x(), y());
+    }
+};
+
+class ListBox : public Fl_Hold_Browser {
+public:
+    ListBox(int x, int y, int w, int h) : Fl_Hold_Browser(x, y, w, h) {}
+    int extent = 0;
+    // The program sets how far the content scrolls sideways; the toolkit would measure it.
+    int full_width() const override { return extent; }
+};
+
+void OnButton(Fl_Widget* widget, void*) { user::PostInput(HandleOf(widget), user::UM_CLICKED, 0, 0); }
+
+void OnList(Fl_Widget* widget, void*) {
+    const auto* browser = static_cast<const ListBox*>(widget);
+    const int index = browser->value() - 1;
+    if (index < 0) {
+        return;
+    }
+    const bool released = Fl::event() == FL_RELEASE || Fl::event() == FL_PUSH;
+    user::PostInput(HandleOf(widget), released && Fl::event_clicks() ? user::UM_DBLCLK : user::UM_SELECT,
+                    static_cast<WPARAM>(index), 0);
+}
+
+void OnMenu(Fl_Widget* widget, void* command) {
+    user::PostInput(HandleOf(widget->window()), user::UM_MENU,
+                    static_cast<WPARAM>(reinterpret_cast<std::uintptr_t>(command)), 0);
+}
+
+// The close box is the system menu's Close; a window without a system menu has none to use.
+void OnClose(Fl_Widget* widget, void*) {
+    if (const user::Window* window = WindowOf(widget); window && (window->style & WS_SYSMENU)) {
+        user::PostInput(window->handle, WM_CLOSE, 0, 0);
+    }
+}
+
+std::string MenuPath(const char* popup, const char* text) {
+    std::string path;
+    for (const std::string& part : {cp1252::ToUtf8(cp1252::FromUtf8(popup)), std::string(text)}) {
+        if (!path.empty()) {
+            path += '/';
+        }
+        for (const char c : part) {
+            if (c == '/' || c == '\\') {
+                path += '\\';
+            }
+            path += c;
+        }
+    }
+    return path;
+}
+
+Fl_Widget* BuildChild(user::Window& child, int top) {
+    const RECT& r = child.rect;
+    const int x = r.left, y = r.top + top, w = r.right - r.left, h = r.bottom - r.top;
+    Fl_Widget* widget = nullptr;
+    switch (child.cls) {
+    case user::WindowClass::Button: {
+        auto* button = new Labelled<Fl_Button>(x, y, w, h);
+        const bool isDefault = (child.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+        button->box(isDefault ? DefaultButtonBox() : ButtonBox());
+        button->down_box(ButtonDownBox());
+        button->visible_focus(0);
+        button->callback(OnButton);
+        widget = button;
+        break;
+    }
+    case user::WindowClass::ListBox: {
+        auto* list = new ListBox(x, y, w, h);
+        list->box(FL_BORDER_BOX);
+        list->color(FL_WHITE);
+        list->selection_color(fl_rgb_color(0, 0, 128));
+        list->format_char(0);
+        list->scrollbar_size(16);
+        list->has_scrollbar(Fl_Browser_::BOTH);
+        list->when(FL_WHEN_CHANGED | FL_WHEN_NOT_CHANGED);
+        list->callback(OnList);
+        widget = list;
+        break;
+    }
+    case user::WindowClass::Static:
+    case user::WindowClass::Dialog:
+        switch (child.style & SS_TYPEMASK) {
+        case SS_BLACKFRAME:
+            widget = new FrameBox(x, y, w, h);
+            break;
+        case SS_ICON:
+            widget = new IconBox(x, y, w, h);
+            break;
+        default: {
+            auto* text = new TextBox(x, y, w, h);
+            text->box(FL_NO_BOX);
+            const Fl_Align horizontal = (child.style & SS_TYPEMASK) == SS_CENTER ? FL_ALIGN_CENTER : FL_ALIGN_LEFT;
+            // One-line statics do not wrap: the toolkit's bold is a little wider than the
+            // original's, and a label must not lose its last letters to a second line.
+            const bool oneLine = h < 2 * gdi::SpecOf(child.font).pixelHeight;
+            text->align(horizontal | FL_ALIGN_TOP | FL_ALIGN_INSIDE |
+                        (oneLine ? FL_ALIGN_NOWRAP : FL_ALIGN_WRAP | FL_ALIGN_CLIP));
+            widget = text;
+        }
+        }
+        break;
+    }
+    Bind(widget, child);
+    Update(child, user::Change::Text);
+    Update(child, user::Change::Font);
+    if (!child.visible) {
+        widget->hide();
+    }
+    return widget;
+}
+
+void ApplyFont(Fl_Widget* widget, const user::Window& window) {
+    const user::FontSpec& spec = gdi::SpecOf(window.font);
+    if (window.cls == user::WindowClass::ListBox) {
+        auto* list = static_cast<ListBox*>(widget);
+        list->textfont(FontOf(spec));
+        list->textsize(spec.pixelHeight);
+        return;
+    }
+    widget->labelfont(FontOf(spec));
+    widget->labelsize(spec.pixelHeight);
+    widget->labelcolor(ColorOf(user::Look().text));
+}
+
+void Resync(ListBox* list, const user::Window& window) {
+    list->clear();
+    for (const user::ListItem& item : window.list.items) {
+        list->add(cp1252::ToUtf8(item.text).c_str());
+    }
+    list->value(window.list.curSel + 1);
+}
+
+} // namespace
+
+HWND HandleOf(const Fl_Widget* widget) {
+    return widget ? reinterpret_cast<HWND>(widget->user_data()) : nullptr;
+}
+
+user::Window* WindowOf(const Fl_Widget* widget) { return user::Find(HandleOf(widget)); }
+
+DialogWindow::DialogWindow(user::Window& window, int menuHeight)
+    : Fl_Double_Window(window.rect.left, window.rect.top - menuHeight,
+                       window.rect.right - window.rect.left,
+                       window.rect.bottom - window.rect.top + menuHeight),
+      menuHeight_(menuHeight) {}
+
+DialogWindow* DialogWindow::Painting() { return g_painting; }
+
+void DialogWindow::draw() {
+    Fl_Double_Window::draw();
+    DialogWindow* previous = std::exchange(g_painting, this);
+    SendMessage(HandleOf(this), WM_PAINT, 0, 0);
+    g_painting = previous;
+}
+
+DialogWindow* Build(user::Window& dialog) {
+    const res::MenuTemplate* menu = dialog.dialog.menu;
+    auto* window = new DialogWindow(dialog, menu ? kMenuHeight : 0);
+    Bind(window, dialog);
+    window->color(ColorOf(user::Look().background));
+    window->callback(OnClose);
+    window->begin();
+    if (menu) {
+        auto* bar = new Fl_Menu_Bar(0, 0, window->w(), kMenuHeight);
+        bar->box(FL_FLAT_BOX);
+        bar->color(FL_WHITE);
+        bar->down_box(FL_FLAT_BOX);
+        bar->selection_color(fl_rgb_color(0, 0, 128));
+        bar->textfont(FontOf({"MS Sans Serif", 13, true}));
+        bar->textsize(13);
+        for (const res::MenuItem& item : menu->items) {
+            bar->add(MenuPath(item.popup, item.text).c_str(), 0, OnMenu,
+                     reinterpret_cast<void*>(static_cast<std::uintptr_t>(item.id)));
+        }
+    }
+    for (const HWND child : dialog.children) {
+        BuildChild(*user::Find(child), window->menuHeight());
+    }
+    window->end();
+    window->label(nullptr);
+    Update(dialog, user::Change::Text);
+    return window;
+}
+
+void Update(user::Window& window, user::Change change) {
+    Fl_Widget* widget = WidgetOf(window);
+    if (!widget) {
+        return;
+    }
+    auto* dialog = window.IsTopLevel() ? static_cast<DialogWindow*>(widget) : nullptr;
+    auto* list = window.cls == user::WindowClass::ListBox ? static_cast<ListBox*>(widget) : nullptr;
+    switch (change) {
+    case user::Change::Text:
+        if (!list) {
+            widget->copy_label(LabelText(window.text).c_str());
+            widget->redraw();
+        }
+        break;
+    case user::Change::Font:
+        if (!dialog) {
+            ApplyFont(widget, window);
+            widget->redraw();
+        }
+        break;
+    case user::Change::Visible:
+        if (dialog) {
+            if (!window.visible) {
+                dialog->hide();
+            } else if (window.iconic) {
+                dialog->show();
+                dialog->iconize();
+            } else {
+                dialog->show();
+            }
+        } else {
+            window.visible ? widget->show() : widget->hide();
+        }
+        break;
+    case user::Change::Geometry: {
+        const RECT& r = window.rect;
+        const int menu = dialog ? dialog->menuHeight() : 0;
+        const int top = dialog ? r.top - menu : r.top + static_cast<DialogWindow*>(widget->window())->menuHeight();
+        widget->resize(r.left, top, r.right - r.left, r.bottom - r.top + menu);
+        break;
+    }
+    case user::Change::Raise:
+        if (dialog && dialog->shown()) {
+            dialog->show();
+        }
+        break;
+    case user::Change::Items:
+        if (list) {
+            Resync(list, window);
+        }
+        break;
+    case user::Change::Selection:
+        if (list) {
+            list->value(window.list.curSel + 1);
+        }
+        break;
+    case user::Change::Extent:
+        if (list) {
+            list->extent = window.list.horizontalExtent;
+            const int range = std::max(0, list->extent - (list->w() - 2 - list->scrollbar_size()));
+            list->hposition(std::min(list->hposition(), range));   // the toolkit does not clamp
+            list->redraw();
+        }
+        break;
+    case user::Change::Redraw:
+        widget->redraw();
+        break;
+    case user::Change::Flush:
+        Fl::flush();
+        break;
+    case user::Change::Enabled:
+        break;   // no greying: the dispatch filter drops the input
+    }
+}
+
+void InsertItem(user::Window& listBox, int index) {
+    if (auto* list = static_cast<ListBox*>(WidgetOf(listBox))) {
+        list->insert(index + 1, cp1252::ToUtf8(listBox.list.items[static_cast<std::size_t>(index)].text).c_str());
+        list->value(listBox.list.curSel + 1);
+    }
+}
+
+} // namespace kettrix::fltk

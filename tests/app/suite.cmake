@@ -1,0 +1,1 @@
+kettrix_test_suite(app kettrix_app kettrix_backend_headless)

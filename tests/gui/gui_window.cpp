@@ -1,0 +1,277 @@
+// Opens one of KETTSCAN's windows for real, for the GUI tests to look at and click:
+//   gui_window dialog <121|106|104|107>   a template, filled as the program fills it
+//   gui_window messagebox <stop|question>  a message box as the program shows them
+//   gui_window abort                       the progress dialog during a pumped loop
+//   gui_window disabled                    the main window: deaf while disabled, then enabled
+// It prints "ready <x> <y> <height>" (client position of the control to click, client height),
+// then runs
+// until the window is done or a time limit passes; the exit code tells the outcome.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "app/extenttracker.h"
+#include "app/globals.h"
+#include "app/pump.h"
+#include "app/resource.h"
+#include "app/resources.h"
+#include "app/waitdialog.h"
+#include "platform/afx/afxwin.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void Say(const char* text) {
+    std::printf("%s\n", text);
+    std::fflush(stdout);
+}
+
+void Ready(HWND dialog, int controlId) {
+    POINT centre{0, 0};
+    RECT client;
+    GetClientRect(dialog, &client);
+    if (const HWND control = GetDlgItem(dialog, controlId)) {
+        RECT rect;
+        GetWindowRect(control, &rect);
+        centre = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+        ScreenToClient(dialog, &centre);
+    }
+    std::printf("ready %d %d %d\n", centre.x, centre.y, client.bottom);
+    std::fflush(stdout);
+}
+
+// Dispatches as the program's loops do, until done() or the time is up.
+template <class Done> bool RunUntil(double seconds, Done done) {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end) {
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessage(&msg);
+        }
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+constexpr const char* kSamplePaths[] = {
+    "C:\\WINDOWS\\SYSTEM\\COMMDLG.DLL", "C:\\WINDOWS\\SYSTEM\\VBRUN300.DLL",
+    "C:\\WINDOWS\\PROGMAN.EXE",         "C:\\KETTRIX\\KETTSCAN.EXE",
+    "C:\\WINDOWS\\SYSTEM\\TOOLHELP.DLL", "D:\\APPS\\\334BERSETZ\\LEXIKON\\W\326RTERBUCH.EXE",
+    "C:\\WINDOWS\\SYSTEM\\THREED.VBX",  "C:\\WINDOWS\\SYSTEM\\CTL3D.DLL",
+};
+
+class CShownMainDialog : public CDialog {
+public:
+    CShownMainDialog() : CDialog(IDD_MAIN) {}
+    CListBox m_lbUses, m_lbUsedBy, m_lbFiles;
+    CStatic m_ctlNotice1, m_ctlNotice2;
+    int clicks = 0;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_Control(pDX, IDC_NOTICE2, m_ctlNotice2);
+        DDX_Control(pDX, IDC_NOTICE1, m_ctlNotice1);
+        DDX_Control(pDX, IDC_USES, m_lbUses);
+        DDX_Control(pDX, IDC_USEDBY, m_lbUsedBy);
+        DDX_Control(pDX, IDC_FILES, m_lbFiles);
+    }
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        CenterWindow();
+        m_ctlNotice1.SetFont(&g_fontNormal);
+        m_ctlNotice2.SetFont(&g_fontNormal);
+        Fill(m_lbFiles, 0, 8);
+        m_lbFiles.SetCurSel(0);
+        Fill(m_lbUsedBy, 2, 2);
+        Fill(m_lbUses, 6, 2);
+        return TRUE;
+    }
+    void OnDelete() { ++clicks; }
+    void OnDestroy() {
+        for (CListBox* list : {&m_lbFiles, &m_lbUsedBy, &m_lbUses}) {
+            ReleaseExtentTracker(*list);
+        }
+        Default();
+    }
+    static void Fill(CListBox& list, int first, int count) {
+        list.ResetContent();
+        list.SetFont(&g_fontNormal);
+        AttachExtentTracker(list);
+        for (int i = first; i < first + count; ++i) {
+            AddItemWidth(list, kSamplePaths[i]);
+            list.SetItemData(list.AddString(kSamplePaths[i]), static_cast<DWORD>(i));
+        }
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CShownMainDialog, CDialog)
+ON_BN_CLICKED(IDC_DELETE, OnDelete)
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+// The About box's picture, drawn as the program draws it: bitmap 1016 stretched over 1016.
+class CShownAboutDialog : public CDialog {
+public:
+    CShownAboutDialog() : CDialog(IDD_ABOUT) {}
+
+protected:
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        CenterWindow();
+        m_bmpPicture.LoadBitmap(IDB_FEGRIX);
+        m_bmpPicture.GetObject(sizeof m_bmInfo, &m_bmInfo);
+        CWnd* picture = GetDlgItem(IDC_PICTURE);
+        CRect rect;
+        picture->GetClientRect(rect);
+        m_cx = rect.right, m_cy = rect.bottom;
+        picture->ClientToScreen(rect);
+        ScreenToClient(rect);
+        m_x = rect.left, m_y = rect.top;
+        CClientDC dc(this);
+        m_dcPicture.CreateCompatibleDC(&dc);
+        m_dcPicture.SelectObject(&m_bmpPicture);
+        return TRUE;
+    }
+    void OnPaint() {
+        CPaintDC dc(this);
+        dc.StretchBlt(m_x, m_y, m_cx, m_cy, &m_dcPicture, 0, 0, m_bmInfo.bmWidth - 1,
+                      m_bmInfo.bmHeight - 1, SRCCOPY);
+    }
+    CDC m_dcPicture;
+    CBitmap m_bmpPicture;
+    BITMAP m_bmInfo{};
+    int m_x = 0, m_y = 0, m_cx = 0, m_cy = 0;
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CShownAboutDialog, CDialog)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+class CShownDialog : public CDialog {
+public:
+    explicit CShownDialog(UINT id) : CDialog(id) {}
+
+protected:
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        CenterWindow();
+        if (m_nIDHelp == IDD_FILEINFO) {
+            for (const int id : {IDC_MODULENAME, IDC_DESCRIPTION}) {
+                GetDlgItem(id)->SetFont(&g_fontNormal);
+            }
+            GetDlgItem(IDC_MODULENAME)->SetWindowText("COMMDLG");
+            GetDlgItem(IDC_DESCRIPTION)->SetWindowText("Common Dialogs DLL (3.10.103)");
+        }
+        return TRUE;
+    }
+};
+
+int ShowDialog(int id) {
+    CDialog* dialog = nullptr;
+    CShownMainDialog main;
+    CShownAboutDialog about;
+    CShownDialog other(static_cast<UINT>(id));
+    if (id == IDD_WAIT) {
+        auto* wait = new CWaitDialog;
+        wait->Create(IDD_WAIT);
+        wait->m_ctlPhase.SetWindowText("Dateien werden eingelesen...");
+        wait->m_ctlDetail.SetWindowText("C:\\WINDOWS\\SYSTEM\\");
+        Ready(wait->m_hWnd, IDC_ABORT);
+        RunUntil(20, [] { return false; });
+        wait->DestroyWindow();
+        return 0;
+    }
+    dialog = id == IDD_MAIN ? static_cast<CDialog*>(&main)
+             : id == IDD_ABOUT ? static_cast<CDialog*>(&about)
+                               : static_cast<CDialog*>(&other);
+    dialog->Create(static_cast<UINT>(id));
+    Ready(dialog->m_hWnd, 1);
+    RunUntil(20, [] { return false; });   // the test ends it after its screenshot
+    dialog->DestroyWindow();
+    return 0;
+}
+
+int ShowMessageBox(const std::string& kind) {
+    int answer;
+    if (kind == "stop") {
+        MessageBeep(MB_ICONSTOP);
+        answer = AfxMessageBox(IDS_DELETEFAILED, MB_OK | MB_ICONSTOP);
+    } else {
+        MessageBeep(MB_ICONQUESTION);
+        answer = AfxMessageBox(IDS_BACKUPFAILED, MB_YESNO | MB_ICONQUESTION);
+    }
+    std::printf("answer %d\n", answer);
+    return 0;
+}
+
+int AbortDuringPump() {
+    auto* wait = new CWaitDialog;
+    wait->Create(IDD_WAIT);
+    wait->m_ctlPhase.SetWindowText("Dateien werden eingelesen...");
+    Ready(wait->m_hWnd, IDC_ABORT);
+    // The engine's shape: work in small steps, pump between them, poll the flag.
+    const auto end = Clock::now() + std::chrono::seconds(20);
+    while (!g_bAbort && Clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        PumpMessages();
+    }
+    wait->DestroyWindow();
+    Say(g_bAbort ? "aborted" : "not aborted");
+    return g_bAbort ? 0 : 1;
+}
+
+int DisabledIgnoresClicks() {
+    CShownMainDialog main;
+    main.Create(IDD_MAIN);
+    main.EnableWindow(FALSE);
+    Ready(main.m_hWnd, IDC_DELETE);
+    RunUntil(3, [] { return false; });
+    if (main.clicks != 0) {
+        Say("clicked while disabled");
+        return 1;
+    }
+    main.EnableWindow(TRUE);
+    Say("enabled");
+    const bool clicked = RunUntil(15, [&] { return main.clicks > 0; });
+    Say(clicked ? "clicked while enabled" : "no click while enabled");
+    main.DestroyWindow();
+    return clicked ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: gui_window dialog <id> | messagebox <stop|question> | abort | disabled\n");
+        return 2;
+    }
+    CWinApp app;
+    AfxWinInit(kettrix::res::InstanceOf(KettscanResources()));
+    app.SetDialogBkColor();
+    Ctl3dRegister(app.m_hInstance);
+    Ctl3dAutoSubclass(app.m_hInstance);
+    g_fontNormal.CreateFont(8, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_CHARACTER_PRECIS,
+                            CLIP_CHARACTER_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "MS Sans Serif");
+    const std::string mode = argv[1];
+    if (mode == "dialog" && argc > 2) {
+        return ShowDialog(std::atoi(argv[2]));
+    }
+    if (mode == "messagebox" && argc > 2) {
+        return ShowMessageBox(argv[2]);
+    }
+    if (mode == "abort") {
+        return AbortDuringPump();
+    }
+    if (mode == "disabled") {
+        return DisabledIgnoresClicks();
+    }
+    return 2;
+}

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# One GUI case inside a fresh Xvfb (started by xvfb-run): a window manager for title bars, then
+# gui_window; screenshots, clicks and key presses as a user would give them.
+#   run_case.sh <gui_window> <shots folder> <case name> <gui_window arguments...>
+set -euo pipefail
+program=$1 shots=$2 name=$3
+shift 3
+mkdir -p "$shots"
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+
+icewm >/dev/null 2>&1 &
+for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+
+"$program" "$@" >"$work/out" 2>"$work/err" &
+pid=$!
+
+fail() {
+    echo "gui case $name: $*" >&2
+    cat "$work/out" "$work/err" >&2
+    exit 1
+}
+
+wait_for_line() {   # <pattern> <seconds>
+    for _ in $(seq $(($2 * 10))); do
+        grep -q "$1" "$work/out" && return 0
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    grep -q "$1" "$work/out" || fail "no '$1' from gui_window"
+}
+
+window=$(timeout 15 xdotool search --sync --onlyvisible --class kettrix | head -1) ||
+    fail "no window appeared"
+sleep 0.7   # let it draw
+eval "$(xdotool getwindowgeometry --shell "$window")"
+
+shot() {   # the window with its frame and a little of the desktop around it
+    import -window root -crop "$((WIDTH + 16))x$((HEIGHT + 40))+$((X - 8))+$((Y - 32))" +repage \
+        "$shots/$1.png"
+}
+
+# --sync would wait for ever when the pointer is already there, as on a second click.
+click() {   # <client x> <client y> <client height>: the menu bar sits above the client area
+    xdotool mousemove $((X + $1)) $((Y + HEIGHT - $3 + $2))
+    sleep 0.2
+    xdotool click 1
+}
+
+case "$name" in
+dialog-*)
+    shot "$name"
+    kill "$pid"
+    ;;
+messagebox-*)
+    shot "$name"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + 10))
+    sleep 0.2
+    xdotool click 1 key Return
+    wait "$pid" || fail "gui_window failed"
+    expected=$([ "$name" = messagebox-stop ] && echo "answer 1" || echo "answer 6")
+    grep -q "$expected" "$work/out" || fail "expected '$expected'"
+    ;;
+abort-click)
+    wait_for_line '^ready' 10
+    read -r _ x y h < <(grep '^ready' "$work/out")
+    click "$x" "$y" "$h"
+    wait "$pid" || fail "the click on Abbruch did not set the cancel flag"
+    ;;
+disabled-click)
+    wait_for_line '^ready' 10
+    read -r _ x y h < <(grep '^ready' "$work/out")
+    click "$x" "$y" "$h"
+    wait_for_line '^enabled' 10
+    click "$x" "$y" "$h"
+    wait "$pid" || fail "clicks not handled as expected"
+    ;;
+*)
+    fail "unknown case"
+    ;;
+esac
+echo "gui case $name: ok"

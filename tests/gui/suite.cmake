@@ -1,0 +1,36 @@
+# GUI tests: KETTSCAN's windows opened for real with the fltk backend, each in its own Xvfb with
+# a small window manager; screenshots land in the build tree's gui-shots/ folder.
+if(NOT TARGET kettrix_backend_fltk OR NOT TARGET kettrix_app)
+    return()
+endif()
+find_program(XVFB_RUN xvfb-run)
+find_program(XDOTOOL xdotool)
+find_program(IMPORT import)
+if(NOT XVFB_RUN OR NOT XDOTOOL OR NOT IMPORT)
+    message(STATUS "xvfb-run, xdotool or ImageMagick missing: GUI tests not added")
+    return()
+endif()
+
+add_executable(gui_window ${CMAKE_CURRENT_SOURCE_DIR}/gui/gui_window.cpp)
+target_link_libraries(gui_window PRIVATE kettrix_app)
+add_dependencies(gui_window kettrix_backend_fltk)
+
+set(gui_cases
+    "dialog-121\;dialog 121" "dialog-106\;dialog 106" "dialog-104\;dialog 104"
+    "dialog-107\;dialog 107" "messagebox-stop\;messagebox stop"
+    "messagebox-question\;messagebox question" "abort-click\;abort" "disabled-click\;disabled")
+# Each case looks for a free display from its own number on, so that cases run side by side
+# without racing for the same one.
+set(display 150)
+foreach(case ${gui_cases})
+    math(EXPR display "${display} + 5")
+    list(GET case 0 name)
+    list(GET case 1 arguments)
+    separate_arguments(arguments)
+    add_test(NAME gui.${name}
+             COMMAND ${XVFB_RUN} -a -n ${display} -s "-screen 0 800x600x24 -dpi 96 -nolisten tcp"
+                     ${CMAKE_CURRENT_SOURCE_DIR}/gui/run_case.sh $<TARGET_FILE:gui_window>
+                     ${PROJECT_BINARY_DIR}/gui-shots ${name} ${arguments})
+    set_tests_properties(gui.${name} PROPERTIES TIMEOUT 60 ENVIRONMENT
+        "KETTRIX_BACKEND=fltk;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/gui/lsan.supp:print_suppressions=0")
+endforeach()

@@ -1,0 +1,1 @@
+kettrix_test_suite(user kettrix_platform kettrix_backend_headless)
