@@ -81,7 +81,8 @@ std::vector<char>& ReadBuffer() {
 std::uint64_t ReadWhole(const fs::path& file) {
     std::FILE* in = std::fopen(file.c_str(), "rb");
     std::uint64_t n = 0;
-    for (std::size_t got; in && (got = std::fread(ReadBuffer().data(), 1, ReadBuffer().size(), in)) > 0;) {
+    for (std::size_t got;
+         in && (got = std::fread(ReadBuffer().data(), 1, ReadBuffer().size(), in)) > 0;) {
         n += got;
     }
     if (in) {
@@ -155,7 +156,8 @@ void BM_CollectReferences(benchmark::State& state) {
             list.m_mapRefs.RemoveAll();
         }
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * tree.summary.moduleBytes));
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations() * tree.summary.moduleBytes));
 }
 
 void BM_ReadModuleBytes(benchmark::State& state) {
@@ -167,26 +169,28 @@ void BM_ReadModuleBytes(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(bytes);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * tree.summary.moduleBytes));
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations() * tree.summary.moduleBytes));
 }
 
 // GNU grep counting lines with the same kind of names in the same files.
 void BM_GrepCount(benchmark::State& state) {
     Tree& tree = TreeOf(static_cast<std::size_t>(state.range(0)));
-    const std::string command = "grep -rcaE '[A-Za-z0-9^!$%&~+_#-]{1,8}\\.([Dd][Ll][Ll]|[Vv][Bb][Xx])' "
-                                "--include='*.EXE' --include='*.DLL' --include='*.VBX' '" +
-                                tree.drive.string() + "' > /dev/null";
+    const std::string command =
+        "grep -rcaE '[A-Za-z0-9^!$%&~+_#-]{1,8}\\.([Dd][Ll][Ll]|[Vv][Bb][Xx])' "
+        "--include='*.EXE' --include='*.DLL' --include='*.VBX' '" +
+        tree.drive.string() + "' > /dev/null";
     for (auto _ : state) {
         if (std::system(command.c_str()) == -1) {
             state.SkipWithError("grep did not run");
         }
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * tree.summary.moduleBytes));
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations() * tree.summary.moduleBytes));
 }
 
 // The byte scan alone in memory, fast against the per-byte window, over 16 MB of module-like data.
-template <class Scanner>
-void BM_ScanInMemory(benchmark::State& state) {
+template <class Scanner> void BM_ScanInMemory(benchmark::State& state) {
     static const std::vector<BYTE> bytes = [] {
         std::vector<BYTE> data(16u << 20);
         std::mt19937 random(6);
@@ -210,10 +214,22 @@ void BM_ScanInMemory(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_FullRebuild)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WalkAndReadModules)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_UpdateNothingChanged)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WalkAndReadModules)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_UpdateNothingChanged)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_PlainWalk)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CollectReferences)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CollectReferences)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_ReadModuleBytes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GrepCount)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScanInMemory<CReferenceScanner>)->Unit(benchmark::kMillisecond);

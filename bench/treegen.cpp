@@ -21,7 +21,8 @@ const char* const kOtherExtensions[] = {"TXT", "INI", "HLP", "BMP", "DAT", "WRI"
 
 class Generator {
 public:
-    Generator(const fs::path& root, const TreeSpec& spec) : m_root(root), m_spec(spec), m_random(spec.seed) {}
+    Generator(const fs::path& root, const TreeSpec& spec)
+        : m_root(root), m_spec(spec), m_random(spec.seed) {}
 
     TreeSummary Run() {
         const std::size_t nShared = std::max<std::size_t>(1, m_spec.modules / 6);
@@ -67,7 +68,8 @@ private:
         const std::string dir = "APPS/G" + std::to_string(n / 50) + "/" + Name("APP", n);
         MakeDir(dir);
         std::vector<std::string> own;
-        for (std::size_t i = Pick(4); i > 0 && m_summary.modules + own.size() + 1 < m_spec.modules; --i) {
+        for (std::size_t i = Pick(4); i > 0 && m_summary.modules + own.size() + 1 < m_spec.modules;
+             --i) {
             own.push_back(Name("L", n * 4 + i) + ".DLL");
         }
         for (const std::string& name : own) {
@@ -75,7 +77,8 @@ private:
         }
         WriteModule(dir + "/" + Name("APP", n) + ".EXE", own);
         for (std::size_t i = 0; i < m_spec.otherFilesPerModule * (own.size() + 1); ++i) {
-            WriteOtherFile(dir + "/" + Name("F", i) + "." + kOtherExtensions[Pick(std::size(kOtherExtensions))]);
+            WriteOtherFile(dir + "/" + Name("F", i) + "." +
+                           kOtherExtensions[Pick(std::size(kOtherExtensions))]);
         }
     }
 
@@ -85,7 +88,7 @@ private:
             b = static_cast<char>(' ' + Pick(95));
         }
         if (Pick(10) == 0) {
-            bytes.replace(0, 2, "MZ");   // a DOS program under another name costs nothing
+            bytes.replace(0, 2, "MZ"); // a DOS program under another name costs nothing
         }
         WriteBytes(relative, bytes);
         ++m_summary.otherFiles;

@@ -12,8 +12,8 @@ namespace kettrix::bench {
 struct TreeSpec {
     std::size_t modules = 1000;
     std::uint32_t seed = 1;
-    std::size_t otherFilesPerModule = 4;   // texts, INI files, bitmaps, DOS programs, ...
-    std::size_t moduleDataBytes = 20000;   // average segment data of one module
+    std::size_t otherFilesPerModule = 4; // texts, INI files, bitmaps, DOS programs, ...
+    std::size_t moduleDataBytes = 20000; // average segment data of one module
 };
 
 struct TreeSummary {
@@ -21,7 +21,7 @@ struct TreeSummary {
     std::size_t otherFiles = 0;
     std::size_t directories = 0;
     std::uint64_t moduleBytes = 0;
-    std::vector<std::filesystem::path> moduleFiles;   // host paths
+    std::vector<std::filesystem::path> moduleFiles; // host paths
 };
 
 // Fills the host folder of a drive: WINDOWS and WINDOWS\SYSTEM with the shared libraries, and

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int kFirstDrive = 2;   // C:; A: and B: are never scanned
-constexpr int kLastDrive = 25;   // Z:
+constexpr int kFirstDrive = 2; // C:; A: and B: are never scanned
+constexpr int kLastDrive = 25; // Z:
 constexpr int kFixedDisk = 1;
 
 } // namespace

@@ -1,15 +1,16 @@
 // The engine's messages to the user.
 #include "engine/messages.h"
 
+#include "engine/recordlimit.h"
 #include "platform/afx/afxwin.h"
 
 namespace {
 
 constexpr UINT IDS_NO_MEMORY = 1;
 // Windows-1252, as every text of the program.
-const char kRecordLimitText[] =
-    "Die HyperLink-Liste kann h\xF6" "chstens 32764 Module aufnehmen.\n"
-    "Weitere Module wurden nicht in die Liste aufgenommen.";
+const char kRecordLimitFormat[] = "Die HyperLink-Liste kann h\xF6"
+                                  "chstens %d Module aufnehmen.\n"
+                                  "Weitere Module wurden nicht in die Liste aufgenommen.";
 
 } // namespace
 
@@ -20,5 +21,7 @@ void ReportNoWorkBuffer() {
 
 void ReportRecordLimit() {
     MessageBeep(MB_ICONSTOP);
-    AfxMessageBox(kRecordLimitText, MB_OK | MB_ICONSTOP);
+    CString strText;
+    strText.Format(kRecordLimitFormat, HYPERLINK_MAX_RECORDS);
+    AfxMessageBox(strText, MB_OK | MB_ICONSTOP);
 }

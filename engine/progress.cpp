@@ -4,7 +4,11 @@
 #include "app/mainwindow.h"
 
 CRunProgress::CRunProgress() : m_pDlg(new CWaitDialog) {
-    m_pDlg->Create(IDD_WAIT, AfxGetMainWnd());
+    // Without its window the run goes on unseen; the object is ours to delete then.
+    if (!m_pDlg->Create(IDD_WAIT, AfxGetMainWnd())) {
+        delete m_pDlg;
+        m_pDlg = nullptr;
+    }
     ShowLine(IDC_DETAIL, " ");
     if (g_pMainDialog) {
         g_pMainDialog->EnableWindow(FALSE);
@@ -16,27 +20,34 @@ CRunProgress::~CRunProgress() {
 }
 
 void CRunProgress::ShowPhase(UINT nStringID) {
-    AfxLoadString(nStringID, m_pDlg->m_strPhase);
-    ShowLine(IDC_PHASE, m_pDlg->m_strPhase);
+    if (m_pDlg) {
+        AfxLoadString(nStringID, m_pDlg->m_strPhase);
+        ShowLine(IDC_PHASE, m_pDlg->m_strPhase);
+    }
 }
 
 void CRunProgress::ShowDetail(UINT nStringID) {
-    AfxLoadString(nStringID, m_pDlg->m_strDetail);
-    ShowLine(IDC_DETAIL, m_pDlg->m_strDetail);
+    if (m_pDlg) {
+        AfxLoadString(nStringID, m_pDlg->m_strDetail);
+        ShowLine(IDC_DETAIL, m_pDlg->m_strDetail);
+    }
 }
 
 void CRunProgress::ShowLine(int nControlID, LPCSTR pszText) {
-    if (m_pDlg) {
-        m_pDlg->GetDlgItem(nControlID)->SetWindowText(pszText);
+    if (CWnd* pLine = m_pDlg ? m_pDlg->GetDlgItem(nControlID) : nullptr) {
+        pLine->SetWindowText(pszText);
     }
 }
 
 void CRunProgress::Close() {
-    if (!m_pDlg) {
+    if (m_bClosed) {
         return;
     }
-    m_pDlg->DestroyWindow();
-    m_pDlg = nullptr;
+    m_bClosed = true;
+    if (m_pDlg) {
+        m_pDlg->DestroyWindow(); // deletes the object
+        m_pDlg = nullptr;
+    }
     if (g_pMainDialog) {
         g_pMainDialog->EnableWindow(TRUE);
         g_pMainDialog->BringWindowToTop();
@@ -44,7 +55,7 @@ void CRunProgress::Close() {
 }
 
 void ShowDetailLine(CWaitDialog* pDlg, LPCSTR pszText) {
-    if (pDlg) {
-        pDlg->GetDlgItem(IDC_DETAIL)->SetWindowText(pszText);
+    if (CWnd* pLine = pDlg ? pDlg->GetDlgItem(IDC_DETAIL) : nullptr) {
+        pLine->SetWindowText(pszText);
     }
 }

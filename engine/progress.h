@@ -9,7 +9,7 @@
 class CRunProgress {
 public:
     CRunProgress();
-    ~CRunProgress();   // closes, when no way out did so yet
+    ~CRunProgress(); // closes, when no way out did so yet
     CRunProgress(const CRunProgress&) = delete;
     CRunProgress& operator=(const CRunProgress&) = delete;
 
@@ -24,7 +24,8 @@ public:
     void Close();
 
 private:
-    CWaitDialog* m_pDlg;
+    CWaitDialog* m_pDlg; // null once closed, or when the window could not be created
+    bool m_bClosed = false;
 };
 
 // The detail line of a run's dialog; nothing when there is no dialog.

@@ -17,8 +17,9 @@ void CHyperLinkList::Rebuild() {
     Empty();
 
     TakeRecordLimitNote();
-    ScanFixedDrives([&] { progress.ShowPhase(IDS_READING_FILES); },
-                    [&](LPCSTR pszPattern) { return ScanDirectory(pszPattern, progress.Dialog()); });
+    ScanFixedDrives(
+        [&] { progress.ShowPhase(IDS_READING_FILES); },
+        [&](LPCSTR pszPattern) { return ScanDirectory(pszPattern, progress.Dialog()); });
     if (g_bAbort) {
         g_bAbort = 0;
         Empty();

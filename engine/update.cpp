@@ -33,9 +33,8 @@ void CHyperLinkList::Update() {
     int nNew = 0;
     int nDeleted = 0;
 
-    ScanFixedDrives([] {}, [&](LPCSTR pszPattern) {
-        return ScanForUpdate(pszPattern, progress.Dialog());
-    });
+    ScanFixedDrives(
+        [] {}, [&](LPCSTR pszPattern) { return ScanForUpdate(pszPattern, progress.Dialog()); });
     if (g_bAbort) {
         g_bAbort = 0;
         m_mapRefs.RemoveAll();

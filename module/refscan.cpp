@@ -29,7 +29,9 @@ struct NameTable {
 };
 constexpr NameTable kNameTable;
 
-constexpr bool IsNameChar(char c) { return kNameTable.is[static_cast<unsigned char>(c)]; }
+constexpr bool IsNameChar(char c) {
+    return kNameTable.is[static_cast<unsigned char>(c)];
+}
 
 constexpr bool IsSuffix(char c1, char c2, char c3) {
     return (c1 == 'D' && c2 == 'L' && c3 == 'L') || (c1 == 'V' && c2 == 'B' && c3 == 'X');
@@ -64,20 +66,21 @@ void PutByte(Window& window, BYTE byRaw, const refscan::NameSink& onName) {
 
 } // namespace
 
-CReferenceWindow::CReferenceWindow() : m_window(BlankWindow()) {}
+CReferenceWindow::CReferenceWindow() : m_window(BlankWindow()) {
+}
 
 void CReferenceWindow::Put(BYTE byRaw, const refscan::NameSink& onName) {
     PutByte(m_window, byRaw, onName);
 }
 
-void CReferenceWindow::Scan(const BYTE* pData, std::size_t nSize,
-                            const refscan::NameSink& onName) {
+void CReferenceWindow::Scan(const BYTE* pData, std::size_t nSize, const refscan::NameSink& onName) {
     for (std::size_t i = 0; i < nSize; ++i) {
         PutByte(m_window, pData[i], onName);
     }
 }
 
-CReferenceScanner::CReferenceScanner() : m_window(BlankWindow()) {}
+CReferenceScanner::CReferenceScanner() : m_window(BlankWindow()) {
+}
 
 // Every match is the dot three characters before its end, so looking at each dot once finds
 // each match once. Matches that end within the chunk's first three characters may have their

@@ -12,7 +12,7 @@
 namespace refscan {
 
 constexpr std::size_t kWindowSize = 12;
-constexpr std::size_t kSuffixSize = 4;                        // ".DLL", ".VBX"
+constexpr std::size_t kSuffixSize = 4;                          // ".DLL", ".VBX"
 constexpr std::size_t kMaxNameSize = kWindowSize - kSuffixSize; // the walk passes at most 8
 constexpr char kNameCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890^!$%&~+-_#";
 

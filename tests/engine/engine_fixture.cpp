@@ -47,7 +47,9 @@ void EngineTest::WriteModule(char drive, const std::string& relative,
 }
 
 std::filesystem::path EngineTest::HostFile() const {
-    return kettrix::machine::Current().Locate(std::string(g_strProgramDir) + "HYPERLINK.HYP", true).host;
+    return kettrix::machine::Current()
+        .Locate(std::string(g_strProgramDir) + "HYPERLINK.HYP", true)
+        .host;
 }
 
 std::string EngineTest::FileBytes() const {

@@ -15,7 +15,7 @@
 
 struct RecordView {
     int nStatus;
-    std::set<std::string> uses;     // by path
+    std::set<std::string> uses; // by path
     std::set<std::string> usedBy;
     bool operator==(const RecordView&) const = default;
 };
@@ -28,15 +28,15 @@ protected:
     ~EngineTest() override;
 
     // An NE module importing the given modules, with text embedded in its data.
-    void WriteModule(char drive, const std::string& relative, std::initializer_list<const char*> imports = {},
-                     const std::string& data = {});
-    std::filesystem::path HostFile() const;   // of HYPERLINK.HYP
-    std::string FileBytes() const;   // HYPERLINK.HYP, empty when missing
+    void WriteModule(char drive, const std::string& relative,
+                     std::initializer_list<const char*> imports = {}, const std::string& data = {});
+    std::filesystem::path HostFile() const; // of HYPERLINK.HYP
+    std::string FileBytes() const;          // HYPERLINK.HYP, empty when missing
     void WriteFileBytes(const std::string& bytes);
 
     static ListView View(const CHyperLinkList& list);
-    ListView FileView() const;         // what HYPERLINK.HYP loads as
-    std::vector<std::string> RecordPaths() const;   // m_list in position order
+    ListView FileView() const;                    // what HYPERLINK.HYP loads as
+    std::vector<std::string> RecordPaths() const; // m_list in position order
 
     // Clicks "Abbruch" when the detail line changes for the nth time in a run (0: never).
     void CancelAtDetailChange(int n);

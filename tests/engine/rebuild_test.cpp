@@ -116,7 +116,8 @@ TEST_F(EngineTest, SelfNamesGiveNoLinkAndMutualUseIsRecordedOnceEachWay) {
 
 TEST_F(EngineTest, EmbeddedNamesLinkAndCoreImportsDoNot) {
     WriteModule('C', "APP/APP.EXE", {"KERNEL", "USER", "GDI"},
-                std::string("x\0C\0:\0\\\0t\0h\0r\0e\0e\0d\0.\0v\0b\0x\0", 28) + " C:\\WINDOWS\\SYSTEM\\Loaded.Dll ");
+                std::string("x\0C\0:\0\\\0t\0h\0r\0e\0e\0d\0.\0v\0b\0x\0", 28) +
+                    " C:\\WINDOWS\\SYSTEM\\Loaded.Dll ");
     WriteModule('C', "APP/THREED.VBX");
     WriteModule('C', "WINDOWS/SYSTEM/LOADED.DLL");
     m_list.Rebuild();
@@ -129,8 +130,8 @@ TEST_F(EngineTest, OnlyLocalFixedDisksAreScanned) {
     const struct {
         char letter;
         DriveKind kind;
-    } drives[] = {{'A', DriveKind::Fixed},     {'D', DriveKind::Removable}, {'E', DriveKind::CdRom},
-                  {'F', DriveKind::Remote},    {'G', DriveKind::RamDisk},   {'H', DriveKind::Fixed}};
+    } drives[] = {{'A', DriveKind::Fixed},  {'D', DriveKind::Removable}, {'E', DriveKind::CdRom},
+                  {'F', DriveKind::Remote}, {'G', DriveKind::RamDisk},   {'H', DriveKind::Fixed}};
     for (const auto& drive : drives) {
         m_machine.AddDrive(drive.letter, drive.kind);
     }
@@ -188,14 +189,16 @@ TEST_F(EngineTest, StartUpOffersANewListAndRebuildsOnYes) {
     WriteModule('C', "APP/APP.EXE");
     for (const int nAnswer : {IDNO, IDYES}) {
         kettrix::headless::ClearEvents();
-        kettrix::headless::SetResponder([nAnswer](const kettrix::user::MessageBoxRequest&) { return nAnswer; });
+        kettrix::headless::SetResponder(
+            [nAnswer](const kettrix::user::MessageBoxRequest&) { return nAnswer; });
         CHyperLinkList list;
         const auto& events = kettrix::headless::Events();
         ASSERT_EQ(events.size(), 2u);
         EXPECT_EQ(events[0].kind, kettrix::headless::Event::Kind::Beep);
         EXPECT_EQ(events[0].type, MB_ICONQUESTION);
         EXPECT_EQ(events[1].type, MB_YESNO | MB_ICONQUESTION);
-        EXPECT_EQ(events[1].text, "Die HyperLink Liste wurde nicht gefunden oder ist besch\xE4" "digt.\n"
+        EXPECT_EQ(events[1].text, "Die HyperLink Liste wurde nicht gefunden oder ist besch\xE4"
+                                  "digt.\n"
                                   "Soll eine neue Liste erstellt werden?");
         EXPECT_EQ(list.m_arRecords.GetSize(), nAnswer == IDYES ? 1 : 0);
         EXPECT_EQ(std::filesystem::exists(HostFile()), nAnswer == IDYES);

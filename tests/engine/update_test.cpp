@@ -149,7 +149,8 @@ TEST_F(UpdateTest, FailedUpdateLeavesTheListAsTheFileHoldsIt) {
     const auto& events = kettrix::headless::Events();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].kind, kettrix::headless::Event::Kind::Beep);
-    EXPECT_EQ(events[1].text, "Zu wenig freier Arbeitsspeicher. Funktion kann nicht ausgef\xFChrt werden.");
+    EXPECT_EQ(events[1].text,
+              "Zu wenig freier Arbeitsspeicher. Funktion kann nicht ausgef\xFChrt werden.");
     EXPECT_EQ(FileBytes(), strBefore);
     EXPECT_EQ(View(m_list), before);
     EXPECT_EQ(FindWindow(nullptr, "Bitte warten..."), nullptr);

@@ -12,8 +12,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-template <class Scanner>
-Names ScanInChunks(std::string_view bytes, std::size_t nChunk) {
+template <class Scanner> Names ScanInChunks(std::string_view bytes, std::size_t nChunk) {
     Scanner scanner;
     Names names;
     const refscan::NameSink sink = [&](std::string_view name) { names.emplace_back(name); };
@@ -50,7 +49,10 @@ const Case kCases[] = {
     {"candidate beginning with the dot is dropped", "x..dll", {}},
     {"suffix at the very start of the file", ".DLL", {}},
     {"lower case is collected upper case", "gdi.exe user.dll", {"USER.DLL"}},
-    {"bytes from 0x80 end a name", "AB\xC4" "CD.DLL", {"CD.DLL"}},
+    {"bytes from 0x80 end a name",
+     "AB\xC4"
+     "CD.DLL",
+     {"CD.DLL"}},
     {"the walk passes at most eight", "ABCDEFGHI.VBX", {"BCDEFGHI.VBX"}},
     {"every name character", "^!$%&~+-.DLL _#09.VBX", {"^!$%&~+-.DLL", "_#09.VBX"}},
     {"repeated names are each reported", "A.DLL A.DLL", {"A.DLL", "A.DLL"}},
@@ -63,8 +65,8 @@ class RefScanCases : public ::testing::TestWithParam<Case> {};
 
 TEST_P(RefScanCases, BothScannersCollectTheNamesOnEveryChunking) {
     const Case& c = GetParam();
-    for (std::size_t nChunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5},
-                               std::size_t{0x5FFF}}) {
+    for (std::size_t nChunk :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{0x5FFF}}) {
         EXPECT_EQ(ScanInChunks<CReferenceWindow>(c.bytes, nChunk), c.names) << nChunk;
         EXPECT_EQ(ScanInChunks<CReferenceScanner>(c.bytes, nChunk), c.names) << nChunk;
     }

@@ -10,7 +10,7 @@
 namespace kettrix::testing {
 
 struct ToolRun {
-    int exitCode = -1;   // -1 when it did not exit normally
+    int exitCode = -1; // -1 when it did not exit normally
     std::string out;
     std::string err;
 };

@@ -22,7 +22,8 @@ int RunRefs(const std::vector<std::string>& args) {
         if (arg == "--json") {
             json = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "kettrix refs: unknown option '%s' (see kettrix refs --help)\n", arg.c_str());
+            std::fprintf(stderr, "kettrix refs: unknown option '%s' (see kettrix refs --help)\n",
+                         arg.c_str());
             return kExitUsage;
         } else {
             files.push_back(arg);
@@ -60,7 +61,9 @@ int RunRefs(const std::vector<std::string>& args) {
     std::sort(names.begin(), names.end());
     if (json) {
         const nlohmann::ordered_json out = {{"path", *dosPath}, {"names", names}};
-        std::printf("%s\n", out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
+        std::printf(
+            "%s\n",
+            out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
     } else {
         for (const std::string& name : names) {
             std::printf("%s\n", name.c_str());
@@ -74,7 +77,8 @@ const Command kRefs{
     "usage: kettrix refs [--json] FILE\n\n"
     "Collects, as the rebuild does for each module, the imported module names of FILE's NE\n"
     "header followed by \".DLL\" (in the case the module stores them), then every name ending in\n"
-    "\".DLL\" or \".VBX\" found in its bytes (upper case). A file that is neither an NE module nor\n"
+    "\".DLL\" or \".VBX\" found in its bytes (upper case). A file that is neither an NE module "
+    "nor\n"
     "a DOS program gives no names. Names are printed sorted, one a line.\n"
     "FILE is a DOS path on the emulated machine or a host path.\n\n"
     "  --json   print {\"path\": the DOS path, \"names\": [...]}\n\n"

@@ -32,7 +32,8 @@ int RunRemove(const std::vector<std::string>& args) {
         return kExitFailed;
     }
     const ListCounts counts = CountList(list);
-    std::printf("removed %s; %d modules, %d links\n", args[0].c_str(), counts.nModules, counts.nLinks);
+    std::printf("removed %s; %d modules, %d links\n", args[0].c_str(), counts.nModules,
+                counts.nLinks);
     return kExitOk;
 }
 

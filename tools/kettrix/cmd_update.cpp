@@ -21,8 +21,9 @@ int RunUpdate(const std::vector<std::string>& args) {
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
     const CString strFile = g_strProgramDir + "HYPERLINK.HYP";
     if (!list.Load() && dos_access(strFile, 0) == 0) {
-        std::fprintf(stderr, "kettrix update: %s cannot be read (see kettrix dump); "
-                             "kettrix rebuild makes a new one\n",
+        std::fprintf(stderr,
+                     "kettrix update: %s cannot be read (see kettrix dump); "
+                     "kettrix rebuild makes a new one\n",
                      static_cast<LPCSTR>(strFile));
         return kExitFailed;
     }

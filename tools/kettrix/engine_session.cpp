@@ -57,7 +57,10 @@ public:
         char szText[MAX_DOS_PATH];
         GetWindowText(hWnd, szText, sizeof szText);
         std::string text = AnsiToUtf8(szText);
-        std::string& line = m_lines[nID == IDC_PHASE ? 0 : nID == IDC_DETAIL ? 1 : nID == IDC_NOTE2 ? 2 : 3];
+        std::string& line = m_lines[nID == IDC_PHASE    ? 0
+                                    : nID == IDC_DETAIL ? 1
+                                    : nID == IDC_NOTE2  ? 2
+                                                        : 3];
         if (line == text) {
             return;
         }
@@ -120,7 +123,8 @@ bool StartProgram(const char* command) {
     g_strProgramDir = strProgram.Left(strProgram.ReverseFind('\\') + 1);
     const CString strSave = g_strProgramDir + "SAVE";
     if (dos_chdir(strSave) != 0 && dos_mkdir(strSave) != 0) {
-        std::fprintf(stderr, "kettrix %s: %s cannot be created\n", command, static_cast<LPCSTR>(strSave));
+        std::fprintf(stderr, "kettrix %s: %s cannot be created\n", command,
+                     static_cast<LPCSTR>(strSave));
     }
     GetWindowsDirectory(szPath, sizeof szPath);
     g_strWindowsDir = WithBackslash(szPath);
@@ -144,7 +148,8 @@ int RunWithProgress(const char* command, CHyperLinkList& list,
 
     run(list);
 
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     sigaction(SIGINT, &previous, nullptr);
     s_pProgress = nullptr;
     progress.Finish();
@@ -155,7 +160,8 @@ int RunWithProgress(const char* command, CHyperLinkList& list,
     }
     g_bAbort = 0;
     for (const auto& event : kettrix::headless::Events()) {
-        if (event.kind == kettrix::headless::Event::Kind::MessageBox && (event.type & MB_ICONSTOP)) {
+        if (event.kind == kettrix::headless::Event::Kind::MessageBox &&
+            (event.type & MB_ICONSTOP)) {
             std::fprintf(stderr, "kettrix %s: failed; HYPERLINK.HYP is unchanged\n", command);
             return kExitFailed;
         }

@@ -24,7 +24,9 @@ public:
             onText_(w.handle);
         }
     }
-    void ListItemInserted(user::Window& w, int index) override { inner_->ListItemInserted(w, index); }
+    void ListItemInserted(user::Window& w, int index) override {
+        inner_->ListItemInserted(w, index);
+    }
     void ProcessPendingEvents() override { inner_->ProcessPendingEvents(); }
     void WaitForEvents() override { inner_->WaitForEvents(); }
     bool InputPending() override { return inner_->InputPending(); }
