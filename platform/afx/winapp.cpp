@@ -9,7 +9,7 @@ namespace {
 
 CWinApp* g_pApp = nullptr;
 HINSTANCE g_hResource = nullptr;
-CString g_strTitle;   // the title while no application object exists (tests, tools)
+CString g_strTitle; // the title while no application object exists (tests, tools)
 
 } // namespace
 
@@ -49,7 +49,7 @@ BOOL CWinApp::PreTranslateMessage(MSG* pMsg) {
     HWND target = pMsg->hwnd;
     while (HWND up = ::IsWindow(target) ? ::GetParent(target) : nullptr) {
         if (!::GetDlgCtrlID(target)) {
-            break;   // a top-level window: GetParent gave its owner
+            break; // a top-level window: GetParent gave its owner
         }
         target = up;
     }
@@ -65,8 +65,12 @@ void CWinApp::OnHelp() {
     ::WinHelp(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr, m_pszHelpFilePath, HELP_CONTENTS, 0);
 }
 
-CWinApp* AfxGetApp() { return g_pApp; }
-CWnd* AfxGetMainWnd() { return g_pApp ? g_pApp->m_pMainWnd : nullptr; }
+CWinApp* AfxGetApp() {
+    return g_pApp;
+}
+CWnd* AfxGetMainWnd() {
+    return g_pApp ? g_pApp->m_pMainWnd : nullptr;
+}
 
 LPCSTR AfxGetAppName() {
     if (g_pApp && g_pApp->m_pszAppName) {
@@ -76,9 +80,15 @@ LPCSTR AfxGetAppName() {
     return g_strTitle;
 }
 
-HINSTANCE AfxGetResourceHandle() { return g_hResource; }
-HINSTANCE AfxGetInstanceHandle() { return g_pApp ? g_pApp->m_hInstance : g_hResource; }
-void AfxSetResourceHandle(HINSTANCE hInstResource) { g_hResource = hInstResource; }
+HINSTANCE AfxGetResourceHandle() {
+    return g_hResource;
+}
+HINSTANCE AfxGetInstanceHandle() {
+    return g_pApp ? g_pApp->m_hInstance : g_hResource;
+}
+void AfxSetResourceHandle(HINSTANCE hInstResource) {
+    g_hResource = hInstResource;
+}
 
 BOOL AfxWinInit(HINSTANCE hInstance) {
     AfxSetResourceHandle(hInstance);

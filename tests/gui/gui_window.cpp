@@ -60,10 +60,10 @@ template <class Done> bool RunUntil(double seconds, Done done) {
 }
 
 constexpr const char* kSamplePaths[] = {
-    "C:\\WINDOWS\\SYSTEM\\COMMDLG.DLL", "C:\\WINDOWS\\SYSTEM\\VBRUN300.DLL",
-    "C:\\WINDOWS\\PROGMAN.EXE",         "C:\\KETTRIX\\KETTSCAN.EXE",
+    "C:\\WINDOWS\\SYSTEM\\COMMDLG.DLL",  "C:\\WINDOWS\\SYSTEM\\VBRUN300.DLL",
+    "C:\\WINDOWS\\PROGMAN.EXE",          "C:\\KETTRIX\\KETTSCAN.EXE",
     "C:\\WINDOWS\\SYSTEM\\TOOLHELP.DLL", "D:\\APPS\\\334BERSETZ\\LEXIKON\\W\326RTERBUCH.EXE",
-    "C:\\WINDOWS\\SYSTEM\\THREED.VBX",  "C:\\WINDOWS\\SYSTEM\\CTL3D.DLL",
+    "C:\\WINDOWS\\SYSTEM\\THREED.VBX",   "C:\\WINDOWS\\SYSTEM\\CTL3D.DLL",
 };
 
 class CShownMainDialog : public CDialog {
@@ -189,12 +189,12 @@ int ShowDialog(int id) {
         wait->DestroyWindow();
         return 0;
     }
-    dialog = id == IDD_MAIN ? static_cast<CDialog*>(&main)
+    dialog = id == IDD_MAIN    ? static_cast<CDialog*>(&main)
              : id == IDD_ABOUT ? static_cast<CDialog*>(&about)
                                : static_cast<CDialog*>(&other);
     dialog->Create(static_cast<UINT>(id));
     Ready(dialog->m_hWnd, 1);
-    RunUntil(20, [] { return false; });   // the test ends it after its screenshot
+    RunUntil(20, [] { return false; }); // the test ends it after its screenshot
     dialog->DestroyWindow();
     return 0;
 }
@@ -250,7 +250,9 @@ int DisabledIgnoresClicks() {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: gui_window dialog <id> | messagebox <stop|question> | abort | disabled\n");
+        std::fprintf(
+            stderr,
+            "usage: gui_window dialog <id> | messagebox <stop|question> | abort | disabled\n");
         return 2;
     }
     CWinApp app;

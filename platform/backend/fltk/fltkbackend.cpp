@@ -76,7 +76,7 @@ Bool NoteInput(Display*, XEvent* event, XPointer found) {
     default:
         break;
     }
-    return False;   // nothing is removed
+    return False; // nothing is removed
 }
 
 class FltkBackend final : public user::Backend {
@@ -100,7 +100,9 @@ public:
             Fl::delete_widget(widget);
         }
     }
-    void WindowChanged(user::Window& window, user::Change change) override { Update(window, change); }
+    void WindowChanged(user::Window& window, user::Change change) override {
+        Update(window, change);
+    }
     void ListItemInserted(user::Window& window, int index) override { InsertItem(window, index); }
 
     void ProcessPendingEvents() override { Fl::check(); }
@@ -125,8 +127,9 @@ public:
         const int height = fl_height();
         const int descent = fl_descent();
         const int average = static_cast<int>(fl_width('x') + 0.5);
-        return {height, height - descent, descent, height - spec.pixelHeight * 11 / 13, average,
-                static_cast<int>(fl_width('W') + 0.5)};
+        return {height,  height - descent,
+                descent, height - spec.pixelHeight * 11 / 13,
+                average, static_cast<int>(fl_width('W') + 0.5)};
     }
     int TextWidth(const user::FontSpec& spec, std::string_view ansi) override {
         fl_font(FontOf(spec), spec.pixelHeight);
@@ -135,7 +138,9 @@ public:
     }
     SIZE ScreenSize() override { return {Fl::w(), Fl::h()}; }
 
-    void Beep(UINT type) override { fl_beep(type == MB_ICONQUESTION ? FL_BEEP_QUESTION : FL_BEEP_ERROR); }
+    void Beep(UINT type) override {
+        fl_beep(type == MB_ICONQUESTION ? FL_BEEP_QUESTION : FL_BEEP_ERROR);
+    }
     bool IsIconic(user::Window& window) override {
         auto* widget = static_cast<Fl_Window*>(window.backendData);
         return widget && widget->shown() && !widget->visible();
@@ -143,7 +148,7 @@ public:
     void DrawPixels(user::Window& window, const user::PixelBlock& block) override {
         DialogWindow* painting = DialogWindow::Painting();
         if (!painting || painting != window.backendData) {
-            return;   // only inside the window's WM_PAINT
+            return; // only inside the window's WM_PAINT
         }
         std::vector<uchar> rgba;
         rgba.reserve(static_cast<std::size_t>(block.width) * block.height * 4);
