@@ -85,7 +85,7 @@ public:
     virtual void DrawPixels(Window&, const PixelBlock&) {}
     virtual void SetWaitCursor(bool) {}
     virtual BOOL OpenHelp(std::string_view /*helpFile*/) { return FALSE; }
-    // A top-level window of another program with this caption.
+    // A top-level window of another program with this caption, as a Foreign window.
     virtual HWND FindForeignWindow(std::string_view /*caption*/) { return nullptr; }
 };
 

@@ -162,7 +162,8 @@ HWND FindWindow(LPCSTR lpClassName, LPCSTR lpWindowName) {
     }
     for (const HWND hwnd : TopLevelWindows()) {
         const Window* window = Find(hwnd);
-        if (window->visible && window->text == lpWindowName) {
+        if (window->cls != WindowClass::Foreign && window->visible &&
+            window->text == lpWindowName) {
             return hwnd;
         }
     }

@@ -14,7 +14,8 @@ struct MenuTemplate;
 
 namespace kettrix::user {
 
-enum class WindowClass { Dialog, Static, Button, ListBox };
+// Foreign: a top-level window of another program, found by its caption.
+enum class WindowClass { Dialog, Static, Button, ListBox, Foreign };
 
 struct ListItem {
     std::string text; // Windows-1252

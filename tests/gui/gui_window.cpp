@@ -3,6 +3,7 @@
 //   gui_window messagebox <stop|question>  a message box as the program shows them
 //   gui_window abort                       the progress dialog during a pumped loop
 //   gui_window disabled                    the main window: deaf while disabled, then enabled
+//   gui_window bringforward <caption>      what a second start does with the first's window
 // It prints "ready <x> <y> <height>" (client position of the control to click, client height),
 // then runs
 // until the window is done or a time limit passes; the exit code tells the outcome.
@@ -246,13 +247,34 @@ int DisabledIgnoresClicks() {
     return clicked ? 0 : 1;
 }
 
+// A second instance's start: find the first one's window, raise it, restore it if minimised.
+int BringForward(const char* caption) {
+    const HWND hwnd = FindWindow(nullptr, caption);
+    if (!hwnd) {
+        Say("not found");
+        return 1;
+    }
+    const HWND popup = GetLastActivePopup(hwnd);
+    BringWindowToTop(hwnd);
+    if (IsIconic(hwnd)) {
+        Say("iconic");
+        ShowWindow(hwnd, SW_RESTORE);
+    }
+    if (popup != hwnd) {
+        BringWindowToTop(popup);
+    }
+    Say("found");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(
             stderr,
-            "usage: gui_window dialog <id> | messagebox <stop|question> | abort | disabled\n");
+            "usage: gui_window dialog <id> | messagebox <stop|question> | abort | disabled | "
+            "bringforward <caption>\n");
         return 2;
     }
     CWinApp app;
@@ -274,6 +296,9 @@ int main(int argc, char** argv) {
     }
     if (mode == "disabled") {
         return DisabledIgnoresClicks();
+    }
+    if (mode == "bringforward" && argc > 2) {
+        return BringForward(argv[2]);
     }
     return 2;
 }

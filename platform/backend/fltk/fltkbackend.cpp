@@ -10,6 +10,7 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/backend/fltk/foreign.h"
 #include "platform/backend/fltk/look.h"
 #include "platform/backend/fltk/widgets.h"
 #include "platform/user/input.h"
@@ -93,6 +94,9 @@ public:
 
     void WindowCreated(user::Window& window) override { Build(window); }
     void WindowDestroyed(user::Window& window) override {
+        if (window.cls == user::WindowClass::Foreign) {
+            return;
+        }
         auto* widget = static_cast<Fl_Window*>(window.backendData);
         window.backendData = nullptr;
         if (widget) {
@@ -101,7 +105,11 @@ public:
         }
     }
     void WindowChanged(user::Window& window, user::Change change) override {
-        Update(window, change);
+        if (window.cls == user::WindowClass::Foreign) {
+            ChangeForeign(window, change);
+        } else {
+            Update(window, change);
+        }
     }
     void ListItemInserted(user::Window& window, int index) override { InsertItem(window, index); }
 
@@ -137,11 +145,15 @@ public:
         return static_cast<int>(fl_width(text.c_str(), static_cast<int>(text.size())) + 0.5);
     }
     SIZE ScreenSize() override { return {Fl::w(), Fl::h()}; }
+    HWND FindForeignWindow(std::string_view caption) override { return FindForeign(caption); }
 
     void Beep(UINT type) override {
         fl_beep(type == MB_ICONQUESTION ? FL_BEEP_QUESTION : FL_BEEP_ERROR);
     }
     bool IsIconic(user::Window& window) override {
+        if (window.cls == user::WindowClass::Foreign) {
+            return IsForeignIconic(window);
+        }
         auto* widget = static_cast<Fl_Window*>(window.backendData);
         return widget && widget->shown() && !widget->visible();
     }

@@ -162,6 +162,7 @@ Fl_Widget* BuildChild(user::Window& child, int top) {
     }
     case user::WindowClass::Static:
     case user::WindowClass::Dialog:
+    case user::WindowClass::Foreign:
         switch (child.style & SS_TYPEMASK) {
         case SS_BLACKFRAME:
             widget = new FrameBox(x, y, w, h);
