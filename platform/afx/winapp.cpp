@@ -3,6 +3,7 @@
 #include "platform/afx/winapp.h"
 
 #include "platform/afx/wnd.h"
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/system.h"
 
 namespace {
@@ -55,6 +56,10 @@ BOOL CWinApp::PreTranslateMessage(MSG* pMsg) {
     }
     ::SendMessage(target, WM_COMMAND, ID_HELP, 0);
     return TRUE;
+}
+
+HICON CWinApp::LoadIcon(UINT nIDResource) const {
+    return ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(nIDResource));
 }
 
 void CWinApp::SetDialogBkColor(COLORREF clrCtlBk, COLORREF clrCtlText) {

@@ -28,6 +28,9 @@ public:
     virtual BOOL PreTranslateMessage(MSG* pMsg);
 
     // For all of the program's dialogs.
+    // From the program's resources.
+    HICON LoadIcon(UINT nIDResource) const;
+
     void SetDialogBkColor(COLORREF clrCtlBk = RGB(192, 192, 192),
                           COLORREF clrCtlText = RGB(0, 0, 0));
     void OnHelp();

@@ -94,6 +94,7 @@ protected:
         return TRUE;
     }
     void OnDelete() { ++clicks; }
+    HICON OnQueryDragIcon() { return AfxGetApp()->LoadIcon(IDI_KETTRIX); }
     void OnDestroy() {
         for (CListBox* list : {&m_lbFiles, &m_lbUsedBy, &m_lbUses}) {
             ReleaseExtentTracker(*list);
@@ -114,6 +115,7 @@ protected:
 
 BEGIN_MESSAGE_MAP(CShownMainDialog, CDialog)
 ON_BN_CLICKED(IDC_DELETE, OnDelete)
+ON_WM_QUERYDRAGICON()
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 

@@ -162,13 +162,8 @@ public:
         if (!painting || painting != window.backendData) {
             return; // only inside the window's WM_PAINT
         }
-        std::vector<uchar> rgba;
-        rgba.reserve(static_cast<std::size_t>(block.width) * block.height * 4);
-        for (int i = 0; i < block.width * block.height; ++i) {
-            const std::uint32_t p = block.rgba[i];
-            rgba.insert(rgba.end(), {static_cast<uchar>(p >> 16), static_cast<uchar>(p >> 8),
-                                     static_cast<uchar>(p), static_cast<uchar>(p >> 24)});
-        }
+        const std::vector<uchar> rgba =
+            RgbaOf(block.rgba, static_cast<std::size_t>(block.width) * block.height);
         Fl_RGB_Image(rgba.data(), block.width, block.height, 4)
             .draw(block.x, block.y + painting->menuHeight());
     }

@@ -106,6 +106,17 @@ Fl_Boxtype DefaultButtonBox() {
     return kDefaultButton;
 }
 
+std::vector<uchar> RgbaOf(const std::uint32_t* pixels, std::size_t count) {
+    std::vector<uchar> rgba;
+    rgba.reserve(count * 4);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t p = pixels[i];
+        rgba.insert(rgba.end(), {static_cast<uchar>(p >> 16), static_cast<uchar>(p >> 8),
+                                 static_cast<uchar>(p), static_cast<uchar>(p >> 24)});
+    }
+    return rgba;
+}
+
 std::string LabelText(std::string_view ansi) {
     std::string out;
     for (const char c : cp1252::ToUtf8(ansi)) {

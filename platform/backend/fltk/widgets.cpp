@@ -71,11 +71,8 @@ public:
         if (!icon) {
             return;
         }
-        std::vector<uchar> rgba;
-        for (const std::uint32_t p : icon->image.pixels) {
-            rgba.insert(rgba.end(), {static_cast<uchar>(p >> 16), static_cast<uchar>(p >> 8),
-                                     static_cast<uchar>(p), static_cast<uchar>(p >> 24)});
-        }
+        const std::vector<uchar> rgba =
+            RgbaOf(icon->image.pixels.data(), icon->image.pixels.size());
         Fl_RGB_Image(rgba.data(), icon->image.width, icon->image.height, 4).draw(x(), y());
     }
 };
@@ -207,6 +204,17 @@ void ApplyFont(Fl_Widget* widget, const user::Window& window) {
     widget->labelcolor(ColorOf(user::Look().text));
 }
 
+// The icon the program shows for its minimised window becomes the window manager's icon.
+void SetWindowIcon(DialogWindow* dialog, const user::Window& window) {
+    const auto icon = reinterpret_cast<HICON>(SendMessage(window.handle, WM_QUERYDRAGICON, 0, 0));
+    if (const gdi::IconObject* object = gdi::Get<gdi::IconObject>(icon)) {
+        const std::vector<uchar> rgba =
+            RgbaOf(object->image.pixels.data(), object->image.pixels.size());
+        const Fl_RGB_Image image(rgba.data(), object->image.width, object->image.height, 4);
+        dialog->icon(&image);
+    }
+}
+
 void Resync(ListBox* list, const user::Window& window) {
     list->clear();
     for (const user::ListItem& item : window.list.items) {
@@ -300,6 +308,9 @@ void Update(user::Window& window, user::Change change) {
                 dialog->show();
                 dialog->iconize();
             } else {
+                if (!dialog->shown()) {
+                    SetWindowIcon(dialog, window);
+                }
                 dialog->show();
             }
         } else {
