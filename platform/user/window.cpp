@@ -82,9 +82,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
         }
         Notify(*window, Change::Visible);
         if (show && window->IsTopLevel() && !iconic) {
-            if (Window* owner = Find(window->owner)) {
-                owner->lastActivePopup = hWnd;
-            }
+            Activate(*window);
         }
     }
     return wasVisible;
@@ -105,7 +103,9 @@ BOOL BringWindowToTop(HWND hWnd) {
     if (!window) {
         return FALSE;
     }
-    Notify(*TopLevelOf(*window), Change::Raise);
+    Window* top = TopLevelOf(*window);
+    Notify(*top, Change::Raise);
+    Activate(*top);
     return TRUE;
 }
 
@@ -144,6 +144,10 @@ HWND SetFocus(HWND hWnd) {
 
 HWND GetFocus() {
     return Find(g_focus) ? g_focus : nullptr;
+}
+
+HWND GetActiveWindow() {
+    return ActiveWindow();
 }
 
 HWND GetLastActivePopup(HWND hWnd) {

@@ -26,6 +26,7 @@ HWND GetDlgItem(HWND hDlg, int nIDDlgItem);
 int GetDlgCtrlID(HWND hWnd);
 HWND SetFocus(HWND hWnd);
 HWND GetFocus();
+HWND GetActiveWindow();
 // The pop-up owned by hWnd that was active last, or hWnd itself.
 HWND GetLastActivePopup(HWND hWnd);
 // A top-level window with exactly this caption, of this or another program on the display.

@@ -78,6 +78,9 @@ Window& Create(WindowClass cls, WNDPROC proc, LPCSTR text, DWORD style, int id, 
 // Destroys children first; WM_DESTROY and WM_NCDESTROY go to each window.
 void Destroy(HWND hwnd);
 std::vector<HWND> TopLevelWindows();
+// The top-level window the user works with: the one shown or raised last that is still there.
+HWND ActiveWindow();
+void Activate(Window& topLevel);
 // The top-level window a window belongs to.
 Window* TopLevelOf(Window& window);
 // Whether input reaches the window: it and every window above it are enabled and visible.
