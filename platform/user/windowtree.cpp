@@ -14,7 +14,8 @@ namespace {
 
 struct Tree {
     std::unordered_map<std::uintptr_t, std::unique_ptr<Window>> windows;
-    std::vector<HWND> topLevel;     // creation order
+    std::vector<HWND> topLevel; // creation order
+    HWND active = nullptr;
     std::uintptr_t nextHandle = 0x10;
 };
 
@@ -89,6 +90,16 @@ void Destroy(HWND hwnd) {
         std::erase(up->children, hwnd);
     }
     std::erase(tree.topLevel, hwnd);
+    if (tree.active == hwnd) {
+        // As on the original, the owner takes over, else the window shown before.
+        const Window* owner = Find(window->owner);
+        tree.active = owner && owner->visible ? owner->handle : nullptr;
+        for (auto it = tree.topLevel.rbegin(); !tree.active && it != tree.topLevel.rend(); ++it) {
+            if (Find(*it)->visible && Find(*it)->cls != WindowClass::Foreign) {
+                tree.active = *it;
+            }
+        }
+    }
     for (auto& [value, other] : tree.windows) {
         if (other->lastActivePopup == hwnd) {
             other->lastActivePopup = nullptr;
@@ -97,7 +108,23 @@ void Destroy(HWND hwnd) {
     tree.windows.erase(reinterpret_cast<std::uintptr_t>(hwnd));
 }
 
-std::vector<HWND> TopLevelWindows() { return TheTree().topLevel; }
+std::vector<HWND> TopLevelWindows() {
+    return TheTree().topLevel;
+}
+
+HWND ActiveWindow() {
+    return Find(TheTree().active) ? TheTree().active : nullptr;
+}
+
+void Activate(Window& topLevel) {
+    if (topLevel.cls == WindowClass::Foreign) {
+        return;
+    }
+    TheTree().active = topLevel.handle;
+    if (Window* owner = Find(topLevel.owner)) {
+        owner->lastActivePopup = topLevel.handle;
+    }
+}
 
 Window* TopLevelOf(Window& window) {
     Window* top = &window;
