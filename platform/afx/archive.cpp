@@ -84,8 +84,7 @@ void CArchive::ReadExactly(void* lpBuf, UINT nCount, DWORD dwFieldOffset) {
     }
 }
 
-template <typename T>
-T CArchive::ReadValue() {
+template <typename T> T CArchive::ReadValue() {
     BYTE bytes[sizeof(T)];
     ReadExactly(bytes, sizeof bytes, GetPosition());
     T value = 0;
@@ -95,8 +94,7 @@ T CArchive::ReadValue() {
     return value;
 }
 
-template <typename T>
-void CArchive::WriteValue(T value) {
+template <typename T> void CArchive::WriteValue(T value) {
     BYTE bytes[sizeof(T)];
     for (std::size_t i = 0; i < sizeof(T); ++i) {
         bytes[i] = static_cast<BYTE>(value >> (8 * i));

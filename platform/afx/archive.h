@@ -57,16 +57,14 @@ public:
 
 private:
     struct LoadedEntry {
-        const CRuntimeClass* pClass = nullptr;   // set for a class description
-        CObject* pObject = nullptr;              // set for an object
+        const CRuntimeClass* pClass = nullptr; // set for a class description
+        CObject* pObject = nullptr;            // set for an object
     };
 
     void FillBuffer();
     void ReadExactly(void* lpBuf, UINT nCount, DWORD dwFieldOffset);
-    template <typename T>
-    T ReadValue();
-    template <typename T>
-    void WriteValue(T value);
+    template <typename T> T ReadValue();
+    template <typename T> void WriteValue(T value);
 
     const CRuntimeClass* ReadClassDescription(DWORD dwTagOffset);
     void WriteClassDescription(const CRuntimeClass* pClass);
@@ -76,12 +74,12 @@ private:
     CFile* m_pFile;
     UINT m_nMode;
     std::vector<BYTE> m_buffer;
-    std::size_t m_nCur = 0;   // next byte in the buffer
-    std::size_t m_nMax = 0;   // loading: end of the valid bytes; storing: unused
-    DWORD m_dwBufferStart;    // file offset of m_buffer[0]
+    std::size_t m_nCur = 0; // next byte in the buffer
+    std::size_t m_nMax = 0; // loading: end of the valid bytes; storing: unused
+    DWORD m_dwBufferStart;  // file offset of m_buffer[0]
     DWORD m_dwFileLength = 0;
 
-    UINT m_nMapCount = 1;   // next object number; 0 means no object
+    UINT m_nMapCount = 1; // next object number; 0 means no object
     std::vector<LoadedEntry> m_loaded;
     std::unordered_map<const void*, UINT> m_stored;
 };

@@ -9,9 +9,9 @@ namespace kettrix::afx::format {
 
 // Object tags. Object number 0 means no object; classes and objects share one numbering.
 constexpr WORD kNullTag = 0x0000;
-constexpr WORD kMaxObjectTag = 0x7FFF;   // 0x0001..0x7FFF: the object with this number again
-constexpr WORD kClassTag = 0x8000;       // 0x8000 + k: a new object of the class numbered k
-constexpr WORD kNewClassTag = 0xFFFF;    // a class description follows, then a new object
+constexpr WORD kMaxObjectTag = 0x7FFF; // 0x0001..0x7FFF: the object with this number again
+constexpr WORD kClassTag = 0x8000;     // 0x8000 + k: a new object of the class numbered k
+constexpr WORD kNewClassTag = 0xFFFF;  // a class description follows, then a new object
 
 // After numbering a class or an object, the next free number may not exceed this.
 constexpr UINT kMaxMapCount = 0x7FFE;

@@ -6,8 +6,7 @@
 
 namespace kettrix::afx {
 
-template <typename Element>
-class Array {
+template <typename Element> class Array {
 public:
     int GetSize() const { return static_cast<int>(m_elements.size()); }
     int GetUpperBound() const { return GetSize() - 1; }

@@ -76,8 +76,7 @@ private:
     std::string m_str;
 };
 
-template <>
-struct std::hash<CString> {
+template <> struct std::hash<CString> {
     std::size_t operator()(const CString& string) const noexcept {
         return std::hash<std::string_view>{}(string.View());
     }

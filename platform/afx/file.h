@@ -13,7 +13,7 @@ public:
         modeWrite = OF_WRITE,
         modeReadWrite = OF_READWRITE,
         shareCompat = OF_SHARE_COMPAT,
-        modeCreate = OF_CREATE,   // with normal attributes, discarding an existing content
+        modeCreate = OF_CREATE, // with normal attributes, discarding an existing content
     };
     enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
 

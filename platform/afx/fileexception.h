@@ -11,7 +11,7 @@ public:
         fileNotFound,
         badPath,
         accessDenied,
-        diskFull,   // fewer bytes written than asked for
+        diskFull, // fewer bytes written than asked for
     };
 
     explicit CFileException(int cause = none, LONG lOsError = -1)

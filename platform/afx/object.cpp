@@ -57,4 +57,5 @@ BOOL CObject::IsKindOf(const CRuntimeClass* pClass) const {
     return GetRuntimeClass()->IsDerivedFrom(pClass);
 }
 
-void CObject::Serialize(CArchive&) {}
+void CObject::Serialize(CArchive&) {
+}

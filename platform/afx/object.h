@@ -22,14 +22,13 @@ struct CRuntimeClass {
     static const CRuntimeClass* FromName(LPCSTR lpszClassName);
 
     LPCSTR m_lpszClassName;
-    UINT m_wSchema;   // 0xFFFF for a class that is not serializable
+    UINT m_wSchema; // 0xFFFF for a class that is not serializable
     CObject* (*m_pfnCreateObject)();
     const CRuntimeClass* m_pBaseClass;
 };
 
 // The creation function of a serializable class.
-template <class T>
-CObject* AfxCreateObject() {
+template <class T> CObject* AfxCreateObject() {
     return new T;
 }
 

@@ -8,8 +8,7 @@
 
 namespace kettrix::afx {
 
-template <typename Value>
-class StringMap {
+template <typename Value> class StringMap {
 public:
     // nBlockSize entries fit before the map first grows; it then grows geometrically, so that
     // filling it stays linear.
@@ -28,6 +27,8 @@ public:
     }
     void SetAt(const CString& key, Value newValue) { (*this)[key] = newValue; }
     Value& operator[](const CString& key) { return m_map[key]; }
+    // Makes room for nHashSize entries at once; for an empty map about to be filled.
+    void InitHashTable(UINT nHashSize) { m_map.reserve(nHashSize); }
     BOOL RemoveKey(const CString& key) { return m_map.erase(key) ? TRUE : FALSE; }
     void RemoveAll() { m_map.clear(); }
 
@@ -46,8 +47,7 @@ private:
     using Entry = typename Map::value_type;
 
     POSITION ToPosition(typename Map::const_iterator it) const {
-        return it == m_map.end() ? nullptr
-                                 : reinterpret_cast<POSITION>(const_cast<Entry*>(&*it));
+        return it == m_map.end() ? nullptr : reinterpret_cast<POSITION>(const_cast<Entry*>(&*it));
     }
 
     Map m_map;

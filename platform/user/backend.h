@@ -92,6 +92,9 @@ public:
 // The backend in use; the first call chooses one: KETTRIX_BACKEND (fltk or headless), else
 // fltk when DISPLAY is set, else headless. Backends live in their own shared libraries.
 Backend& Current();
+// The backend if one is in use already, else null: for calls that need no window system
+// when no window exists (the cursor).
+Backend* Chosen();
 // Tests and tools choose explicitly, while no window exists; the previous backend is dropped.
 void Install(std::unique_ptr<Backend> backend);
 

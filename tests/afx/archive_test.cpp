@@ -101,9 +101,8 @@ protected:
 };
 
 TEST_F(CArchiveTest, ValuesAreLittleEndian) {
-    const std::string bytes = Store([](CArchive& ar) {
-        ar << BYTE{0xAB} << WORD{0x1234} << DWORD{0xDEADBEEF};
-    });
+    const std::string bytes =
+        Store([](CArchive& ar) { ar << BYTE{0xAB} << WORD{0x1234} << DWORD{0xDEADBEEF}; });
     EXPECT_EQ(bytes, Bytes({0xAB, 0x34, 0x12, 0xEF, 0xBE, 0xAD, 0xDE}));
     Load(bytes, [](CArchive& ar) {
         BYTE by = 0;
@@ -211,11 +210,11 @@ TEST_F(CArchiveTest, ObjectsShareOneNumberingWithTheirClasses) {
     second.m_wValue = 0x0304;
     CTestOther other;
     const std::string bytes = Store([&](CArchive& ar) {
-        ar.WriteObject(&first);    // class 1, object 2
-        ar.WriteObject(&second);   // object 3
-        ar.WriteObject(&first);    // object 2 again
+        ar.WriteObject(&first);  // class 1, object 2
+        ar.WriteObject(&second); // object 3
+        ar.WriteObject(&first);  // object 2 again
         ar.WriteObject(nullptr);
-        ar.WriteObject(&other);    // class 4, object 5
+        ar.WriteObject(&other); // class 4, object 5
         ar.WriteObject(&other);
         EXPECT_EQ(ar.GetNextObjectNumber(), 6u);
     });
@@ -244,7 +243,7 @@ TEST_F(CArchiveTest, ObjectsShareOneNumberingWithTheirClasses) {
 
 TEST_F(CArchiveTest, FormatErrorsNameTheirCauseAndOffset) {
     const std::string item = Bytes({0xFF, 0xFF, 0x03, 0x00, 0x09, 0x00}) + "CTestItem" +
-                             Bytes({0x07, 0x00, 0x00});   // 18 bytes: class 1, object 2
+                             Bytes({0x07, 0x00, 0x00}); // 18 bytes: class 1, object 2
     const std::string other = Bytes({0xFF, 0xFF, 0x00, 0x00, 0x0A, 0x00}) + "CTestOther";
     const CRuntimeClass* pItem = &CTestItem::classCTestItem;
     const struct {
@@ -265,20 +264,20 @@ TEST_F(CArchiveTest, FormatErrorsNameTheirCauseAndOffset) {
          CArchiveException::badClass, 6},
         {"unknown name", Bytes({0xFF, 0xFF, 0x03, 0x00, 0x05, 0x00}) + "CNone", 1,
          CArchiveException::badClass, 6},
-        {"name with a NUL", Bytes({0xFF, 0xFF, 0x03, 0x00, 0x0A, 0x00}) + "CTestItem" +
-         Bytes({0}), 1, CArchiveException::badClass, 6},
+        {"name with a NUL", Bytes({0xFF, 0xFF, 0x03, 0x00, 0x0A, 0x00}) + "CTestItem" + Bytes({0}),
+         1, CArchiveException::badClass, 6},
         {"other schema", Bytes({0xFF, 0xFF, 0x04, 0x00, 0x09, 0x00}) + "CTestItem", 1,
          CArchiveException::badSchema, 2},
         {"unrequested class", other, 1, CArchiveException::badClass, 0},
         {"class number 0", Bytes({0x00, 0x80}), 1, CArchiveException::badIndex, 0},
         {"class never described", Bytes({0x01, 0x80}), 1, CArchiveException::badIndex, 0},
         {"object never read", Bytes({0x01, 0x00}), 1, CArchiveException::badIndex, 0},
-        {"class number names an object", item + Bytes({0x02, 0x80}), 2,
-         CArchiveException::badIndex, 18},
-        {"object number names a class", item + Bytes({0x01, 0x00}), 2,
-         CArchiveException::badIndex, 18},
-        {"object number not yet given", item + Bytes({0x03, 0x00}), 2,
-         CArchiveException::badIndex, 18},
+        {"class number names an object", item + Bytes({0x02, 0x80}), 2, CArchiveException::badIndex,
+         18},
+        {"object number names a class", item + Bytes({0x01, 0x00}), 2, CArchiveException::badIndex,
+         18},
+        {"object number not yet given", item + Bytes({0x03, 0x00}), 2, CArchiveException::badIndex,
+         18},
         {"body cut short", item.substr(0, 16), 1, CArchiveException::endOfFile, 15},
     };
     for (const auto& c : cases) {
@@ -302,7 +301,7 @@ TEST_F(CArchiveTest, NumberingEndsBelow0x7FFF) {
             ADD_FAILURE() << "object 32766 was written";
         } catch (const CArchiveException& e) {
             EXPECT_EQ(e.m_cause, CArchiveException::badIndex);
-            EXPECT_EQ(ar.GetPosition(), dwTag + 2);   // the tag is out, the body is not
+            EXPECT_EQ(ar.GetPosition(), dwTag + 2); // the tag is out, the body is not
         }
     });
     const auto body = Bytes({0x01, 0x80, 0x00, 0x00, 0x00});
@@ -311,6 +310,45 @@ TEST_F(CArchiveTest, NumberingEndsBelow0x7FFF) {
     const auto [cause, offset] = LoadError(oneMore, &CTestItem::classCTestItem, 32765);
     EXPECT_EQ(cause, CArchiveException::badIndex);
     EXPECT_EQ(offset, bytes.size() - 2);
+}
+
+TEST_F(CArchiveTest, WordArrayIsACountAndItsEntries) {
+    CWordArray words;
+    words.Add(1);
+    words.Add(0xBEEF);
+    const std::string bytes = Store([&](CArchive& ar) { words.Serialize(ar); });
+    EXPECT_EQ(bytes, Bytes({0x02, 0x00, 0x01, 0x00, 0xEF, 0xBE}));
+    Load(bytes, [](CArchive& ar) {
+        CWordArray back;
+        back.Add(9);
+        back.Serialize(ar);
+        ASSERT_EQ(back.GetSize(), 2);
+        EXPECT_EQ(back[1], 0xBEEF);
+    });
+    Load(Bytes({0x00, 0x00, 0x03, 0x00, 0x01, 0x00, 0x02, 0x00}), [](CArchive& ar) {
+        WORD w = 0;
+        ar >> w;
+        CWordArray back;
+        try {
+            back.Serialize(ar);
+            FAIL() << "three entries read from four bytes";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, CArchiveException::endOfFile);
+            EXPECT_EQ(e.m_dwOffset, 2u);
+            EXPECT_EQ(back.GetSize(), 0);
+        }
+    });
+}
+
+TEST_F(CArchiveTest, LengthsBeyond16BitsAreNotStored) {
+    CWordArray words;
+    words.SetSize(0x10000);
+    const CString text('x', 0x10000);
+    Store([&](CArchive& ar) {
+        EXPECT_THROW(words.Serialize(ar), CArchiveException);
+        EXPECT_THROW(ar << text, CArchiveException);
+        EXPECT_EQ(ar.GetPosition(), 0u);
+    });
 }
 
 TEST(CRuntimeClassTest, FindsSerializableClassesByExactName) {

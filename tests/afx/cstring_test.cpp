@@ -18,7 +18,7 @@ TEST(CStringTest, ConstructsFromTextCharactersAndCounts) {
 TEST(CStringTest, ComparesUnsignedBytesAndLetterCase) {
     EXPECT_EQ(CString("C:\\A.DLL"), "C:\\A.DLL");
     EXPECT_NE(CString("C:\\A.DLL"), "c:\\a.dll");
-    EXPECT_LT(CString("Z"), CString("\xE4"));   // 0xE4 sorts after ASCII as an unsigned byte
+    EXPECT_LT(CString("Z"), CString("\xE4")); // 0xE4 sorts after ASCII as an unsigned byte
     EXPECT_LT(CString("AB"), "ABC");
     EXPECT_GT(CString("b").Compare("a"), 0);
 }

@@ -1,0 +1,1 @@
+kettrix_bench(linkdb_bench kettrix_linkdb)

@@ -1,0 +1,63 @@
+// CHyperLinkList: every module record by position, the free slots, the path index and the
+// working state of an analysis; HYPERLINK.HYP holds it between runs.
+#pragma once
+
+#include "linkdb/hyperlinkdata.h"
+#include "linkdb/linkindex.h"
+#include "platform/afx.h"
+#include "platform/win16.h"
+
+class CHyperLinkList {
+public:
+    // Start-up: loads HYPERLINK.HYP and, when that fails, offers to build a new list.
+    CHyperLinkList();
+    struct EmptyList {};
+    // An empty list that reads no file, for callers that choose the file themselves.
+    explicit CHyperLinkList(EmptyList);
+    // Empties the list; saves nothing and leaves the work buffer alone.
+    ~CHyperLinkList();
+    CHyperLinkList(const CHyperLinkList&) = delete;
+    CHyperLinkList& operator=(const CHyperLinkList&) = delete;
+
+    // Read accessors of the main window; positions and entries are not checked.
+    int GetLastIndex() const;
+    CString GetPath(int nIndex) const;
+    int GetUsesUpperBound(int nIndex) const;
+    int GetUsedByUpperBound(int nIndex) const;
+    CString GetUsesPath(int nIndex, int nEntry) const;
+    CString GetUsedByPath(int nIndex, int nEntry) const;
+
+    CHyperLinkData* GetRecord(int nIndex) const {
+        return static_cast<CHyperLinkData*>(m_arRecords[nIndex]);
+    }
+
+    // Reads HYPERLINK.HYP of the program directory into the empty list, showing the wait
+    // cursor. FALSE when the file cannot be opened or is rejected; the list is then empty.
+    BOOL Load();
+    // Reads an open file into the empty list. On rejection the list is empty and pError (when
+    // given) tells why and where. File errors propagate, with the list emptied as well.
+    BOOL LoadFrom(CFile& file, CArchiveException* pError = nullptr);
+    // Writes the list to HYPERLINK.HYP. The new content goes to a file beside it that replaces
+    // the old one only once it is complete and on the medium; FALSE, with the old file
+    // untouched, when that fails (no room, a write error, more records than a file can hold).
+    BOOL Save();
+
+    // Deletes every record and every path index value; m_mapRefs stays.
+    void Empty();
+
+    CObArray m_arRecords;          // CHyperLinkData by position; positions never move
+    CWordArray m_arFreeSlots;      // positions of free slots, in the order they were freed
+    CMapStringToOb m_mapIndex;     // path of every record but free slots -> CLinkIndex
+    CMapStringToString m_mapRefs;  // names collected by one analysis step
+    BYTE* m_pScanBuffer = nullptr; // reference extraction buffer, owned by its operation
+    WORD m_nScanBufferSize = 0;
+
+private:
+    // The question after a failed start-up load and, on Yes, the full rebuild.
+    void OfferNewList();
+
+    void ReadRecords(CArchive& ar);
+    void ReadFreeSlots(CArchive& ar);
+    void WriteRecords(CArchive& ar) const;
+    void BuildIndex();
+};

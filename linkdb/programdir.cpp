@@ -1,0 +1,4 @@
+// The program directory global.
+#include "linkdb/programdir.h"
+
+CString g_strProgramDir;

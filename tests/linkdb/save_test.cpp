@@ -1,0 +1,99 @@
+// Saving never loses the previous HYPERLINK.HYP: it is replaced only by a complete new file.
+#include "tests/linkdb/hyp_model.h"
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace kettrix::testing {
+namespace {
+
+// Lets no file of this process grow beyond a size, as a full disk would, while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int);
+};
+
+ListModel ManyRecords(std::size_t count) {
+    ListModel model;
+    for (std::size_t i = 0; i < count; ++i) {
+        model.records.push_back({"C:\\M\\" + std::to_string(i) + ".DLL", 1, {}, {}});
+    }
+    return model;
+}
+
+class SaveTest : public HyperLinkFileTest {
+protected:
+    const std::string kOld = EncodeHyp(WorkedExample());
+
+    void ExpectOldFileKept() {
+        EXPECT_EQ(HypBytes(), kOld);
+        EXPECT_FALSE(std::filesystem::exists(NewHost()));
+    }
+};
+
+TEST_F(SaveTest, ReplacesThePreviousFileAndLeavesNothingBeside) {
+    WriteHyp(kOld);
+    const ListModel model{{{"C:\\NEW.DLL", 1, {}, {}}}, {}};
+    EXPECT_EQ(SaveModel(model), EncodeHyp(model));
+    EXPECT_FALSE(std::filesystem::exists(NewHost()));
+}
+
+TEST_F(SaveTest, FullDiskKeepsThePreviousFileAndFails) {
+    WriteHyp(kOld);
+    CHyperLinkList list{CHyperLinkList::EmptyList{}};
+    Fill(list, ManyRecords(500));
+    {
+        FileSizeLimit limit(1024);
+        EXPECT_FALSE(list.Save());
+    }
+    ExpectOldFileKept();
+}
+
+TEST_F(SaveTest, MoreRecordsThanAFileHoldsKeepThePreviousFileAndFail) {
+    WriteHyp(kOld);
+    CHyperLinkList list{CHyperLinkList::EmptyList{}};
+    Fill(list, ManyRecords(32765));
+    EXPECT_FALSE(list.Save());
+    ExpectOldFileKept();
+}
+
+TEST_F(SaveTest, TheLargestListSavesAndLoads) {
+    const ListModel model = ManyRecords(32764);
+    SaveModel(model);
+    CHyperLinkList list{CHyperLinkList::EmptyList{}};
+    ASSERT_TRUE(list.Load());
+    EXPECT_EQ(ModelOf(list), model);
+}
+
+TEST_F(SaveTest, MissingProgramDirectoryFailsWithoutTouchingAnything) {
+    g_strProgramDir = "C:\\NOWHERE\\";
+    CHyperLinkList list{CHyperLinkList::EmptyList{}};
+    EXPECT_FALSE(list.Save());
+    EXPECT_FALSE(std::filesystem::exists(machine.Host('C', "NOWHERE")));
+}
+
+TEST_F(SaveTest, StaleNewFileFromAnInterruptedSaveIsOverwritten) {
+    WriteHyp(kOld);
+    machine.WriteFile('C', "KETTRIX/HYPERLIN.NEW", std::string(5000, 'x'));
+    EXPECT_EQ(SaveModel({}), Bytes({0, 0, 0, 0}));
+    EXPECT_FALSE(std::filesystem::exists(NewHost()));
+}
+
+} // namespace
+} // namespace kettrix::testing

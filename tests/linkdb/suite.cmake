@@ -1,0 +1,1 @@
+kettrix_test_suite(linkdb kettrix_linkdb)

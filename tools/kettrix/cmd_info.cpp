@@ -1,0 +1,210 @@
+// kettrix info: module name, description and imported module names of NE files, as the file
+// information dialog reads them.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "module/nemodule.h"
+#include "platform/kernel/files.h"
+#include "platform/machine/machine.h"
+#include "tools/kettrix/ansi_text.h"
+#include "tools/kettrix/command.h"
+
+namespace kettrix::tool {
+namespace {
+
+struct ModuleFacts {
+    std::string module;      // UTF-8
+    std::string description; // UTF-8
+    std::vector<std::string> imports;
+};
+
+struct FileResult {
+    std::string given;                // the argument, exactly as given
+    std::optional<ModuleFacts> facts; // none: no result
+};
+
+// X:\... and X:... name a file on the emulated machine; anything else is a host path.
+bool IsDosPath(const std::string& arg) {
+    return arg.size() >= 2 && std::isalpha(static_cast<unsigned char>(arg[0])) && arg[1] == ':';
+}
+
+std::optional<std::string> DosPathOf(const std::string& arg) {
+    if (IsDosPath(arg)) {
+        return arg;
+    }
+    std::error_code ec;
+    const auto status = std::filesystem::status(arg, ec);
+    if (!std::filesystem::is_regular_file(status)) {
+        std::fprintf(stderr, "kettrix info: %s: %s\n", arg.c_str(),
+                     std::filesystem::exists(status) ? "not a file" : "no such file");
+        return std::nullopt;
+    }
+    auto dosPath = machine::DosPathOfHostFile(arg);
+    if (!dosPath) {
+        std::fprintf(stderr, "kettrix info: %s: cannot be reached from the emulated machine\n",
+                     arg.c_str());
+    }
+    return dosPath;
+}
+
+// Why the reader gave no result: the file cannot be opened, or its headers do not hold.
+void ReportNoResult(const std::string& arg, const std::string& dosPath) {
+    OFSTRUCT of;
+    if (OpenFile(dosPath.c_str(), &of, OF_EXIST) == HFILE_ERROR) {
+        const char* reason = of.nErrCode == machine::kFileNotFound   ? "file not found"
+                             : of.nErrCode == machine::kPathNotFound ? "path not found"
+                                                                     : "access denied";
+        std::fprintf(stderr, "kettrix info: %s: cannot open %s: %s\n", arg.c_str(), dosPath.c_str(),
+                     reason);
+    } else {
+        std::fprintf(
+            stderr,
+            "kettrix info: %s: not a readable NE module (no MZ or NE header, or tables cut off)\n",
+            arg.c_str());
+    }
+}
+
+FileResult ReadFile(const std::string& arg) {
+    FileResult result{arg, std::nullopt};
+    const auto dosPath = DosPathOf(arg);
+    if (!dosPath) {
+        return result;
+    }
+    NeModuleInfo* info = ReadNeModuleInfo(dosPath->c_str());
+    if (!info) {
+        ReportNoResult(arg, *dosPath);
+        return result;
+    }
+    ModuleFacts facts{
+        AnsiToUtf8(GetNeModuleName(info)), AnsiToUtf8(GetNeModuleDescription(info)), {}};
+    for (const NeNameEntry* entry = info->pImportedNames; entry; entry = entry->pNext) {
+        facts.imports.push_back(AnsiToUtf8(entry->pszText));
+    }
+    FreeNeModuleInfo(info);
+    result.facts = std::move(facts);
+    return result;
+}
+
+void PrintJson(const std::vector<FileResult>& results) {
+    auto array = nlohmann::ordered_json::array();
+    for (const FileResult& result : results) {
+        nlohmann::ordered_json object = {{"path", result.given}, {"ok", result.facts.has_value()}};
+        if (result.facts) {
+            object["module"] = result.facts->module;
+            object["description"] = result.facts->description;
+            object["imports"] = result.facts->imports;
+        }
+        array.push_back(std::move(object));
+    }
+    // Host paths are bytes; one that is no UTF-8 is shown with replacement characters.
+    std::printf(
+        "%s\n",
+        array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
+}
+
+// Control characters in a module's texts would steer the terminal; they are shown as '?'.
+std::string Printable(std::string text) {
+    std::replace_if(
+        text.begin(), text.end(),
+        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, '?');
+    return text;
+}
+
+void PrintTable(const std::vector<FileResult>& results) {
+    const std::vector<std::string> headings = {"FILE", "MODULE", "DESCRIPTION", "IMPORTS"};
+    std::vector<std::vector<std::string>> rows;
+    for (const FileResult& result : results) {
+        if (!result.facts) {
+            continue;
+        }
+        std::string imports;
+        for (const std::string& name : result.facts->imports) {
+            imports += (imports.empty() ? "" : " ") + name;
+        }
+        rows.push_back({Printable(result.given), Printable(result.facts->module),
+                        Printable(result.facts->description), Printable(imports)});
+    }
+    if (rows.empty()) {
+        return;
+    }
+    std::vector<std::size_t> widths;
+    for (const std::string& heading : headings) {
+        widths.push_back(heading.size());
+    }
+    for (const auto& row : rows) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            widths[i] = std::max(widths[i], Utf8Length(row[i]));
+        }
+    }
+    auto print = [&](const std::vector<std::string>& row) {
+        std::string line;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            line += row[i];
+            if (i + 1 < row.size()) {
+                line += std::string(widths[i] - Utf8Length(row[i]) + 2, ' ');
+            }
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        std::printf("%s\n", line.c_str());
+    };
+    print(headings);
+    for (const auto& row : rows) {
+        print(row);
+    }
+}
+
+int RunInfo(const std::vector<std::string>& args) {
+    bool json = false;
+    std::vector<std::string> files;
+    for (const std::string& arg : args) {
+        if (arg == "--json") {
+            json = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            std::fprintf(stderr, "kettrix info: unknown option '%s' (see kettrix info --help)\n",
+                         arg.c_str());
+            return kExitUsage;
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (files.empty()) {
+        std::fprintf(stderr, "kettrix info: no FILE given (see kettrix info --help)\n");
+        return kExitUsage;
+    }
+    if (!BootMachine()) {
+        return kExitFailed;
+    }
+    std::vector<FileResult> results;
+    for (const std::string& file : files) {
+        results.push_back(ReadFile(file));
+    }
+    json ? PrintJson(results) : PrintTable(results);
+    const bool allRead = std::all_of(results.begin(), results.end(),
+                                     [](const FileResult& r) { return r.facts.has_value(); });
+    return allRead ? kExitOk : kExitFailed;
+}
+
+const Command kInfo{
+    "info", "show module name, description and imported modules of NE files",
+    "usage: kettrix info [--json] FILE...\n\n"
+    "For each FILE, reads the NE header as the file information dialog does and shows the\n"
+    "module name, the module description and the imported module names in module-reference\n"
+    "order. FILE is a DOS path on the emulated machine (C:\\WINDOWS\\SYSTEM\\GDI.EXE) or a host\n"
+    "path; a host file outside every drive is reached through a drive mounted for its folder.\n"
+    "Texts are converted from Windows-1252 to UTF-8.\n\n"
+    "  --json   print one JSON array of {\"path\", \"ok\", \"module\", \"description\", "
+    "\"imports\"};\n"
+    "           \"path\" is FILE as given; a file without result has \"ok\": false and no other "
+    "fields\n\n"
+    "Exit status: 0 every file was read, 1 some file gave no result, 2 usage error.\n"
+    "Why a file gave no result goes to standard error.",
+    RunInfo};
+
+} // namespace
+} // namespace kettrix::tool
