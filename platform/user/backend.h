@@ -87,6 +87,8 @@ public:
     virtual BOOL OpenHelp(std::string_view /*helpFile*/) { return FALSE; }
     // A top-level window of another program with this caption, as a Foreign window.
     virtual HWND FindForeignWindow(std::string_view /*caption*/) { return nullptr; }
+    // The pop-up that other program keeps above its window, or null.
+    virtual HWND ForeignPopup(Window&) { return nullptr; }
 };
 
 // The backend in use; the first call chooses one: KETTRIX_BACKEND (fltk or headless), else

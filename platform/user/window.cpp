@@ -155,6 +155,10 @@ HWND GetLastActivePopup(HWND hWnd) {
     if (!window) {
         return hWnd;
     }
+    if (window->cls == WindowClass::Foreign) {
+        const HWND popup = Current().ForeignPopup(*window);
+        return popup ? popup : hWnd;
+    }
     Window* popup = Find(window->lastActivePopup);
     return popup && popup->visible ? popup->handle : hWnd;
 }

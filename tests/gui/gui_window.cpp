@@ -3,6 +3,7 @@
 //   gui_window messagebox <stop|question>  a message box as the program shows them
 //   gui_window abort                       the progress dialog during a pumped loop
 //   gui_window disabled                    the main window: deaf while disabled, then enabled
+//   gui_window asking                      the main window asking a question (its pop-up)
 //   gui_window bringforward <caption>      what a second start does with the first's window
 // It prints "ready <x> <y> <height>" (client position of the control to click, client height),
 // then runs
@@ -249,6 +250,17 @@ int DisabledIgnoresClicks() {
     return clicked ? 0 : 1;
 }
 
+int AskOverTheMainWindow() {
+    CShownMainDialog main;
+    main.Create(IDD_MAIN);
+    Ready(main.m_hWnd, IDC_DELETE);
+    MessageBeep(MB_ICONQUESTION);
+    const int answer = AfxMessageBox(IDS_LISTMISSING, MB_YESNO | MB_ICONQUESTION);
+    std::printf("answer %d\n", answer);
+    main.DestroyWindow();
+    return 0;
+}
+
 // A second instance's start: find the first one's window, raise it, restore it if minimised.
 int BringForward(const char* caption) {
     const HWND hwnd = FindWindow(nullptr, caption);
@@ -263,6 +275,7 @@ int BringForward(const char* caption) {
         ShowWindow(hwnd, SW_RESTORE);
     }
     if (popup != hwnd) {
+        Say("popup");
         BringWindowToTop(popup);
     }
     Say("found");
@@ -298,6 +311,9 @@ int main(int argc, char** argv) {
     }
     if (mode == "disabled") {
         return DisabledIgnoresClicks();
+    }
+    if (mode == "asking") {
+        return AskOverTheMainWindow();
     }
     if (mode == "bringforward" && argc > 2) {
         return BringForward(argv[2]);

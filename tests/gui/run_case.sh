@@ -90,6 +90,16 @@ bring-forward)
     shot "$name"
     kill "$pid"
     ;;
+bring-forward-popup)
+    # The first instance asks a question over its main window; a second start raises both.
+    sleep 0.5
+    "$program" bringforward "Kettrix v1.0" >"$work/second" || fail "second start found nothing"
+    active=$(xdotool getactivewindow)
+    eval "$(xdotool getwindowgeometry --shell "$active")"
+    [ "$HEIGHT" -lt 200 ] || fail "the question is not on top (active window ${WIDTH}x${HEIGHT})"
+    shot "$name"
+    kill "$pid"
+    ;;
 *)
     fail "unknown case"
     ;;

@@ -110,24 +110,54 @@ void Activate(::Window xid) {
     return static_cast<::Window>(reinterpret_cast<std::uintptr_t>(window.backendData));
 }
 
-} // namespace
-
-HWND FindForeign(std::string_view caption) {
-    const ::Window xid = Search(RootWindow(fl_display, fl_screen), cp1252::ToUtf8(caption), 2);
-    if (!xid) {
-        return nullptr;
-    }
+HWND ProxyFor(::Window xid) {
     if (const auto it = Proxies().find(xid); it != Proxies().end() && user::Find(it->second)) {
         return it->second;
     }
-    user::Window& proxy =
-        user::Create(user::WindowClass::Foreign, DefWindowProc, std::string(caption).c_str(),
-                     WS_POPUP | WS_VISIBLE, 0, nullptr, nullptr, RECT{});
+    const std::string caption = cp1252::FromUtf8(NameOf(xid));
+    user::Window& proxy = user::Create(user::WindowClass::Foreign, DefWindowProc, caption.c_str(),
+                                       WS_POPUP | WS_VISIBLE, 0, nullptr, nullptr, RECT{});
     proxy.visible = true;
     proxy.iconic = StateOf(xid) == IconicState;
     proxy.backendData = reinterpret_cast<void*>(static_cast<std::uintptr_t>(xid));
     Proxies()[xid] = proxy.handle;
     return proxy.handle;
+}
+
+// A shown client window that its program keeps above `owner`.
+::Window SearchOwned(::Window parent, ::Window owner, int depth) {
+    ::Window root = 0, up = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(fl_display, parent, &root, &up, &children, &count)) {
+        return 0;
+    }
+    ::Window found = 0;
+    for (unsigned int i = count; i-- > 0 && !found;) { // topmost first
+        ::Window transientFor = 0;
+        if (XGetTransientForHint(fl_display, children[i], &transientFor) && transientFor == owner &&
+            IsMapped(children[i])) {
+            found = children[i];
+        } else if (depth > 0) {
+            found = SearchOwned(children[i], owner, depth - 1);
+        }
+    }
+    if (children) {
+        XFree(children);
+    }
+    return found;
+}
+
+} // namespace
+
+HWND FindForeign(std::string_view caption) {
+    const ::Window xid = Search(RootWindow(fl_display, fl_screen), cp1252::ToUtf8(caption), 2);
+    return xid ? ProxyFor(xid) : nullptr;
+}
+
+HWND ForeignPopupOf(const user::Window& window) {
+    const ::Window popup = SearchOwned(RootWindow(fl_display, fl_screen), XidOf(window), 2);
+    return popup ? ProxyFor(popup) : nullptr;
 }
 
 void ChangeForeign(user::Window& window, user::Change change) {

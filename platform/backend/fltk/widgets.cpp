@@ -9,6 +9,7 @@
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_RGB_Image.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 
 #include <algorithm>
 #include <utility>
@@ -215,6 +216,15 @@ void SetWindowIcon(DialogWindow* dialog, const user::Window& window) {
     }
 }
 
+// An owned window stays above its owner, as on the original: the window manager is told so.
+void KeepAboveOwner(DialogWindow* dialog, const user::Window& window) {
+    const user::Window* owner = user::Find(window.owner);
+    auto* ownerWidget = owner ? static_cast<Fl_Window*>(owner->backendData) : nullptr;
+    if (ownerWidget && ownerWidget->shown()) {
+        XSetTransientForHint(fl_display, fl_xid(dialog), fl_xid(ownerWidget));
+    }
+}
+
 void Resync(ListBox* list, const user::Window& window) {
     list->clear();
     for (const user::ListItem& item : window.list.items) {
@@ -308,10 +318,14 @@ void Update(user::Window& window, user::Change change) {
                 dialog->show();
                 dialog->iconize();
             } else {
-                if (!dialog->shown()) {
+                const bool first = !dialog->shown();
+                if (first) {
                     SetWindowIcon(dialog, window);
                 }
                 dialog->show();
+                if (first) {
+                    KeepAboveOwner(dialog, window);
+                }
             }
         } else {
             window.visible ? widget->show() : widget->hide();
