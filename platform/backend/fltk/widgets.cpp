@@ -51,6 +51,7 @@ public:
 class TextBox : public Labelled<Fl_Box> {
 public:
     using Labelled<Fl_Box>::Labelled;
+    void ShowAmpersands() { clear_flag(SHORTCUT_LABEL); }
     void draw() override { draw_label(x(), y(), w(), h(), align()); }
 };
 
@@ -171,6 +172,9 @@ Fl_Widget* BuildChild(user::Window& child, int top) {
         default: {
             auto* text = new TextBox(x, y, w, h);
             text->box(FL_NO_BOX);
+            if (child.style & SS_NOPREFIX) {
+                text->ShowAmpersands();
+            }
             const Fl_Align horizontal =
                 (child.style & SS_TYPEMASK) == SS_CENTER ? FL_ALIGN_CENTER : FL_ALIGN_LEFT;
             // One-line statics do not wrap: the toolkit's bold is a little wider than the
