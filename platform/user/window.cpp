@@ -71,7 +71,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
     }
     const BOOL wasVisible = window->visible ? TRUE : FALSE;
     const bool show = nCmdShow != SW_HIDE;
-    const bool iconic = nCmdShow == SW_MINIMIZE || nCmdShow == SW_SHOWMINIMIZED;
+    const bool iconic = nCmdShow == SW_MINIMIZE;
     if (window->visible != show || window->iconic != iconic) {
         window->visible = show;
         window->iconic = iconic;
@@ -130,20 +130,6 @@ HWND GetDlgItem(HWND hDlg, int nIDDlgItem) {
 int GetDlgCtrlID(HWND hWnd) {
     const Window* window = Find(hWnd);
     return window ? window->id : 0;
-}
-
-namespace {
-HWND g_focus = nullptr;
-}
-
-HWND SetFocus(HWND hWnd) {
-    const HWND previous = g_focus;
-    g_focus = hWnd;
-    return previous;
-}
-
-HWND GetFocus() {
-    return Find(g_focus) ? g_focus : nullptr;
 }
 
 HWND GetActiveWindow() {
