@@ -66,6 +66,7 @@ constexpr const char* kSamplePaths[] = {
     "C:\\WINDOWS\\PROGMAN.EXE",          "C:\\KETTRIX\\KETTSCAN.EXE",
     "C:\\WINDOWS\\SYSTEM\\TOOLHELP.DLL", "D:\\APPS\\\334BERSETZ\\LEXIKON\\W\326RTERBUCH.EXE",
     "C:\\WINDOWS\\SYSTEM\\THREED.VBX",   "C:\\WINDOWS\\SYSTEM\\CTL3D.DLL",
+    "C:\\GRAFIK\\WERKZEUG\\FILTER\\ERWEITER\\SCHAERFEN\\KONTUREN\\ZUSATZ\\SCHARF16.DLL",
 };
 
 class CShownMainDialog : public CDialog {
@@ -88,7 +89,7 @@ protected:
         CenterWindow();
         m_ctlNotice1.SetFont(&g_fontNormal);
         m_ctlNotice2.SetFont(&g_fontNormal);
-        Fill(m_lbFiles, 0, 8);
+        Fill(m_lbFiles, 0, 9);
         m_lbFiles.SetCurSel(0);
         Fill(m_lbUsedBy, 2, 2);
         Fill(m_lbUses, 6, 2);
