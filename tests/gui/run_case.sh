@@ -80,6 +80,11 @@ disabled-click)
     ;;
 bring-forward)
     xdotool windowminimize --sync "$window"
+    # The window manager records the state a moment after unmapping the window.
+    for _ in $(seq 50); do
+        xprop -id "$window" WM_STATE | grep -q 'Iconic' && break
+        sleep 0.1
+    done
     "$program" bringforward "Kettrix v1.0" >"$work/second" || fail "second start found nothing"
     grep -q iconic "$work/second" || fail "the minimised window was not seen as minimised"
     for _ in $(seq 30); do
