@@ -97,11 +97,27 @@ bring-forward)
     ;;
 bring-forward-popup)
     # The first instance asks a question over its main window; a second start raises both.
-    sleep 0.5
+    owned() {
+        for w in $(xdotool search --onlyvisible --class kettrix); do
+            xprop -id "$w" WM_TRANSIENT_FOR | grep -q 'window id' && return 0
+        done
+        return 1
+    }
+    for _ in $(seq 50); do
+        owned && break
+        sleep 0.1
+    done
     "$program" bringforward "Kettrix v1.0" >"$work/second" || fail "second start found nothing"
-    active=$(xdotool getactivewindow)
-    eval "$(xdotool getwindowgeometry --shell "$active")"
-    [ "$HEIGHT" -lt 200 ] || fail "the question is not on top (active window ${WIDTH}x${HEIGHT})"
+    topmost() {   # the last of the window manager's stacking list, bottom to top
+        xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/.*, //'
+    }
+    for _ in $(seq 30); do   # the window manager restacks asynchronously
+        eval "$(xdotool getwindowgeometry --shell "$(topmost)")"
+        [ "$HEIGHT" -lt 200 ] && break
+        sleep 0.1
+    done
+    [ "$HEIGHT" -lt 200 ] ||
+        fail "the question is not on top (${WIDTH}x${HEIGHT}); second start: $(cat "$work/second")"
     shot "$name"
     kill "$pid"
     ;;

@@ -7,6 +7,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <unistd.h>
+
 #include <map>
 #include <string>
 
@@ -106,6 +108,33 @@ void Activate(::Window xid) {
     XFlush(fl_display);
 }
 
+// The client window on top of the window manager's stacking order, or 0.
+::Window Topmost() {
+    const Atom stacking = XInternAtom(fl_display, "_NET_CLIENT_LIST_STACKING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ::Window top = 0;
+    if (XGetWindowProperty(fl_display, RootWindow(fl_display, fl_screen), stacking, 0, 4096, False,
+                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data) {
+        if (count > 0) {
+            top = static_cast<::Window>(reinterpret_cast<unsigned long*>(data)[count - 1]);
+        }
+        XFree(data);
+    }
+    return top;
+}
+
+// The window manager restacks on its own time; a raise returns once it has (or after a short
+// while), so that a raise that follows is not overtaken, as the original's calls are not.
+void AwaitTop(::Window xid) {
+    for (int i = 0; i < 40 && Topmost() != xid; ++i) {
+        usleep(5000);
+    }
+}
+
 ::Window XidOf(const user::Window& window) {
     return static_cast<::Window>(reinterpret_cast<std::uintptr_t>(window.backendData));
 }
@@ -165,10 +194,14 @@ void ChangeForeign(user::Window& window, user::Change change) {
     if (!IsMapped(xid) && StateOf(xid) != IconicState) {
         return; // gone meanwhile
     }
-    if (change == user::Change::Raise ||
-        (change == user::Change::Visible && window.visible && !window.iconic)) {
+    const bool restore = change == user::Change::Visible && window.visible && !window.iconic;
+    if (change == user::Change::Raise && StateOf(xid) == IconicState) {
+        return; // a minimised window stays so until restored; a window manager would map it
+    }
+    if (change == user::Change::Raise || restore) {
         XMapRaised(fl_display, xid);
         Activate(xid);
+        AwaitTop(xid);
     } else if (change == user::Change::Visible && window.iconic) {
         XIconifyWindow(fl_display, xid, fl_screen);
         XFlush(fl_display);

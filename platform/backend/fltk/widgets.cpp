@@ -9,7 +9,6 @@
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_RGB_Image.H>
 #include <FL/fl_draw.H>
-#include <FL/x.H>
 
 #include <algorithm>
 #include <utility>
@@ -220,12 +219,15 @@ void SetWindowIcon(DialogWindow* dialog, const user::Window& window) {
     }
 }
 
-// An owned window stays above its owner, as on the original: the window manager is told so.
+// An owned window stays above its owner, as on the original: the toolkit's non-modal window
+// is exactly that, and it names the toolkit's first window as the one to stay above (the
+// window manager learns it before the window appears).
 void KeepAboveOwner(DialogWindow* dialog, const user::Window& window) {
     const user::Window* owner = user::Find(window.owner);
     auto* ownerWidget = owner ? static_cast<Fl_Window*>(owner->backendData) : nullptr;
     if (ownerWidget && ownerWidget->shown()) {
-        XSetTransientForHint(fl_display, fl_xid(dialog), fl_xid(ownerWidget));
+        Fl::first_window(ownerWidget);
+        dialog->set_non_modal();
     }
 }
 
@@ -322,14 +324,11 @@ void Update(user::Window& window, user::Change change) {
                 dialog->show();
                 dialog->iconize();
             } else {
-                const bool first = !dialog->shown();
-                if (first) {
+                if (!dialog->shown()) {
                     SetWindowIcon(dialog, window);
-                }
-                dialog->show();
-                if (first) {
                     KeepAboveOwner(dialog, window);
                 }
+                dialog->show();
             }
         } else {
             window.visible ? widget->show() : widget->hide();
