@@ -7,6 +7,8 @@
 #include "platform/afx.h"
 #include "platform/win16.h"
 
+class CWaitDialog;
+
 class CHyperLinkList {
 public:
     // Start-up: loads HYPERLINK.HYP and, when that fails, offers to build a new list.
@@ -44,6 +46,15 @@ public:
 
     // Deletes every record and every path index value; m_mapRefs stays.
     void Empty();
+
+    // The link analysis engine (engine/): discovery, full rebuild, update, record removal and
+    // reference extraction.
+    BOOL ScanDirectory(LPCSTR pszPattern, CWaitDialog* pDlg);
+    BOOL ScanForUpdate(LPCSTR pszPattern, CWaitDialog* pDlg);
+    void Rebuild();
+    void Update();
+    void RemoveModule(LPCSTR pszPath, BOOL bSave);
+    void CollectReferences(LPCSTR pszPath);
 
     CObArray m_arRecords;          // CHyperLinkData by position; positions never move
     CWordArray m_arFreeSlots;      // positions of free slots, in the order they were freed

@@ -67,7 +67,7 @@ using StartUpTest = HyperLinkFileTest;
 
 TEST_F(StartUpTest, LoadsTheFileWithoutAskingAndShowsTheWaitCursorOnlyMeanwhile) {
     WriteHyp(EncodeHyp(kThreeModules));
-    auto* hMarker = reinterpret_cast<HCURSOR>(&machine);
+    const HCURSOR hMarker = LoadCursor(nullptr, IDC_ARROW);
     SetCursor(hMarker);
     g_nOffers = 0;
     CHyperLinkList list;

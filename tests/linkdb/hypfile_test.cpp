@@ -92,7 +92,7 @@ TEST_F(HypFileTest, LaterRecordWinsTheIndexForARepeatedPath) {
 }
 
 TEST_F(HypFileTest, MissingFileFailsWithTheListEmptyAndTheCursorBack) {
-    auto* hMarker = reinterpret_cast<HCURSOR>(&machine);
+    const HCURSOR hMarker = LoadCursor(nullptr, IDC_ARROW);
     SetCursor(hMarker);
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
     EXPECT_FALSE(list.Load());
@@ -150,7 +150,7 @@ TEST_F(HypFileTest, DamagedFilesAreRejectedWithReasonAndOffset) {
 }
 
 TEST_F(HypFileTest, EveryCutOfTheWorkedExampleIsRejectedAndLeavesTheListEmpty) {
-    auto* hMarker = reinterpret_cast<HCURSOR>(&machine);
+    const HCURSOR hMarker = LoadCursor(nullptr, IDC_ARROW);
     for (std::size_t length = 0; length < kWorkedExample.size(); ++length) {
         SCOPED_TRACE(length);
         WriteHyp(kWorkedExample.substr(0, length));

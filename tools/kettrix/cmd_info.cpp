@@ -14,6 +14,7 @@
 #include "platform/machine/machine.h"
 #include "tools/kettrix/ansi_text.h"
 #include "tools/kettrix/command.h"
+#include "tools/kettrix/file_arg.h"
 
 namespace kettrix::tool {
 namespace {
@@ -28,30 +29,6 @@ struct FileResult {
     std::string given;                // the argument, exactly as given
     std::optional<ModuleFacts> facts; // none: no result
 };
-
-// X:\... and X:... name a file on the emulated machine; anything else is a host path.
-bool IsDosPath(const std::string& arg) {
-    return arg.size() >= 2 && std::isalpha(static_cast<unsigned char>(arg[0])) && arg[1] == ':';
-}
-
-std::optional<std::string> DosPathOf(const std::string& arg) {
-    if (IsDosPath(arg)) {
-        return arg;
-    }
-    std::error_code ec;
-    const auto status = std::filesystem::status(arg, ec);
-    if (!std::filesystem::is_regular_file(status)) {
-        std::fprintf(stderr, "kettrix info: %s: %s\n", arg.c_str(),
-                     std::filesystem::exists(status) ? "not a file" : "no such file");
-        return std::nullopt;
-    }
-    auto dosPath = machine::DosPathOfHostFile(arg);
-    if (!dosPath) {
-        std::fprintf(stderr, "kettrix info: %s: cannot be reached from the emulated machine\n",
-                     arg.c_str());
-    }
-    return dosPath;
-}
 
 // Why the reader gave no result: the file cannot be opened, or its headers do not hold.
 void ReportNoResult(const std::string& arg, const std::string& dosPath) {
@@ -72,7 +49,7 @@ void ReportNoResult(const std::string& arg, const std::string& dosPath) {
 
 FileResult ReadFile(const std::string& arg) {
     FileResult result{arg, std::nullopt};
-    const auto dosPath = DosPathOf(arg);
+    const auto dosPath = DosPathOf("info", arg);
     if (!dosPath) {
         return result;
     }

@@ -1,0 +1,4 @@
+// The main window pointer.
+#include "app/mainwindow.h"
+
+CDialog* g_pMainDialog = nullptr;

@@ -1,0 +1,85 @@
+// The steps shared by the full rebuild and the update.
+#include "engine/linking.h"
+
+#include "engine/messages.h"
+#include "engine/systemdirs.h"
+
+namespace {
+
+constexpr WORD kFirstScanBufferRequest = 0x6000;
+constexpr WORD kScanBufferStep = 1024;
+
+BOOL EntryExists(const CString& strPath) {
+    return dos_access(strPath, 0) == 0;
+}
+
+} // namespace
+
+CScanBuffer::CScanBuffer(CHyperLinkList& list) : m_list(list) {
+    m_list.m_nScanBufferSize = kFirstScanBufferRequest;
+    m_list.m_pScanBuffer = static_cast<BYTE*>(LocalAlloc(LPTR, m_list.m_nScanBufferSize));
+    while (!m_list.m_pScanBuffer && m_list.m_nScanBufferSize != 0) {
+        m_list.m_nScanBufferSize -= kScanBufferStep;
+        if (m_list.m_nScanBufferSize != 0) {
+            m_list.m_pScanBuffer = static_cast<BYTE*>(LocalAlloc(LPTR, m_list.m_nScanBufferSize));
+        }
+    }
+}
+
+CScanBuffer::~CScanBuffer() {
+    Release();
+}
+
+void CScanBuffer::Release() {
+    if (m_list.m_pScanBuffer) {
+        LocalFree(m_list.m_pScanBuffer);
+        m_list.m_pScanBuffer = nullptr;
+    }
+}
+
+void IndexRecords(CHyperLinkList& list) {
+    for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
+        const CString& strPath = list.GetRecord(i)->m_strPath;
+        if (strPath.IsEmpty()) {
+            continue;
+        }
+        CObject* pOld = nullptr;
+        if (list.m_mapIndex.Lookup(strPath, pOld)) {
+            delete pOld;
+        }
+        list.m_mapIndex.SetAt(strPath, new CLinkIndex(static_cast<WORD>(i)));
+    }
+}
+
+CString ResolveReference(const CString& strModuleDir, const CString& strName) {
+    const CString* const apDirs[] = {&strModuleDir, &g_strSystemDir, &g_strWindowsDir};
+    for (const CString* pDir : apDirs) {
+        const CString strPath = *pDir + strName;
+        if (EntryExists(strPath)) {
+            return strPath;
+        }
+    }
+    char szFound[MAX_DOS_PATH];
+    dos_searchenv(strName, "PATH", szFound);
+    return szFound;
+}
+
+void LinkReferences(CHyperLinkList& list, int i) {
+    CHyperLinkData* pRecord = list.GetRecord(i);
+    const CString strModuleDir = pRecord->m_strPath.Left(pRecord->m_strPath.ReverseFind('\\') + 1);
+    for (POSITION pos = list.m_mapRefs.GetStartPosition(); pos;) {
+        CString strKey;
+        CString strName;
+        list.m_mapRefs.GetNextAssoc(pos, strKey, strName);
+        const CString strFound = ResolveReference(strModuleDir, strName);
+        CObject* pIndex = nullptr;
+        if (strFound.IsEmpty() || strFound == pRecord->m_strPath ||
+            !list.m_mapIndex.Lookup(strFound, pIndex)) {
+            continue;
+        }
+        const WORD j = static_cast<CLinkIndex*>(pIndex)->m_nIndex;
+        list.GetRecord(j)->m_wUsedBy.Add(static_cast<WORD>(i));
+        pRecord->m_wUses.Add(j);
+    }
+    list.m_mapRefs.RemoveAll();
+}

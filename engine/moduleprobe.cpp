@@ -1,0 +1,53 @@
+// The discovery scan's module test.
+#include "engine/moduleprobe.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/win16.h"
+
+namespace {
+
+constexpr std::size_t kProbeHeaderSize = 64;
+constexpr std::size_t kNewHeaderOffsetAt = 0x3C;
+constexpr std::size_t kSignatureReadSize = 5;
+const char* const kModuleExtensions[] = {"EXE", "DLL", "VBX", "OCX"};
+
+struct StreamCloser {
+    void operator()(std::FILE* pFile) const { std::fclose(pFile); }
+};
+using Stream = std::unique_ptr<std::FILE, StreamCloser>;
+
+} // namespace
+
+BOOL HasModuleExtension(LPCSTR pszPath) {
+    const char* pszDot = std::strrchr(pszPath, '.');
+    const char* pszExtension = pszDot ? pszDot + 1 : pszPath;
+    for (const char* pszModule : kModuleExtensions) {
+        if (std::strcmp(pszExtension, pszModule) == 0) {
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+BOOL ProbeNeSignature(LPCSTR pszPath) {
+    const Stream file(dos_fopen(pszPath, "rb"));
+    if (!file) {
+        return FALSE;
+    }
+    BYTE abHeader[kProbeHeaderSize];
+    if (std::fread(abHeader, 1, kProbeHeaderSize, file.get()) != kProbeHeaderSize ||
+        std::ferror(file.get())) {
+        return FALSE;
+    }
+    // Only the low word: the high word of the offset never takes part.
+    const long lNewHeader = abHeader[kNewHeaderOffsetAt] | (abHeader[kNewHeaderOffsetAt + 1] << 8);
+    std::fseek(file.get(), lNewHeader, SEEK_SET);
+    if (std::fread(abHeader, 1, kSignatureReadSize, file.get()) != kSignatureReadSize ||
+        std::ferror(file.get())) {
+        return FALSE;
+    }
+    return abHeader[0] == 'N' && abHeader[1] == 'E';
+}

@@ -1,0 +1,16 @@
+// The start-up question after HYPERLINK.HYP could not be loaded, and the rebuild on Yes.
+#include "linkdb/hyperlinklist.h"
+#include "platform/afx/afxwin.h"
+
+namespace {
+
+constexpr UINT IDS_OFFER_NEW_LIST = 12;
+
+} // namespace
+
+void CHyperLinkList::OfferNewList() {
+    MessageBeep(MB_ICONQUESTION);
+    if (AfxMessageBox(IDS_OFFER_NEW_LIST, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        Rebuild();
+    }
+}

@@ -1,0 +1,127 @@
+// CHyperLinkList::Update: the scan collects paths; vanished modules are removed, new ones get
+// free or new positions, and only the new ones are analysed.
+#include <vector>
+
+#include "engine/drives.h"
+#include "engine/linking.h"
+#include "engine/messages.h"
+#include "engine/progress.h"
+#include "engine/recordlimit.h"
+
+namespace {
+
+constexpr UINT IDS_READING_FILES = 10;
+constexpr UINT IDS_UPDATING_LINKS = 14;
+const char kChangesHeading[] = "Gefundene Ver\xE4nderungen:"; // Windows-1252, as every text
+const char kNewFiles[] = "Neue Dateien: ";
+const char kDeletedFiles[] = "Gel\xF6schte Dateien: ";
+
+CString CountLine(LPCSTR pszLabel, int nCount) {
+    CString strLine;
+    strLine.Format("%s%d", pszLabel, nCount);
+    return strLine;
+}
+
+} // namespace
+
+void CHyperLinkList::Update() {
+    CRunProgress progress;
+    progress.ShowPhase(IDS_READING_FILES);
+    progress.ShowLine(IDC_NOTE1, kChangesHeading);
+    progress.ShowLine(IDC_NOTE2, CountLine(kNewFiles, 0));
+    progress.ShowLine(IDC_NOTE3, CountLine(kDeletedFiles, 0));
+    int nNew = 0;
+    int nDeleted = 0;
+
+    ScanFixedDrives(
+        [] {}, [&](LPCSTR pszPattern) { return ScanForUpdate(pszPattern, progress.Dialog()); });
+    if (g_bAbort) {
+        g_bAbort = 0;
+        m_mapRefs.RemoveAll();
+        progress.Close();
+        return;
+    }
+
+    progress.ShowDetail(IDS_UPDATING_LINKS);
+
+    std::vector<CString> deleted;
+    for (int i = 0; i < m_arRecords.GetSize(); ++i) {
+        const CHyperLinkData* pRecord = GetRecord(i);
+        if (pRecord->m_byStatus == 2) {
+            continue;
+        }
+        if (!m_mapRefs.RemoveKey(pRecord->m_strPath)) {
+            progress.ShowLine(IDC_NOTE3, CountLine(kDeletedFiles, ++nDeleted));
+            PumpMessages();
+            deleted.push_back(pRecord->m_strPath);
+        }
+    }
+
+    for (const CString& strPath : deleted) {
+        RemoveModule(strPath, FALSE);
+    }
+
+    int nNoRoom = 0;
+    while (!m_mapRefs.IsEmpty()) {
+        POSITION pos = m_mapRefs.GetStartPosition();
+        CString strPath;
+        CString strValue;
+        m_mapRefs.GetNextAssoc(pos, strPath, strValue);
+        m_mapRefs.RemoveKey(strPath);
+        CHyperLinkData* pRecord = nullptr;
+        if (m_arFreeSlots.GetSize() > 0) {
+            const int nLast = m_arFreeSlots.GetUpperBound();
+            pRecord = GetRecord(m_arFreeSlots[nLast]);
+            m_arFreeSlots.SetSize(nLast);
+        } else if (RecordFits(*this)) {
+            pRecord = new CHyperLinkData;
+            m_arRecords.Add(pRecord);
+        } else {
+            ++nNoRoom;
+            continue;
+        }
+        progress.ShowLine(IDC_NOTE2, CountLine(kNewFiles, ++nNew));
+        PumpMessages();
+        pRecord->m_strPath = strPath;
+        pRecord->m_byStatus = 0;
+    }
+    if (nNoRoom > 0) {
+        ReportRecordLimit();
+    }
+
+    IndexRecords(*this);
+
+    CScanBuffer buffer(*this);
+    if (!buffer.Obtained()) {
+        ReportNoWorkBuffer();
+        // Removals and unanalysed records must not reach the file through a later save.
+        Empty();
+        progress.Close();
+        Load();
+        return;
+    }
+
+    for (int i = 0; i < m_arRecords.GetSize(); ++i) {
+        CHyperLinkData* pRecord = GetRecord(i);
+        if (pRecord->m_byStatus != 0) {
+            continue;
+        }
+        pRecord->m_byStatus = 1;
+        progress.ShowLine(IDC_DETAIL, pRecord->m_strPath);
+        CollectReferences(pRecord->m_strPath);
+        if (g_bAbort) {
+            g_bAbort = 0;
+            buffer.Release();
+            Empty();
+            m_mapRefs.RemoveAll();
+            progress.Close();
+            Load();
+            return;
+        }
+        LinkReferences(*this, i);
+    }
+
+    buffer.Release();
+    Save();
+    progress.Close();
+}

@@ -1,0 +1,96 @@
+// "Abbruch" at every change of the progress dialog's detail line, during the rebuild and the
+// update: the list equals the file afterwards, the file's bytes are unchanged, the flag is clear.
+#include "tests/engine/engine_fixture.h"
+
+#include "app/mainwindow.h"
+#include "app/pump.h"
+#include "app/resource.h"
+#include "platform/backend/headless/headless.h"
+
+namespace {
+
+class CancelTest : public EngineTest {
+protected:
+    // A saved list of an earlier state of the disk, then a disk on which a run has work to do:
+    // a module gone, a new module in a new directory, a new module using an old one.
+    void SetUp() override {
+        WriteModule('C', "APP/APP.EXE", {"LIB"});
+        WriteModule('C', "WINDOWS/SYSTEM/LIB.DLL");
+        WriteModule('C', "OLD/OLD.DLL", {"LIB"});
+        m_list.Rebuild();
+        m_strSaved = FileBytes();
+        std::filesystem::remove(m_machine.Host('C', "OLD/OLD.DLL"));
+        WriteModule('C', "NEW/NEW.EXE", {"LIB"}, std::string(0x7000, 'x') + " lib.dll");
+        WriteModule('C', "NEW/DEEP/TOOL.DLL");
+    }
+
+    // The number of detail changes of an uncancelled run, the file restored afterwards.
+    int ChangesOfWholeRun(void (CHyperLinkList::*run)()) {
+        CHyperLinkList list{CHyperLinkList::EmptyList{}};
+        EXPECT_TRUE(list.Load());
+        CancelAtDetailChange(0);
+        (list.*run)();
+        EXPECT_NE(FileBytes(), m_strSaved);
+        WriteFileBytes(m_strSaved);
+        return DetailChanges();
+    }
+
+    void ExpectEveryCancelLosesNothing(void (CHyperLinkList::*run)()) {
+        const int nChanges = ChangesOfWholeRun(run);
+        ASSERT_GT(nChanges, 6);
+        const ListView saved = FileView();
+        CDialog main(IDD_ABOUT);
+        ASSERT_TRUE(main.Create(IDD_ABOUT));
+        g_pMainDialog = &main;
+        // The first change comes while the dialog is being created, before it can be clicked.
+        for (int n = 2; n <= nChanges; ++n) {
+            CHyperLinkList list{CHyperLinkList::EmptyList{}};
+            ASSERT_TRUE(list.Load());
+            CancelAtDetailChange(n);
+            (list.*run)();
+            EXPECT_EQ(g_bAbort, 0) << n;
+            EXPECT_EQ(FileBytes(), m_strSaved) << n;
+            EXPECT_EQ(View(list), saved) << n;
+            EXPECT_EQ(list.m_mapIndex.GetCount(), static_cast<int>(saved.size())) << n;
+            EXPECT_TRUE(list.m_mapRefs.IsEmpty()) << n;
+            EXPECT_EQ(list.m_pScanBuffer, nullptr) << n;
+            EXPECT_EQ(FindWindow(nullptr, "Bitte warten..."), nullptr) << n;
+            EXPECT_TRUE(IsWindowEnabled(main.m_hWnd)) << n;
+        }
+        g_pMainDialog = nullptr;
+        main.DestroyWindow();
+    }
+
+    std::string m_strSaved;
+};
+
+TEST_F(CancelTest, RebuildLosesNothingWhereverItIsCancelled) {
+    ExpectEveryCancelLosesNothing(&CHyperLinkList::Rebuild);
+}
+
+TEST_F(CancelTest, UpdateLosesNothingWhereverItIsCancelled) {
+    ExpectEveryCancelLosesNothing(&CHyperLinkList::Update);
+}
+
+TEST_F(CancelTest, FlagLeftSetStopsTheNextRunAtItsFirstTest) {
+    for (auto run : {&CHyperLinkList::Rebuild, &CHyperLinkList::Update}) {
+        CHyperLinkList list{CHyperLinkList::EmptyList{}};
+        ASSERT_TRUE(list.Load());
+        g_bAbort = 1;
+        (list.*run)();
+        EXPECT_EQ(g_bAbort, 0);
+        EXPECT_EQ(FileBytes(), m_strSaved);
+        EXPECT_EQ(View(list), FileView());
+    }
+}
+
+TEST_F(CancelTest, CancelledRebuildWithoutFileLeavesAnEmptyList) {
+    std::filesystem::remove(HostFile());
+    CancelAtDetailChange(3);
+    m_list.Rebuild();
+    EXPECT_EQ(g_bAbort, 0);
+    EXPECT_EQ(m_list.m_arRecords.GetSize(), 0);
+    EXPECT_FALSE(std::filesystem::exists(HostFile()));
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+// The engine's commands end to end: refs, rebuild, update and remove on a temporary machine,
+// and Ctrl-C as "Abbruch" with the file left as it was.
+#include "tests/engine/engine_fixture.h"
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/tool_run.h"
+
+namespace {
+
+using kettrix::testing::RunTool;
+using kettrix::testing::ToolRun;
+
+class CommandsTest : public EngineTest {
+protected:
+    ToolRun Run(const std::vector<std::string>& args,
+                const std::optional<std::string>& interruptOn = std::nullopt) {
+        return RunTool(KETTRIX_BINARY_DIR "/bin/kettrix", m_machine.prefix(), args, interruptOn);
+    }
+};
+
+TEST_F(CommandsTest, RefsListsTheCollectedNames) {
+    WriteModule('C', "APP/APP.EXE", {"vbrun300"}, "C:\\WINDOWS\\SYSTEM\\THREED.VBX");
+    const ToolRun json = Run({"refs", "--json", "c:\\app\\app.exe"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const auto parsed = nlohmann::json::parse(json.out);
+    EXPECT_EQ(parsed["path"], "c:\\app\\app.exe");
+    EXPECT_EQ(parsed["names"], (nlohmann::json{"THREED.VBX", "vbrun300.DLL"}));
+    const ToolRun plain = Run({"refs", m_machine.Host('C', "APP/APP.EXE").string()});
+    EXPECT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(plain.out, "THREED.VBX\nvbrun300.DLL\n");
+    EXPECT_EQ(Run({"refs", "C:\\APP\\NONE.EXE"}).exitCode, 1);
+    EXPECT_EQ(Run({"refs"}).exitCode, 2);
+}
+
+TEST_F(CommandsTest, RebuildUpdateAndRemoveGiveTheListsOfTheProgram) {
+    WriteModule('C', "APP/APP.EXE", {"LIB"});
+    WriteModule('C', "APP/LIB.DLL");
+    const ToolRun rebuild = Run({"rebuild"});
+    ASSERT_EQ(rebuild.exitCode, 0) << rebuild.err;
+    EXPECT_NE(rebuild.out.find("2 modules, 1 links"), std::string::npos) << rebuild.out;
+    EXPECT_NE(rebuild.err.find("Dateien werden analysiert..."), std::string::npos) << rebuild.err;
+    m_list.Rebuild();
+    EXPECT_EQ(FileView(), View(m_list));
+
+    WriteModule('C', "APP/NEW.EXE", {"LIB"});
+    const ToolRun update = Run({"update"});
+    ASSERT_EQ(update.exitCode, 0) << update.err;
+    EXPECT_NE(update.err.find("Neue Dateien: 1"), std::string::npos) << update.err;
+    EXPECT_NE(update.out.find("3 modules, 2 links"), std::string::npos) << update.out;
+
+    const ToolRun remove = Run({"remove", "C:\\APP\\LIB.DLL"});
+    ASSERT_EQ(remove.exitCode, 0) << remove.err;
+    EXPECT_TRUE(FileView().at("C:\\APP\\APP.EXE").uses.empty());
+    EXPECT_EQ(Run({"remove", "C:\\APP\\LIB.DLL"}).exitCode, 1);
+    EXPECT_EQ(Run({"remove", "c:\\app\\app.exe"}).exitCode, 1);
+}
+
+TEST_F(CommandsTest, CtrlCCancelsWithTheFileUnchanged) {
+    WriteModule('C', "APP/APP.EXE");
+    ASSERT_EQ(Run({"rebuild"}).exitCode, 0);
+    const std::string strBefore = FileBytes();
+    // Enough modules, cheaply as hard links, that the run is still going when Ctrl-C comes.
+    kettrix::testing::NeBuilder big;
+    big.Module("BIG").Segment(std::string(60000, 'x'));
+    const auto first = m_machine.WriteFile('C', "BIG/B0.DLL", big.Build());
+    for (int i = 1; i < 4000; ++i) {
+        const auto folder = m_machine.MakeDir('C', "BIG/D" + std::to_string(i / 100));
+        std::filesystem::create_hard_link(first, folder / ("B" + std::to_string(i) + ".DLL"));
+    }
+    for (const char* command : {"rebuild", "update"}) {
+        // Ctrl-C partway through the scan, which with the analysis still ahead takes far longer.
+        const ToolRun run = Run({command}, "C:\\BIG\\D20\\");
+        EXPECT_EQ(run.exitCode, 130) << command << run.err;
+        EXPECT_NE(run.err.find("cancelled"), std::string::npos) << run.err;
+        EXPECT_EQ(FileBytes(), strBefore) << command;
+    }
+}
+
+} // namespace

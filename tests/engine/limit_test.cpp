@@ -1,0 +1,39 @@
+// More modules than a HyperLink file can hold: the scan stops adding at 32,764 records, says so,
+// and the saved list loads again with every position below the limit.
+#include "tests/engine/engine_fixture.h"
+
+#include "engine/recordlimit.h"
+#include "platform/backend/headless/headless.h"
+
+namespace {
+
+TEST_F(EngineTest, RecordLimitStopsAddingAndTellsTheUser) {
+    WriteModule('C', "M/M0.DLL");
+    const std::filesystem::path first = m_machine.Host('C', "M/M0.DLL");
+    // Hard links make the many modules cheap: one file, 32,765 directory entries in 33 folders.
+    for (int i = 1; i <= HYPERLINK_MAX_RECORDS; ++i) {
+        const std::filesystem::path folder = m_machine.Host('C', "M" + std::to_string(i / 1000));
+        std::filesystem::create_directories(folder);
+        std::filesystem::create_hard_link(first, folder / ("M" + std::to_string(i) + ".DLL"));
+    }
+    kettrix::headless::ClearEvents();
+    m_list.Rebuild();
+    EXPECT_EQ(m_list.m_arRecords.GetSize(), HYPERLINK_MAX_RECORDS);
+    const auto& events = kettrix::headless::Events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].type & MB_ICONSTOP, MB_ICONSTOP);
+    EXPECT_NE(events[1].text.find("32764"), std::string::npos);
+
+    CHyperLinkList loaded{CHyperLinkList::EmptyList{}};
+    ASSERT_TRUE(loaded.Load());
+    EXPECT_EQ(loaded.m_arRecords.GetSize(), HYPERLINK_MAX_RECORDS);
+
+    // The module left out is new to every update, which has no room for it either.
+    kettrix::headless::ClearEvents();
+    m_list.Update();
+    EXPECT_EQ(m_list.m_arRecords.GetSize(), HYPERLINK_MAX_RECORDS);
+    ASSERT_EQ(kettrix::headless::Events().size(), 2u);
+    EXPECT_NE(kettrix::headless::Events()[1].text.find("32764"), std::string::npos);
+}
+
+} // namespace

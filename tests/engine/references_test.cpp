@@ -1,0 +1,57 @@
+// CollectReferences on files: imported names first, then the byte scan in blocks of the work
+// buffer's size less one, with a name split across blocks.
+#include "tests/engine/engine_fixture.h"
+
+#include "engine/linking.h"
+
+namespace {
+
+class ReferencesTest : public EngineTest {
+protected:
+    std::set<std::string> Collect(const std::string& bytes, WORD nBufferSize = 0x6000) {
+        m_machine.WriteFile('C', "T/FILE.DLL", bytes);
+        CScanBuffer buffer(m_list);
+        m_list.m_nScanBufferSize = nBufferSize;
+        m_list.CollectReferences("C:\\T\\FILE.DLL");
+        std::set<std::string> names;
+        for (POSITION pos = m_list.m_mapRefs.GetStartPosition(); pos;) {
+            CString key;
+            CString value;
+            m_list.m_mapRefs.GetNextAssoc(pos, key, value);
+            EXPECT_EQ(key, value);
+            names.emplace(value);
+        }
+        m_list.m_mapRefs.RemoveAll();
+        return names;
+    }
+};
+
+TEST_F(ReferencesTest, ImportsKeepTheirCaseAndScannedNamesAreUpperCase) {
+    kettrix::testing::NeBuilder builder;
+    builder.Module("T").Import("vbrun300").Import("KERNEL").Segment("x vbrun300.dll THREED.vbx");
+    EXPECT_EQ(Collect(builder.Build()),
+              (std::set<std::string>{"vbrun300.DLL", "KERNEL.DLL", "VBRUN300.DLL", "THREED.VBX"}));
+}
+
+TEST_F(ReferencesTest, PlainDosProgramIsScannedAndOtherFilesGiveNothing) {
+    EXPECT_EQ(Collect(kettrix::testing::PlainDosFile(128) + " run.dll"),
+              (std::set<std::string>{"RUN.DLL"}));
+    EXPECT_TRUE(Collect("not a module, though it names a.dll").empty());
+    EXPECT_TRUE(Collect("").empty());
+    EXPECT_TRUE(Collect(kettrix::testing::ForeignStubFile("PE\0\0") + " a.dll").empty());
+}
+
+TEST_F(ReferencesTest, NameSplitAcrossBlocksIsFoundWithATinyBuffer) {
+    const std::string bytes = kettrix::testing::PlainDosFile(128) + "..SPLIT.DLL..";
+    for (WORD nSize : {2, 3, 7, 129, 133}) {
+        EXPECT_EQ(Collect(bytes, nSize), (std::set<std::string>{"SPLIT.DLL"})) << nSize;
+    }
+}
+
+TEST_F(ReferencesTest, MissingFileGivesNothing) {
+    CScanBuffer buffer(m_list);
+    m_list.CollectReferences("C:\\T\\MISSING.DLL");
+    EXPECT_TRUE(m_list.m_mapRefs.IsEmpty());
+}
+
+} // namespace

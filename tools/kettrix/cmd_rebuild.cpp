@@ -1,0 +1,33 @@
+// kettrix rebuild: the full rebuild of the HyperLink list, as "HyperLinks neu aufbauen" runs it.
+#include "linkdb/hyperlinklist.h"
+#include "tools/kettrix/command.h"
+#include "tools/kettrix/engine_session.h"
+
+namespace kettrix::tool {
+namespace {
+
+int RunRebuild(const std::vector<std::string>& args) {
+    if (!args.empty()) {
+        std::fprintf(stderr, "kettrix rebuild: takes no arguments\n");
+        return kExitUsage;
+    }
+    if (!StartProgram("rebuild")) {
+        return kExitFailed;
+    }
+    CHyperLinkList list{CHyperLinkList::EmptyList{}};
+    return RunWithProgress("rebuild", list, [](CHyperLinkList& l) { l.Rebuild(); });
+}
+
+const Command kRebuild{
+    "rebuild", "build HYPERLINK.HYP anew from every fixed drive of the emulated PC",
+    "usage: kettrix rebuild\n\n"
+    "Scans every local fixed drive from C: to Z: for NE modules, collects the libraries each\n"
+    "one references, links them and writes HYPERLINK.HYP in the program directory, exactly as\n"
+    "the program's \"HyperLinks neu aufbauen\" does. Progress goes to standard error (one live\n"
+    "line on a terminal); the summary (modules, links, time) to standard output.\n"
+    "Ctrl-C is \"Abbruch\": the run stops at its next check and the file stays as it was.\n\n"
+    "Exit status: 0 completed, 1 failed (message on standard error), 130 cancelled.",
+    RunRebuild};
+
+} // namespace
+} // namespace kettrix::tool

@@ -1,0 +1,89 @@
+// kettrix refs: the library names that reference extraction collects for one file.
+#include <algorithm>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/linking.h"
+#include "linkdb/hyperlinklist.h"
+#include "tools/kettrix/ansi_text.h"
+#include "tools/kettrix/command.h"
+#include "tools/kettrix/engine_session.h"
+#include "tools/kettrix/file_arg.h"
+
+namespace kettrix::tool {
+namespace {
+
+int RunRefs(const std::vector<std::string>& args) {
+    bool json = false;
+    std::vector<std::string> files;
+    for (const std::string& arg : args) {
+        if (arg == "--json") {
+            json = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            std::fprintf(stderr, "kettrix refs: unknown option '%s' (see kettrix refs --help)\n",
+                         arg.c_str());
+            return kExitUsage;
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (files.size() != 1) {
+        std::fprintf(stderr, "kettrix refs: give exactly one FILE (see kettrix refs --help)\n");
+        return kExitUsage;
+    }
+    if (!StartProgram("refs")) {
+        return kExitFailed;
+    }
+    const auto dosPath = DosPathOf("refs", files[0]);
+    if (!dosPath) {
+        return kExitFailed;
+    }
+    if (dos_access(dosPath->c_str(), 4) != 0) {
+        std::fprintf(stderr, "kettrix refs: %s: cannot be read\n", dosPath->c_str());
+        return kExitFailed;
+    }
+    CHyperLinkList list{CHyperLinkList::EmptyList{}};
+    CScanBuffer buffer(list);
+    if (!buffer.Obtained()) {
+        std::fprintf(stderr, "kettrix refs: no work buffer\n");
+        return kExitFailed;
+    }
+    list.CollectReferences(dosPath->c_str());
+    std::vector<std::string> names;
+    for (POSITION pos = list.m_mapRefs.GetStartPosition(); pos;) {
+        CString key;
+        CString name;
+        list.m_mapRefs.GetNextAssoc(pos, key, name);
+        names.push_back(AnsiToUtf8(name.View()));
+    }
+    std::sort(names.begin(), names.end());
+    if (json) {
+        const nlohmann::ordered_json out = {{"path", *dosPath}, {"names", names}};
+        std::printf(
+            "%s\n",
+            out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
+    } else {
+        for (const std::string& name : names) {
+            std::printf("%s\n", name.c_str());
+        }
+    }
+    return kExitOk;
+}
+
+const Command kRefs{
+    "refs", "list the library names that reference extraction collects for a file",
+    "usage: kettrix refs [--json] FILE\n\n"
+    "Collects, as the rebuild does for each module, the imported module names of FILE's NE\n"
+    "header followed by \".DLL\" (in the case the module stores them), then every name ending in\n"
+    "\".DLL\" or \".VBX\" found in its bytes (upper case). A file that is neither an NE module "
+    "nor\n"
+    "a DOS program gives no names. Names are printed sorted, one a line.\n"
+    "FILE is a DOS path on the emulated machine or a host path.\n\n"
+    "  --json   print {\"path\": the DOS path, \"names\": [...]}\n\n"
+    "Exit status: 0 collected (possibly nothing), 1 FILE cannot be read, 2 usage error.",
+    RunRefs};
+
+} // namespace
+} // namespace kettrix::tool

@@ -1,0 +1,51 @@
+// kettrix remove: takes one module's record out of HYPERLINK.HYP, as "Löschen" does after the
+// file is gone.
+#include "linkdb/hyperlinklist.h"
+#include "tools/kettrix/command.h"
+#include "tools/kettrix/engine_session.h"
+
+namespace kettrix::tool {
+namespace {
+
+int RunRemove(const std::vector<std::string>& args) {
+    if (args.size() != 1) {
+        std::fprintf(stderr, "kettrix remove: give exactly one PATH (see kettrix remove --help)\n");
+        return kExitUsage;
+    }
+    if (!StartProgram("remove")) {
+        return kExitFailed;
+    }
+    CHyperLinkList list{CHyperLinkList::EmptyList{}};
+    if (!list.Load()) {
+        std::fprintf(stderr, "kettrix remove: HYPERLINK.HYP cannot be read\n");
+        return kExitFailed;
+    }
+    CObject* pIndex = nullptr;
+    if (!list.m_mapIndex.Lookup(args[0].c_str(), pIndex)) {
+        std::fprintf(stderr, "kettrix remove: %s is not in the list (paths match letter case)\n",
+                     args[0].c_str());
+        return kExitFailed;
+    }
+    list.RemoveModule(args[0].c_str(), TRUE);
+    if (!FileMatches(list)) {
+        std::fprintf(stderr, "kettrix remove: HYPERLINK.HYP could not be written\n");
+        return kExitFailed;
+    }
+    const ListCounts counts = CountList(list);
+    std::printf("removed %s; %d modules, %d links\n", args[0].c_str(), counts.nModules,
+                counts.nLinks);
+    return kExitOk;
+}
+
+const Command kRemove{
+    "remove", "take a module's record out of HYPERLINK.HYP and save",
+    "usage: kettrix remove PATH\n\n"
+    "PATH is the module's full DOS path exactly as the list holds it (C:\\WINDOWS\\OLD.DLL). Its\n"
+    "record becomes a free slot, every link to it is taken out on both sides, and the list is\n"
+    "saved, as after \"L\xC3\xB6schen\" in the program. The file itself is not touched.\n\n"
+    "Exit status: 0 removed and saved, 1 not in the list or the file cannot be read or written,\n"
+    "2 usage error.",
+    RunRemove};
+
+} // namespace
+} // namespace kettrix::tool

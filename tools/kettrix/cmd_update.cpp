@@ -1,0 +1,45 @@
+// kettrix update: the incremental update of the HyperLink list, as "HyperLinks aktualisieren".
+#include <filesystem>
+
+#include "linkdb/hyperlinklist.h"
+#include "linkdb/programdir.h"
+#include "platform/machine/machine.h"
+#include "tools/kettrix/command.h"
+#include "tools/kettrix/engine_session.h"
+
+namespace kettrix::tool {
+namespace {
+
+int RunUpdate(const std::vector<std::string>& args) {
+    if (!args.empty()) {
+        std::fprintf(stderr, "kettrix update: takes no arguments\n");
+        return kExitUsage;
+    }
+    if (!StartProgram("update")) {
+        return kExitFailed;
+    }
+    CHyperLinkList list{CHyperLinkList::EmptyList{}};
+    const CString strFile = g_strProgramDir + "HYPERLINK.HYP";
+    if (!list.Load() && dos_access(strFile, 0) == 0) {
+        std::fprintf(stderr,
+                     "kettrix update: %s cannot be read (see kettrix dump); "
+                     "kettrix rebuild makes a new one\n",
+                     static_cast<LPCSTR>(strFile));
+        return kExitFailed;
+    }
+    return RunWithProgress("update", list, [](CHyperLinkList& l) { l.Update(); });
+}
+
+const Command kUpdate{
+    "update", "bring HYPERLINK.HYP up to date with the drives, analysing only new modules",
+    "usage: kettrix update\n\n"
+    "Loads HYPERLINK.HYP (an empty list when there is none), scans the fixed drives, removes\n"
+    "the records of vanished modules, adds and analyses the new ones and saves, exactly as the\n"
+    "program's \"HyperLinks aktualisieren\" does. Progress, with the counts of new and deleted\n"
+    "files, goes to standard error; the summary to standard output.\n"
+    "Ctrl-C is \"Abbruch\": the run stops at its next check and the file stays as it was.\n\n"
+    "Exit status: 0 completed, 1 failed (message on standard error), 130 cancelled.",
+    RunUpdate};
+
+} // namespace
+} // namespace kettrix::tool
