@@ -25,18 +25,15 @@ struct ListItem {
 struct ListBoxState {
     std::vector<ListItem> items;
     int curSel = -1;
-    int topIndex = 0;
     int horizontalExtent = 0;
 };
 
 struct DialogState {
     DLGPROC proc = nullptr;
-    LPARAM userData = 0;
     HFONT font = nullptr; // made from the template, owned by the dialog
     int baseUnitX = 0;    // dialog units: x pixels = dlu * baseUnitX / 4
     int baseUnitY = 0;    //               y pixels = dlu * baseUnitY / 8
     const res::MenuTemplate* menu = nullptr;
-    HINSTANCE instance = nullptr;
     bool ended = false;
     int result = 0;
 };

@@ -146,6 +146,7 @@ public:
     }
     SIZE ScreenSize() override { return {Fl::w(), Fl::h()}; }
     HWND FindForeignWindow(std::string_view caption) override { return FindForeign(caption); }
+    HWND ForeignPopup(user::Window& window) override { return ForeignPopupOf(window); }
 
     void Beep(UINT type) override {
         fl_beep(type == MB_ICONQUESTION ? FL_BEEP_QUESTION : FL_BEEP_ERROR);
