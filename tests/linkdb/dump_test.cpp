@@ -58,7 +58,7 @@ TEST_F(DumpTest, JsonOfTheProgramsFileListsRecordsByPosition) {
         "{\"records\": [\n"
         "  {\"path\": \"C:\\\\APP\\\\MAIN.EXE\", \"state\": 1, \"uses\": [1], \"used_by\": []},\n"
         "  {\"path\": \"\", \"state\": 2, \"uses\": [], \"used_by\": []},\n"
-        "  {\"path\": \"C:\\\\APP\\\\\xC3\x84\xC2\x81.DLL\", \"state\": 0, \"uses\": [], "
+        "  {\"path\": \"C:\\\\APP\\\\\xC3\x84\xEF\xBF\xBD.DLL\", \"state\": 0, \"uses\": [], "
         "\"used_by\": [0]}\n"
         "], \"free_slots\": [1]}\n");
 }

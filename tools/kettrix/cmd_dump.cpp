@@ -1,41 +1,19 @@
 // kettrix dump: loads a HyperLink file the way the program does and shows or exports its records.
 #include <cctype>
 #include <cstdio>
-#include <iconv.h>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 #include "linkdb/hyperlinklist.h"
 #include "linkdb/hypformat.h"
 #include "platform/machine/machine.h"
+#include "tools/kettrix/ansi_text.h"
 #include "tools/kettrix/command.h"
+#include "tools/kettrix/file_arg.h"
 
 namespace kettrix::tool {
 namespace {
-
-struct DumpOptions {
-    bool json = false;
-    std::optional<std::string> file;
-};
-
-std::optional<DumpOptions> ParseDumpOptions(const std::vector<std::string>& args) {
-    DumpOptions options;
-    for (const std::string& arg : args) {
-        if (arg == "--json") {
-            options.json = true;
-        } else if (arg.starts_with("-") || options.file) {
-            return std::nullopt;
-        } else {
-            options.file = arg;
-        }
-    }
-    return options;
-}
-
-bool IsDosPath(const std::string& text) {
-    return text.size() >= 3 && std::isalpha(static_cast<unsigned char>(text[0])) &&
-           text[1] == ':' && text[2] == '\\';
-}
 
 // HYPERLINK.HYP in the program directory, which ends where the program's file name does.
 std::string DefaultFile() {
@@ -46,71 +24,15 @@ std::string DefaultFile() {
            kettrix::linkdb::format::kFileName;
 }
 
-std::optional<std::string> DosFile(const DumpOptions& options) {
-    if (!options.file) {
+std::optional<std::string> DosFile(const std::optional<std::string>& given) {
+    if (!given) {
         return DefaultFile();
     }
-    if (IsDosPath(*options.file)) {
-        return *options.file;
-    }
-    return machine::DosPathOfHostFile(*options.file);
+    return DosPathOf("dump", *given);
 }
 
-// Windows-1252 bytes as UTF-8; the five bytes the code page leaves undefined stand for the
-// control characters of the same number.
-class Utf8Converter {
-public:
-    Utf8Converter() : m_cd(iconv_open("UTF-8", "WINDOWS-1252")) {}
-    ~Utf8Converter() {
-        if (m_cd != reinterpret_cast<iconv_t>(-1)) {
-            iconv_close(m_cd);
-        }
-    }
-    Utf8Converter(const Utf8Converter&) = delete;
-    Utf8Converter& operator=(const Utf8Converter&) = delete;
-
-    std::string operator()(std::string_view bytes) const {
-        std::string text;
-        for (char byte : bytes) {
-            char in[1] = {byte};
-            char out[4];
-            char* pIn = in;
-            char* pOut = out;
-            std::size_t nIn = 1;
-            std::size_t nOut = sizeof out;
-            if (m_cd != reinterpret_cast<iconv_t>(-1) &&
-                iconv(m_cd, &pIn, &nIn, &pOut, &nOut) != static_cast<std::size_t>(-1)) {
-                text.append(out, static_cast<std::size_t>(pOut - out));
-            } else {
-                const auto code = static_cast<unsigned char>(byte);
-                text += static_cast<char>(0xC0 | (code >> 6));
-                text += static_cast<char>(0x80 | (code & 0x3F));
-            }
-        }
-        return text;
-    }
-
-private:
-    iconv_t m_cd;
-};
-
-std::string JsonString(const std::string& utf8) {
-    std::string json = "\"";
-    for (char ch : utf8) {
-        const auto code = static_cast<unsigned char>(ch);
-        if (ch == '"' || ch == '\\') {
-            json += '\\';
-            json += ch;
-        } else if (code < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", code);
-            json += escape;
-        } else {
-            json += ch;
-        }
-    }
-    return json + "\"";
-}
+// The path as a JSON string: UTF-8, escaped by the JSON library.
+std::string JsonString(const CString& ansi) { return nlohmann::json(AnsiToUtf8(ansi.View())).dump(); }
 
 std::string JsonPositions(const CWordArray& positions) {
     std::string json = "[";
@@ -128,12 +50,12 @@ std::string TextPositions(const CWordArray& positions) {
     return text;
 }
 
-void PrintJson(const CHyperLinkList& list, const Utf8Converter& utf8) {
+void PrintJson(const CHyperLinkList& list) {
     std::printf("{\"records\": [");
     for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
         const CHyperLinkData* pRecord = list.GetRecord(i);
         std::printf("%s\n  {\"path\": %s, \"state\": %u, \"uses\": %s, \"used_by\": %s}",
-                    i ? "," : "", JsonString(utf8(pRecord->m_strPath.View())).c_str(),
+                    i ? "," : "", JsonString(pRecord->m_strPath).c_str(),
                     pRecord->m_byStatus, JsonPositions(pRecord->m_wUses).c_str(),
                     JsonPositions(pRecord->m_wUsedBy).c_str());
     }
@@ -141,13 +63,13 @@ void PrintJson(const CHyperLinkList& list, const Utf8Converter& utf8) {
                 JsonPositions(list.m_arFreeSlots).c_str());
 }
 
-void PrintText(const std::string& file, const CHyperLinkList& list, const Utf8Converter& utf8) {
+void PrintText(const std::string& file, const CHyperLinkList& list) {
     std::printf("%s: %d records, %d free slots\n", file.c_str(), list.m_arRecords.GetSize(),
                 list.m_arFreeSlots.GetSize());
     for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
         const CHyperLinkData* pRecord = list.GetRecord(i);
         std::printf("%5d  state %u  %s\n", i, pRecord->m_byStatus,
-                    utf8(pRecord->m_strPath.View()).c_str());
+                    AnsiToUtf8(pRecord->m_strPath.View()).c_str());
         if (pRecord->m_wUses.GetSize()) {
             std::printf("       uses:%s\n", TextPositions(pRecord->m_wUses).c_str());
         }
@@ -189,20 +111,21 @@ const char* FileErrorText(int cause) {
 }
 
 int RunDump(const std::vector<std::string>& args) {
-    const auto options = ParseDumpOptions(args);
-    if (!options) {
+    const auto parsed = ParseArguments("dump", args, {"--json"});
+    if (!parsed || parsed->operands.size() > 1) {
         std::fprintf(stderr, "usage: kettrix dump [--json] [FILE]\n");
         return kExitUsage;
     }
+    const std::optional<std::string> given =
+        parsed->operands.empty() ? std::nullopt : std::optional(parsed->operands[0]);
     if (!BootMachine()) {
         return kExitFailed;
     }
-    const auto file = DosFile(*options);
+    const auto file = DosFile(given);
     if (!file) {
-        std::fprintf(stderr, "kettrix dump: %s: no such file\n", options->file->c_str());
         return kExitFailed;
     }
-    const std::string shown = options->file.value_or(*file);
+    const std::string shown = given.value_or(*file);
     CFile hypFile;
     CFileException openError;
     if (!hypFile.Open(file->c_str(), CFile::modeRead | CFile::shareCompat, &openError)) {
@@ -223,11 +146,10 @@ int RunDump(const std::vector<std::string>& args) {
                      FileErrorText(e.m_cause));
         return kExitFailed;
     }
-    const Utf8Converter utf8;
-    if (options->json) {
-        PrintJson(list, utf8);
+    if (parsed->Has("--json")) {
+        PrintJson(list);
     } else {
-        PrintText(*file, list, utf8);
+        PrintText(*file, list);
     }
     return kExitOk;
 }

@@ -137,19 +137,12 @@ void PrintTable(const std::vector<FileResult>& results) {
 }
 
 int RunInfo(const std::vector<std::string>& args) {
-    bool json = false;
-    std::vector<std::string> files;
-    for (const std::string& arg : args) {
-        if (arg == "--json") {
-            json = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "kettrix info: unknown option '%s' (see kettrix info --help)\n",
-                         arg.c_str());
-            return kExitUsage;
-        } else {
-            files.push_back(arg);
-        }
+    const auto parsed = ParseArguments("info", args, {"--json"});
+    if (!parsed) {
+        return kExitUsage;
     }
+    const bool json = parsed->Has("--json");
+    const std::vector<std::string>& files = parsed->operands;
     if (files.empty()) {
         std::fprintf(stderr, "kettrix info: no FILE given (see kettrix info --help)\n");
         return kExitUsage;

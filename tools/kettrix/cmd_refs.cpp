@@ -16,19 +16,12 @@ namespace kettrix::tool {
 namespace {
 
 int RunRefs(const std::vector<std::string>& args) {
-    bool json = false;
-    std::vector<std::string> files;
-    for (const std::string& arg : args) {
-        if (arg == "--json") {
-            json = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "kettrix refs: unknown option '%s' (see kettrix refs --help)\n",
-                         arg.c_str());
-            return kExitUsage;
-        } else {
-            files.push_back(arg);
-        }
+    const auto parsed = ParseArguments("refs", args, {"--json"});
+    if (!parsed) {
+        return kExitUsage;
     }
+    const bool json = parsed->Has("--json");
+    const std::vector<std::string>& files = parsed->operands;
     if (files.size() != 1) {
         std::fprintf(stderr, "kettrix refs: give exactly one FILE (see kettrix refs --help)\n");
         return kExitUsage;

@@ -31,6 +31,28 @@ const std::vector<const Command*>& Commands() {
     return Registry();
 }
 
+bool Arguments::Has(const std::string& option) const {
+    return std::find(options.begin(), options.end(), option) != options.end();
+}
+
+std::optional<Arguments> ParseArguments(const std::string& command,
+                                        const std::vector<std::string>& args,
+                                        const std::vector<std::string>& known) {
+    Arguments parsed;
+    for (const std::string& arg : args) {
+        if (arg.size() < 2 || arg[0] != '-') {
+            parsed.operands.push_back(arg);
+        } else if (std::find(known.begin(), known.end(), arg) != known.end()) {
+            parsed.options.push_back(arg);
+        } else {
+            std::fprintf(stderr, "kettrix %s: unknown option '%s' (see kettrix %s --help)\n",
+                         command.c_str(), arg.c_str(), command.c_str());
+            return std::nullopt;
+        }
+    }
+    return parsed;
+}
+
 bool WantsHelp(const std::vector<std::string>& args) {
     return std::any_of(args.begin(), args.end(),
                        [](const std::string& arg) { return arg == "--help" || arg == "-h"; });

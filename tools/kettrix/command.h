@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,18 @@ struct Command {
 };
 
 const std::vector<const Command*>& Commands();
+
+// A command line split into its options and its operands.
+struct Arguments {
+    std::vector<std::string> options;
+    std::vector<std::string> operands;
+    bool Has(const std::string& option) const;
+};
+
+// Splits args; an option that is not in known is a usage error, told on standard error.
+std::optional<Arguments> ParseArguments(const std::string& command,
+                                        const std::vector<std::string>& args,
+                                        const std::vector<std::string>& known);
 
 // True when args ask for help (--help or -h anywhere).
 bool WantsHelp(const std::vector<std::string>& args);
