@@ -24,4 +24,5 @@ fi
 
 build_dir=${KETTRIX_BUILD_DIR:-$root/build}
 cmake -S "$root" -B "$build_dir" -G Ninja "$@" >/dev/null
-cmake --build "$build_dir"
+# KETTRIX_TARGET builds one target (and what it needs) instead of everything.
+cmake --build "$build_dir" ${KETTRIX_TARGET:+--target "$KETTRIX_TARGET"}

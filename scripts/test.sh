@@ -32,7 +32,8 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 if [ -f "$root/tests/fuzz/CMakeLists.txt" ]; then
     echo "== fuzz targets, ${fuzz_seconds}s each"
-    KETTRIX_BUILD_DIR=$root/build-fuzz CC=clang CXX=clang++ "$root/scripts/bootstrap.sh" \
+    KETTRIX_BUILD_DIR=$root/build-fuzz KETTRIX_TARGET=fuzzers CC=clang CXX=clang++ \
+        "$root/scripts/bootstrap.sh" \
         -DKETTRIX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
     "$root/tests/fuzz/run.sh" "$root/build-fuzz/bin" "$fuzz_seconds" | tee -a "$log"
 fi
