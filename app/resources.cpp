@@ -23,8 +23,8 @@ constexpr auto DefPushButton = ControlKind::DefPushButton;
 constexpr auto ListBox = ControlKind::ListBox;
 
 // Single selection, notifying, sorted, both scroll bars, no integral height (0x103).
-constexpr DWORD kModuleList = LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT | WS_BORDER |
-                              WS_VSCROLL | WS_HSCROLL | WS_TABSTOP;
+constexpr DWORD kModuleList =
+    LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT | WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP;
 
 // The maker's notice lines, shown in the main window and the About box.
 constexpr const char* kNoticeName = "Kettrix Software";

@@ -9,7 +9,8 @@ BEGIN_MESSAGE_MAP(CWaitDialog, CDialog)
 ON_BN_CLICKED(IDC_ABORT, OnAbort)
 END_MESSAGE_MAP()
 
-CWaitDialog::CWaitDialog(CWnd* pParent) : CDialog(IDD_WAIT, pParent) {}
+CWaitDialog::CWaitDialog(CWnd* pParent) : CDialog(IDD_WAIT, pParent) {
+}
 
 void CWaitDialog::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -20,7 +21,9 @@ void CWaitDialog::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_PHASE, m_ctlPhase);
 }
 
-void CWaitDialog::PostNcDestroy() { delete this; }
+void CWaitDialog::PostNcDestroy() {
+    delete this;
+}
 
 BOOL CWaitDialog::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -34,4 +37,6 @@ BOOL CWaitDialog::OnInitDialog() {
     return TRUE;
 }
 
-void CWaitDialog::OnAbort() { g_bAbort = 1; }
+void CWaitDialog::OnAbort() {
+    g_bAbort = 1;
+}

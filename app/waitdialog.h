@@ -8,11 +8,11 @@ class CWaitDialog : public CDialog {
 public:
     explicit CWaitDialog(CWnd* pParent = nullptr);
 
-    CStatic m_ctlNote3;     // 1008
-    CStatic m_ctlNote2;     // 1007
-    CStatic m_ctlNote1;     // 1006
-    CStatic m_ctlDetail;    // 1004
-    CStatic m_ctlPhase;     // 1003
+    CStatic m_ctlNote3;  // 1008
+    CStatic m_ctlNote2;  // 1007
+    CStatic m_ctlNote1;  // 1006
+    CStatic m_ctlDetail; // 1004
+    CStatic m_ctlPhase;  // 1003
     CString m_strPhase;
     CString m_strDetail;
 

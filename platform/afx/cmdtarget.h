@@ -14,9 +14,9 @@ using AFX_PMSG_HV = HICON (CCmdTarget::*)();
 // How a table entry's member function is called.
 enum class AfxSig {
     End,
-    vv,       // void ()             commands, notifications, WM_PAINT, WM_DESTROY
-    bD,       // BOOL (CDC*)         WM_ERASEBKGND
-    hv,       // HICON ()            WM_QUERYDRAGICON
+    vv, // void ()             commands, notifications, WM_PAINT, WM_DESTROY
+    bD, // BOOL (CDC*)         WM_ERASEBKGND
+    hv, // HICON ()            WM_QUERYDRAGICON
 };
 
 // The member function, held as the type its signature names.
@@ -27,9 +27,9 @@ union AfxMemberFn {
 };
 
 struct AFX_MSGMAP_ENTRY {
-    UINT nMessage;   // WM_COMMAND for commands and control notifications
-    UINT nCode;      // the notification code
-    UINT nID;        // the command or control id
+    UINT nMessage; // WM_COMMAND for commands and control notifications
+    UINT nCode;    // the notification code
+    UINT nID;      // the command or control id
     AfxSig nSig;
     AfxMemberFn pfn;
 };
@@ -52,6 +52,7 @@ protected:
     const AFX_MSGMAP_ENTRY* FindEntry(UINT nMessage, UINT nCode, UINT nID) const;
 };
 
+// clang-format off
 #define DECLARE_MESSAGE_MAP()                                                                      \
 protected:                                                                                         \
     static const AFX_MSGMAP* GetThisMessageMap();                                                  \
@@ -65,11 +66,10 @@ protected:                                                                      
         static const AFX_MSGMAP_ENTRY entries[] = {
 
 #define END_MESSAGE_MAP()                                                                          \
-    {0, 0, 0, AfxSig::End, {nullptr}}                                                              \
-    }                                                                                              \
-    ;                                                                                              \
-    static const AFX_MSGMAP map = {&TheBaseClass::GetThisMessageMap, &entries[0]};                 \
-    return &map;                                                                                   \
+            {0, 0, 0, AfxSig::End, {nullptr}}                                                      \
+        };                                                                                         \
+        static const AFX_MSGMAP map = {&TheBaseClass::GetThisMessageMap, &entries[0]};             \
+        return &map;                                                                               \
     }
 
 // The member is converted to the base's member type of the same signature, a valid conversion.
@@ -77,14 +77,12 @@ protected:                                                                      
     {message, code, static_cast<UINT>(id), AfxSig::sig, {.sig = static_cast<type>(&ThisClass::fn)}},
 
 #define ON_COMMAND(id, memberFxn) AFX_ENTRY(WM_COMMAND, 0, id, vv, AFX_PMSG, memberFxn)
-#define ON_CONTROL(code, id, memberFxn)                                                            \
-    AFX_ENTRY(WM_COMMAND, code, id, vv, AFX_PMSG, memberFxn)
+#define ON_CONTROL(code, id, memberFxn) AFX_ENTRY(WM_COMMAND, code, id, vv, AFX_PMSG, memberFxn)
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_LBN_SELCHANGE(id, memberFxn) ON_CONTROL(LBN_SELCHANGE, id, memberFxn)
 #define ON_LBN_DBLCLK(id, memberFxn) ON_CONTROL(LBN_DBLCLK, id, memberFxn)
 #define ON_WM_PAINT() AFX_ENTRY(WM_PAINT, 0, 0, vv, AFX_PMSG, OnPaint)
 #define ON_WM_DESTROY() AFX_ENTRY(WM_DESTROY, 0, 0, vv, AFX_PMSG, OnDestroy)
-#define ON_WM_ERASEBKGND()                                                                         \
-    AFX_ENTRY(WM_ERASEBKGND, 0, 0, bD, AFX_PMSG_BD, OnEraseBkgnd)
-#define ON_WM_QUERYDRAGICON()                                                                      \
-    AFX_ENTRY(WM_QUERYDRAGICON, 0, 0, hv, AFX_PMSG_HV, OnQueryDragIcon)
+#define ON_WM_ERASEBKGND() AFX_ENTRY(WM_ERASEBKGND, 0, 0, bD, AFX_PMSG_BD, OnEraseBkgnd)
+#define ON_WM_QUERYDRAGICON() AFX_ENTRY(WM_QUERYDRAGICON, 0, 0, hv, AFX_PMSG_HV, OnQueryDragIcon)
+// clang-format on

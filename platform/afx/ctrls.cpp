@@ -4,9 +4,15 @@
 int CListBox::AddString(LPCSTR lpszItem) {
     return static_cast<int>(Send(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lpszItem)));
 }
-void CListBox::ResetContent() { Send(LB_RESETCONTENT); }
-int CListBox::GetCount() const { return static_cast<int>(Send(LB_GETCOUNT)); }
-int CListBox::GetCurSel() const { return static_cast<int>(Send(LB_GETCURSEL)); }
+void CListBox::ResetContent() {
+    Send(LB_RESETCONTENT);
+}
+int CListBox::GetCount() const {
+    return static_cast<int>(Send(LB_GETCOUNT));
+}
+int CListBox::GetCurSel() const {
+    return static_cast<int>(Send(LB_GETCURSEL));
+}
 int CListBox::SetCurSel(int nSelect) {
     return static_cast<int>(Send(LB_SETCURSEL, static_cast<WPARAM>(nSelect)));
 }
@@ -35,4 +41,6 @@ int CListBox::SetItemData(int nIndex, DWORD dwItemData) {
 void CListBox::SetHorizontalExtent(int cxExtent) {
     Send(LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(cxExtent));
 }
-int CListBox::GetHorizontalExtent() const { return static_cast<int>(Send(LB_GETHORIZONTALEXTENT)); }
+int CListBox::GetHorizontalExtent() const {
+    return static_cast<int>(Send(LB_GETHORIZONTALEXTENT));
+}

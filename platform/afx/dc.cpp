@@ -14,16 +14,21 @@ BOOL CDC::Attach(HDC hDC) {
     return TRUE;
 }
 
-HDC CDC::Detach() { return std::exchange(m_hDC, nullptr); }
+HDC CDC::Detach() {
+    return std::exchange(m_hDC, nullptr);
+}
 
 BOOL CDC::CreateCompatibleDC(CDC* pDC) {
     return Attach(::CreateCompatibleDC(pDC ? pDC->m_hDC : nullptr));
 }
 
-BOOL CDC::DeleteDC() { return m_hDC ? ::DeleteDC(std::exchange(m_hDC, nullptr)) : FALSE; }
+BOOL CDC::DeleteDC() {
+    return m_hDC ? ::DeleteDC(std::exchange(m_hDC, nullptr)) : FALSE;
+}
 
 CFont* CDC::SelectObject(CFont* pFont) {
-    return CFont::FromHandle(static_cast<HFONT>(::SelectObject(m_hDC, pFont ? pFont->m_hObject : nullptr)));
+    return CFont::FromHandle(
+        static_cast<HFONT>(::SelectObject(m_hDC, pFont ? pFont->m_hObject : nullptr)));
 }
 
 CBitmap* CDC::SelectObject(CBitmap* pBitmap) {
@@ -31,7 +36,9 @@ CBitmap* CDC::SelectObject(CBitmap* pBitmap) {
         static_cast<HBITMAP>(::SelectObject(m_hDC, pBitmap ? pBitmap->m_hObject : nullptr)));
 }
 
-BOOL CDC::GetTextMetrics(TEXTMETRIC* lpMetrics) const { return ::GetTextMetrics(m_hDC, lpMetrics); }
+BOOL CDC::GetTextMetrics(TEXTMETRIC* lpMetrics) const {
+    return ::GetTextMetrics(m_hDC, lpMetrics);
+}
 
 CSize CDC::GetTextExtent(LPCSTR lpszString, int nCount) const {
     return CSize(::GetTextExtent(m_hDC, lpszString, nCount));
@@ -43,10 +50,14 @@ BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSr
                         nSrcWidth, nSrcHeight, dwRop);
 }
 
-BOOL CDC::DrawIcon(int x, int y, HICON hIcon) { return ::DrawIcon(m_hDC, x, y, hIcon); }
+BOOL CDC::DrawIcon(int x, int y, HICON hIcon) {
+    return ::DrawIcon(m_hDC, x, y, hIcon);
+}
 
 // A paint or client context belongs to its window: it is released, not deleted.
-CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd->m_hWnd) { Attach(::BeginPaint(m_hWnd, &m_ps)); }
+CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd->m_hWnd) {
+    Attach(::BeginPaint(m_hWnd, &m_ps));
+}
 
 CPaintDC::~CPaintDC() {
     ::EndPaint(m_hWnd, &m_ps);
@@ -57,4 +68,6 @@ CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) {
     Attach(::GetDC(m_hWnd));
 }
 
-CClientDC::~CClientDC() { ::ReleaseDC(m_hWnd, Detach()); }
+CClientDC::~CClientDC() {
+    ::ReleaseDC(m_hWnd, Detach());
+}

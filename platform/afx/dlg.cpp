@@ -17,7 +17,8 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
 }
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
-    : m_nIDHelp(nIDTemplate), m_pParentWnd(pParentWnd) {}
+    : m_nIDHelp(nIDTemplate), m_pParentWnd(pParentWnd) {
+}
 
 BOOL AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM lParam) {
     if (message != WM_INITDIALOG) {
@@ -62,7 +63,9 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
     return CreateWindowFor(nIDTemplate, pParentWnd, true) ? TRUE : FALSE;
 }
 
-void CDialog::EndDialog(int nResult) { ::EndDialog(m_hWnd, nResult); }
+void CDialog::EndDialog(int nResult) {
+    ::EndDialog(m_hWnd, nResult);
+}
 
 BOOL CDialog::UpdateData(BOOL bSaveAndValidate) {
     CDataExchange dx(this, bSaveAndValidate);
@@ -75,14 +78,17 @@ BOOL CDialog::OnInitDialog() {
     return TRUE;
 }
 
-void CDialog::DoDataExchange(CDataExchange*) {}
+void CDialog::DoDataExchange(CDataExchange*) {
+}
 
 void CDialog::OnOK() {
     UpdateData(TRUE);
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
 // Commands (not notifications) in the command range go on to the owner, then the application.
 BOOL CDialog::OnCmdMsg(UINT nID, UINT nCode) {

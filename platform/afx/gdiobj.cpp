@@ -2,8 +2,8 @@
 #include "platform/afx/gdiobj.h"
 
 #include <memory>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/afx/winapp.h"
 
@@ -37,7 +37,9 @@ BOOL CGdiObject::Attach(HGDIOBJ hObject) {
     return TRUE;
 }
 
-HGDIOBJ CGdiObject::Detach() { return std::exchange(m_hObject, nullptr); }
+HGDIOBJ CGdiObject::Detach() {
+    return std::exchange(m_hObject, nullptr);
+}
 
 BOOL CGdiObject::DeleteObject() {
     if (!m_hObject) {
@@ -52,17 +54,21 @@ int CGdiObject::GetObject(int nCount, void* lpObject) const {
 
 BOOL CFont::CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight,
                        BYTE bItalic, BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet,
-                       BYTE nOutPrecision, BYTE nClipPrecision, BYTE nQuality,
-                       BYTE nPitchAndFamily, LPCSTR lpszFacename) {
+                       BYTE nOutPrecision, BYTE nClipPrecision, BYTE nQuality, BYTE nPitchAndFamily,
+                       LPCSTR lpszFacename) {
     return Attach(::CreateFont(nHeight, nWidth, nEscapement, nOrientation, nWeight, bItalic,
                                bUnderline, cStrikeOut, nCharSet, nOutPrecision, nClipPrecision,
                                nQuality, nPitchAndFamily, lpszFacename));
 }
 
-CFont* CFont::FromHandle(HFONT hFont) { return Temporary<CFont>(hFont); }
+CFont* CFont::FromHandle(HFONT hFont) {
+    return Temporary<CFont>(hFont);
+}
 
 BOOL CBitmap::LoadBitmap(UINT nIDResource) {
     return Attach(::LoadBitmap(AfxGetResourceHandle(), MAKEINTRESOURCE(nIDResource)));
 }
 
-CBitmap* CBitmap::FromHandle(HBITMAP hBitmap) { return Temporary<CBitmap>(hBitmap); }
+CBitmap* CBitmap::FromHandle(HBITMAP hBitmap) {
+    return Temporary<CBitmap>(hBitmap);
+}

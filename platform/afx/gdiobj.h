@@ -23,8 +23,8 @@ class CFont : public CGdiObject {
 public:
     BOOL CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight,
                     BYTE bItalic, BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet,
-                    BYTE nOutPrecision, BYTE nClipPrecision, BYTE nQuality,
-                    BYTE nPitchAndFamily, LPCSTR lpszFacename);
+                    BYTE nOutPrecision, BYTE nClipPrecision, BYTE nQuality, BYTE nPitchAndFamily,
+                    LPCSTR lpszFacename);
     operator HFONT() const { return static_cast<HFONT>(m_hObject); }
     // A framework object for a font that nobody here owns (the framework keeps it); null for none.
     static CFont* FromHandle(HFONT hFont);

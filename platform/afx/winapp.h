@@ -9,7 +9,7 @@
 class CWnd;
 
 // The framework's string ids and commands.
-constexpr UINT AFX_IDS_APP_TITLE = 0xE000;   // 57344
+constexpr UINT AFX_IDS_APP_TITLE = 0xE000; // 57344
 constexpr UINT ID_HELP = 0xE145;
 
 class CWinApp : public CCmdTarget {
@@ -28,7 +28,11 @@ public:
     virtual BOOL PreTranslateMessage(MSG* pMsg);
 
     // For all of the program's dialogs.
-    void SetDialogBkColor(COLORREF clrCtlBk = RGB(192, 192, 192), COLORREF clrCtlText = RGB(0, 0, 0));
+    // From the program's resources.
+    HICON LoadIcon(UINT nIDResource) const;
+
+    void SetDialogBkColor(COLORREF clrCtlBk = RGB(192, 192, 192),
+                          COLORREF clrCtlText = RGB(0, 0, 0));
     void OnHelp();
 
     HINSTANCE m_hInstance = nullptr;

@@ -37,7 +37,8 @@ void Put(const DcObject& target, const Image& image, int x, int y) {
         for (int col = 0; col < image.width; ++col) {
             const int cx = x + col;
             const int cy = y + row;
-            const std::uint32_t pixel = image.pixels[static_cast<std::size_t>(row) * image.width + col];
+            const std::uint32_t pixel =
+                image.pixels[static_cast<std::size_t>(row) * image.width + col];
             if (cx >= 0 && cy >= 0 && cx < canvas.width && cy < canvas.height && (pixel >> 24)) {
                 canvas.pixels[static_cast<std::size_t>(cy) * canvas.width + cx] = pixel;
             }

@@ -68,7 +68,8 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ hObject) {
         return nullptr;
     }
     if (Get<FontObject>(hObject)) {
-        const HFONT previous = dc->font ? dc->font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+        const HFONT previous =
+            dc->font ? dc->font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
         dc->font = static_cast<HFONT>(hObject);
         return previous;
     }
@@ -99,8 +100,8 @@ int GetObject(HGDIOBJ hObject, int cbBuffer, void* lpvObject) {
         const Image& image = bitmap->image;
         // Described as the original's 4-bit device-independent form: two pixels a byte,
         // lines padded to whole words.
-        const BITMAP info{0, image.width, image.height, ((image.width * 4 + 15) / 16) * 2, 1, 4,
-                          nullptr};
+        const BITMAP info{0, image.width, image.height, ((image.width * 4 + 15) / 16) * 2,
+                          1, 4,           nullptr};
         std::memcpy(lpvObject, &info, sizeof info);
         return sizeof info;
     }

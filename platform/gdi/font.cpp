@@ -10,9 +10,10 @@ HFONT CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int
                  BYTE fbItalic, BYTE fbUnderline, BYTE fbStrikeOut, BYTE fbCharSet,
                  BYTE fbOutputPrecision, BYTE fbClipPrecision, BYTE fbQuality,
                  BYTE fbPitchAndFamily, LPCSTR lpszFace) {
-    LOGFONT logFont{nHeight,     nWidth,          nEscapement,       nOrientation,    fnWeight,
-                    fbItalic,    fbUnderline,     fbStrikeOut,       fbCharSet,       fbOutputPrecision,
-                    fbClipPrecision, fbQuality,   fbPitchAndFamily,  {}};
+    LOGFONT logFont{
+        nHeight,          nWidth,      nEscapement, nOrientation,      fnWeight,        fbItalic,
+        fbUnderline,      fbStrikeOut, fbCharSet,   fbOutputPrecision, fbClipPrecision, fbQuality,
+        fbPitchAndFamily, {}};
     if (lpszFace) {
         std::strncpy(logFont.lfFaceName, lpszFace, LF_FACESIZE - 1);
     }
@@ -44,8 +45,8 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* lptm) {
     }
     const kettrix::user::FontSpec& spec = SpecOf(dc->font);
     const kettrix::user::FontMetrics m = kettrix::user::Current().Metrics(spec);
-    *lptm = TEXTMETRIC{m.height,       m.ascent,        m.descent, m.internalLeading, 0,
-                       m.aveCharWidth, m.maxCharWidth, spec.bold ? FW_BOLD : FW_NORMAL};
+    *lptm = TEXTMETRIC{m.height, m.ascent,       m.descent,      m.internalLeading,
+                       0,        m.aveCharWidth, m.maxCharWidth, spec.bold ? FW_BOLD : FW_NORMAL};
     return TRUE;
 }
 
@@ -56,7 +57,8 @@ DWORD GetTextExtent(HDC hdc, LPCSTR lpString, int cbString) {
     }
     const kettrix::user::FontSpec& spec = SpecOf(dc->font);
     kettrix::user::Backend& backend = kettrix::user::Current();
-    const int width = backend.TextWidth(spec, std::string_view(lpString, static_cast<std::size_t>(cbString)));
+    const int width =
+        backend.TextWidth(spec, std::string_view(lpString, static_cast<std::size_t>(cbString)));
     const int height = backend.Metrics(spec).height;
     return MAKELONG(static_cast<WORD>(std::clamp(width, 0, 0xFFFF)), static_cast<WORD>(height));
 }

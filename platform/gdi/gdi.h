@@ -22,7 +22,7 @@ constexpr BYTE DEFAULT_PITCH = 0;
 constexpr int LF_FACESIZE = 32;
 
 struct LOGFONT {
-    int lfHeight;           // > 0: cell height, < 0: character height, in pixels
+    int lfHeight; // > 0: cell height, < 0: character height, in pixels
     int lfWidth;
     int lfEscapement;
     int lfOrientation;

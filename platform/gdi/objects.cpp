@@ -31,7 +31,8 @@ int StrikeFor(int lfHeight) {
     }
     int chosen = kStrikes.front().cell;
     for (const Strike& strike : kStrikes) {
-        if ((lfHeight > 0 ? strike.cell : strike.character) <= (lfHeight > 0 ? lfHeight : -lfHeight)) {
+        if ((lfHeight > 0 ? strike.cell : strike.character) <=
+            (lfHeight > 0 ? lfHeight : -lfHeight)) {
             chosen = strike.cell;
         }
     }
@@ -52,7 +53,9 @@ Object* Lookup(const void* handle) {
     return it == TheTable().objects.end() ? nullptr : &it->second;
 }
 
-void Remove(const void* handle) { TheTable().objects.erase(reinterpret_cast<std::uintptr_t>(handle)); }
+void Remove(const void* handle) {
+    TheTable().objects.erase(reinterpret_cast<std::uintptr_t>(handle));
+}
 
 // Every face is drawn with the one bitmap sans serif font the platform ships; "System" is its
 // bold 16-pixel size, as the original's system font is about that.

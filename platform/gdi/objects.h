@@ -36,9 +36,9 @@ struct CursorObject {
 };
 
 struct DcObject {
-    HWND window = nullptr;      // null: a memory context
+    HWND window = nullptr; // null: a memory context
     HFONT font = nullptr;
-    HBITMAP bitmap = nullptr;   // memory contexts: the selected bitmap
+    HBITMAP bitmap = nullptr; // memory contexts: the selected bitmap
 };
 
 using Object = std::variant<FontObject, BitmapObject, IconObject, CursorObject, DcObject>;
@@ -53,7 +53,7 @@ void Remove(const void* handle);
 
 // The face and pixel size the backend draws a logical font with.
 user::FontSpec Realize(const LOGFONT& logFont);
-const user::FontSpec& SpecOf(HFONT font);   // the system font for null
+const user::FontSpec& SpecOf(HFONT font); // the system font for null
 Image ImageOf(const res::Picture& picture);
 
 } // namespace kettrix::gdi

@@ -61,8 +61,7 @@ std::unique_ptr<Backend> Choose() {
     }
     auto fallback = Load("headless", error);
     if (!fallback) {
-        std::fprintf(stderr, "kettrix: headless backend not available either: %s\n",
-                     error.c_str());
+        std::fprintf(stderr, "kettrix: headless backend not available either: %s\n", error.c_str());
         std::exit(EXIT_FAILURE);
     }
     return fallback;
@@ -77,6 +76,8 @@ Backend& Current() {
     return *Slot();
 }
 
-void Install(std::unique_ptr<Backend> backend) { Slot() = std::move(backend); }
+void Install(std::unique_ptr<Backend> backend) {
+    Slot() = std::move(backend);
+}
 
 } // namespace kettrix::user

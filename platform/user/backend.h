@@ -14,8 +14,8 @@
 namespace kettrix::user {
 
 struct FontSpec {
-    std::string face;           // Windows-1252
-    int pixelHeight;            // cell height in pixels
+    std::string face; // Windows-1252
+    int pixelHeight;  // cell height in pixels
     bool bold;
 };
 
@@ -30,13 +30,25 @@ struct FontMetrics {
 
 struct MessageBoxRequest {
     HWND owner;
-    std::string text;           // Windows-1252
+    std::string text; // Windows-1252
     std::string caption;
     UINT type;
 };
 
 // What changed on a window, for the backend to show.
-enum class Change { Text, Enabled, Visible, Font, Geometry, Raise, Items, Selection, Extent, Redraw, Flush };
+enum class Change {
+    Text,
+    Enabled,
+    Visible,
+    Font,
+    Geometry,
+    Raise,
+    Items,
+    Selection,
+    Extent,
+    Redraw,
+    Flush
+};
 
 // A block of pixels drawn onto a window: 0x00RRGGBB, or fully transparent when alpha is 0.
 struct PixelBlock {
@@ -73,7 +85,7 @@ public:
     virtual void DrawPixels(Window&, const PixelBlock&) {}
     virtual void SetWaitCursor(bool) {}
     virtual BOOL OpenHelp(std::string_view /*helpFile*/) { return FALSE; }
-    // A top-level window of another program with this caption.
+    // A top-level window of another program with this caption, as a Foreign window.
     virtual HWND FindForeignWindow(std::string_view /*caption*/) { return nullptr; }
 };
 

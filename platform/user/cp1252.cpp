@@ -10,10 +10,9 @@ namespace {
 // 0x80-0x9F differ from Latin-1; the five unassigned bytes keep their C1 code points so that
 // conversion round-trips.
 constexpr std::array<char32_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 char32_t CodePoint(unsigned char byte) {
@@ -46,14 +45,14 @@ char ByteFor(char32_t cp) {
 }
 
 // The base letter of each accented letter of 0xC0-0xFF ('\0' for the few that are no letters).
-constexpr char kBaseLetters[] = "AAAAAAACEEEEIIII" // C0-CF
-                                "DNOOOOO\0OUUUUYTS" // D0-DF
-                                "AAAAAAACEEEEIIII" // E0-EF
+constexpr char kBaseLetters[] = "AAAAAAACEEEEIIII"   // C0-CF
+                                "DNOOOOO\0OUUUUYTS"  // D0-DF
+                                "AAAAAAACEEEEIIII"   // E0-EF
                                 "DNOOOOO\0OUUUUYTY"; // F0-FF
 
 struct Weight {
-    std::uint16_t primary;    // class and base letter
-    std::uint8_t accent;      // 0 for the plain letter
+    std::uint16_t primary; // class and base letter
+    std::uint8_t accent;   // 0 for the plain letter
 };
 
 Weight WeightOf(unsigned char byte) {
@@ -98,7 +97,11 @@ std::string FromUtf8(std::string_view utf8) {
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
-        const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        const int length = lead < 0x80    ? 1
+                           : lead >= 0xF0 ? 4
+                           : lead >= 0xE0 ? 3
+                           : lead >= 0xC0 ? 2
+                                          : 1;
         if (length == 1 || i + length > utf8.size()) {
             out += lead < 0x80 ? static_cast<char>(lead) : '?';
             ++i;

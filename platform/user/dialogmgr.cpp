@@ -44,7 +44,6 @@ ControlClass ClassOf(res::ControlKind kind) {
     return {WindowClass::Static, StaticProc, 0};
 }
 
-
 void SetBaseUnits(Window& dialog) {
     const SIZE units = BaseUnitsOf(dialog.dialog.font);
     dialog.dialog.baseUnitX = units.cx;
@@ -124,10 +123,10 @@ HWND CreateDialogFromTemplate(HINSTANCE hInst, const res::DialogTemplate& tpl, H
     for (const res::DialogItem& item : tpl.items) {
         const ControlClass control = ClassOf(item.kind);
         const std::string text = cp1252::FromUtf8(item.text);
-        Window& child = Create(control.cls, control.proc, text.c_str(),
-                               WS_CHILD | WS_VISIBLE | control.style | item.extraStyle, item.id,
-                               hDlg, nullptr,
-                               ToPixels(*Find(hDlg), item.x, item.y, item.cx, item.cy));
+        Window& child =
+            Create(control.cls, control.proc, text.c_str(),
+                   WS_CHILD | WS_VISIBLE | control.style | item.extraStyle, item.id, hDlg, nullptr,
+                   ToPixels(*Find(hDlg), item.x, item.y, item.cx, item.cy));
         child.visible = true;
         if (item.kind == res::ControlKind::Icon) {
             child.icon = LoadIcon(nullptr, MAKEINTRESOURCE(static_cast<UINT>(std::stoul(text))));
@@ -209,7 +208,8 @@ int DialogBoxParam(HINSTANCE hInst, LPCSTR lpTemplate, HWND hWndParent, DLGPROC 
     }
     kettrix::res::DialogTemplate hidden = *tpl;
     hidden.style &= ~WS_VISIBLE;
-    const HWND hDlg = CreateDialogFromTemplate(hInst, hidden, hWndParent, lpDialogFunc, dwInitParam);
+    const HWND hDlg =
+        CreateDialogFromTemplate(hInst, hidden, hWndParent, lpDialogFunc, dwInitParam);
     const int result = RunModalLoop(hDlg, nullptr);
     DestroyWindow(hDlg);
     return result;
@@ -223,7 +223,7 @@ BOOL EndDialog(HWND hDlg, int nResult) {
     dialog->dialog.ended = true;
     dialog->dialog.result = nResult;
     ShowWindow(hDlg, SW_HIDE);
-    PostMessage(nullptr, WM_NULL, 0, 0);   // wakes a loop that waits for input
+    PostMessage(nullptr, WM_NULL, 0, 0); // wakes a loop that waits for input
     return TRUE;
 }
 
@@ -238,7 +238,8 @@ BOOL IsDialogMessage(HWND hDlg, LPMSG lpMsg) {
     if (lpMsg->message == WM_KEYDOWN && lpMsg->wParam == VK_RETURN) {
         const LRESULT def = SendMessage(hDlg, DM_GETDEFID, 0, 0);
         SendCommand(hDlg, HIWORD(static_cast<DWORD>(def)) == DC_HASDEFID
-                              ? LOWORD(static_cast<DWORD>(def)) : IDOK);
+                              ? LOWORD(static_cast<DWORD>(def))
+                              : IDOK);
         return TRUE;
     }
     if (lpMsg->message == WM_KEYDOWN && lpMsg->wParam == VK_ESCAPE) {
@@ -262,11 +263,13 @@ LRESULT DefDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     switch (msg) {
     case WM_CLOSE:
-        PostMessage(hDlg, WM_COMMAND, IDCANCEL, MakeCommandLParam(GetDlgItem(hDlg, IDCANCEL), BN_CLICKED));
+        PostMessage(hDlg, WM_COMMAND, IDCANCEL,
+                    MakeCommandLParam(GetDlgItem(hDlg, IDCANCEL), BN_CLICKED));
         return 0;
     case DM_GETDEFID: {
         const HWND button = DefaultButton(*dialog);
-        return button ? static_cast<LRESULT>(MAKELONG(static_cast<WORD>(Find(button)->id), DC_HASDEFID))
+        return button ? static_cast<LRESULT>(
+                            MAKELONG(static_cast<WORD>(Find(button)->id), DC_HASDEFID))
                       : 0;
     }
     case UM_MENU:

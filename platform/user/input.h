@@ -7,10 +7,10 @@
 namespace kettrix::user {
 
 // What the toolkit already resolved to a control action; below WM_USER, so never a program's.
-constexpr UINT UM_CLICKED = 0x03F0;     // a button was pressed and released
-constexpr UINT UM_SELECT = 0x03F1;      // wParam: the list item the user selected
-constexpr UINT UM_DBLCLK = 0x03F2;      // wParam: the list item the user double-clicked
-constexpr UINT UM_MENU = 0x03F3;        // wParam: the menu command the user chose
+constexpr UINT UM_CLICKED = 0x03F0; // a button was pressed and released
+constexpr UINT UM_SELECT = 0x03F1;  // wParam: the list item the user selected
+constexpr UINT UM_DBLCLK = 0x03F2;  // wParam: the list item the user double-clicked
+constexpr UINT UM_MENU = 0x03F3;    // wParam: the menu command the user chose
 
 bool IsInputMessage(UINT message);
 // FALSE when the window does not take input.

@@ -15,7 +15,9 @@ void SetDialogColors(COLORREF background, COLORREF text) {
 
 } // namespace kettrix::user
 
-BOOL Ctl3dRegister(HINSTANCE) { return TRUE; }
+BOOL Ctl3dRegister(HINSTANCE) {
+    return TRUE;
+}
 
 BOOL Ctl3dAutoSubclass(HINSTANCE) {
     kettrix::user::Look().threeD = true;

@@ -21,7 +21,7 @@ namespace {
 
 struct ButtonSpec {
     int id;
-    const char* text;   // UTF-8, as resources are
+    const char* text; // UTF-8, as resources are
 };
 
 std::vector<ButtonSpec> ButtonsOf(UINT type) {
@@ -79,8 +79,8 @@ int RunMessageBox(HWND owner, const std::string& text, const std::string& captio
     int textWidth = 0;
     const std::vector<std::string> lines = Lines(text);
     for (const std::string& line : lines) {
-        textWidth = std::max(textWidth, static_cast<int>(LOWORD(
-                                            GetTextExtent(hdc, line.c_str(), static_cast<int>(line.size()))))) ;
+        textWidth = std::max(textWidth, static_cast<int>(LOWORD(GetTextExtent(
+                                            hdc, line.c_str(), static_cast<int>(line.size())))));
     }
     ReleaseDC(nullptr, hdc);
     DeleteObject(font);
@@ -92,7 +92,8 @@ int RunMessageBox(HWND owner, const std::string& text, const std::string& captio
     const int textCx = (textWidth * 4 + units.cx - 1) / units.cx + 2;
     const int textCy = static_cast<int>(lines.size()) * 8;
     const std::vector<ButtonSpec> buttons = ButtonsOf(type);
-    const int buttonsWidth = static_cast<int>(buttons.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
+    const int buttonsWidth =
+        static_cast<int>(buttons.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
     const int width = std::max(textX + textCx + kMargin, buttonsWidth + 2 * kMargin);
     const int bodyHeight = std::max(iconHeight, textCy);
     const int buttonY = kMargin + bodyHeight + kMargin;
@@ -101,7 +102,8 @@ int RunMessageBox(HWND owner, const std::string& text, const std::string& captio
     const std::string utf8Caption = cp1252::ToUtf8(caption);
     std::vector<res::DialogItem> items;
     if (icon) {
-        items.push_back({-1, res::ControlKind::Icon, kMargin, kMargin, iconWidth, iconHeight, icon});
+        items.push_back(
+            {-1, res::ControlKind::Icon, kMargin, kMargin, iconWidth, iconHeight, icon});
     }
     items.push_back({-1, res::ControlKind::LeftText, textX,
                      kMargin + std::max(0, (iconHeight - textCy) / 2), textCx, textCy,
@@ -109,15 +111,17 @@ int RunMessageBox(HWND owner, const std::string& text, const std::string& captio
     const auto defaultIndex = std::min<std::size_t>((type & MB_DEFMASK) >> 8, buttons.size() - 1);
     int x = (width - buttonsWidth) / 2;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        items.push_back({buttons[i].id,
-                         i == defaultIndex ? res::ControlKind::DefPushButton
-                                           : res::ControlKind::PushButton,
-                         x, buttonY, kButtonWidth, kButtonHeight, buttons[i].text});
+        items.push_back(
+            {buttons[i].id,
+             i == defaultIndex ? res::ControlKind::DefPushButton : res::ControlKind::PushButton, x,
+             buttonY, kButtonWidth, kButtonHeight, buttons[i].text});
         x += kButtonWidth + kButtonGap;
     }
-    const res::DialogTemplate tpl{0, WS_POPUP | WS_CAPTION | DS_MODALFRAME, width,
-                                  buttonY + kButtonHeight + kMargin, 0, utf8Caption.c_str(),
-                                  8, "MS Sans Serif", items};
+    const res::DialogTemplate tpl{0,     WS_POPUP | WS_CAPTION | DS_MODALFRAME,
+                                  width, buttonY + kButtonHeight + kMargin,
+                                  0,     utf8Caption.c_str(),
+                                  8,     "MS Sans Serif",
+                                  items};
     const HWND hDlg = CreateDialogFromTemplate(nullptr, tpl, owner, MessageBoxProc, 0);
     const int result = RunModalLoop(hDlg, nullptr);
     DestroyWindow(hDlg);
@@ -135,4 +139,6 @@ int MessageBox(HWND hWndParent, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     return RunMessageBox(hWndParent, request.text, request.caption, uType);
 }
 
-void MessageBeep(UINT uType) { Current().Beep(uType); }
+void MessageBeep(UINT uType) {
+    Current().Beep(uType);
+}

@@ -73,7 +73,8 @@ BOOL PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
         }
     }
     if (queue.quitPosted && !hWnd) {
-        *lpMsg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue.exitCode), 0, Current().Ticks(), {}};
+        *lpMsg =
+            MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue.exitCode), 0, Current().Ticks(), {}};
         if (wRemoveMsg & PM_REMOVE) {
             queue.quitPosted = false;
         }
@@ -90,7 +91,9 @@ BOOL GetMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax) 
 }
 
 // Characters are not needed: no control of ours takes typed text.
-BOOL TranslateMessage(const MSG*) { return FALSE; }
+BOOL TranslateMessage(const MSG*) {
+    return FALSE;
+}
 
 LRESULT DispatchMessage(const MSG* lpMsg) {
     return lpMsg->hwnd ? SendMessage(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam) : 0;
@@ -126,4 +129,6 @@ BOOL GetInputState() {
     return Current().InputPending() ? TRUE : FALSE;
 }
 
-DWORD GetTickCount() { return Current().Ticks(); }
+DWORD GetTickCount() {
+    return Current().Ticks();
+}

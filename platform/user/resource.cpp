@@ -10,13 +10,16 @@ namespace kettrix::res {
 namespace {
 
 template <typename T> const T* ById(std::span<const T> table, UINT id) {
-    const auto it = std::find_if(table.begin(), table.end(), [id](const T& r) { return r.id == id; });
+    const auto it =
+        std::find_if(table.begin(), table.end(), [id](const T& r) { return r.id == id; });
     return it == table.end() ? nullptr : &*it;
 }
 
 } // namespace
 
-const Module* ModuleOf(HINSTANCE hInstance) { return reinterpret_cast<const Module*>(hInstance); }
+const Module* ModuleOf(HINSTANCE hInstance) {
+    return reinterpret_cast<const Module*>(hInstance);
+}
 
 const DialogTemplate* FindDialog(HINSTANCE hInstance, LPCSTR name) {
     const Module* module = ModuleOf(hInstance);

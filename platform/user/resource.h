@@ -9,29 +9,37 @@
 namespace kettrix::res {
 
 // The kinds of dialog controls the templates use, each with its window class and base style.
-enum class ControlKind { LeftText, CenterText, BlackFrame, Icon, PushButton, DefPushButton, ListBox };
+enum class ControlKind {
+    LeftText,
+    CenterText,
+    BlackFrame,
+    Icon,
+    PushButton,
+    DefPushButton,
+    ListBox
+};
 
 struct DialogItem {
     int id;
     ControlKind kind;
-    int x, y, cx, cy;       // dialog units
-    const char* text = "";  // UTF-8; for an icon the number of a system icon
-    DWORD extraStyle = 0;   // bits beyond the kind's own (list boxes: sorting, scroll bars)
+    int x, y, cx, cy;      // dialog units
+    const char* text = ""; // UTF-8; for an icon the number of a system icon
+    DWORD extraStyle = 0;  // bits beyond the kind's own (list boxes: sorting, scroll bars)
 };
 
 struct DialogTemplate {
     UINT id;
     DWORD style;
-    int cx, cy;             // dialog units, the client area
-    UINT menu;              // 0: none
-    const char* caption;    // null: no caption
+    int cx, cy;          // dialog units, the client area
+    UINT menu;           // 0: none
+    const char* caption; // null: no caption
     int pointSize;
     const char* face;
     std::span<const DialogItem> items;
 };
 
 struct MenuItem {
-    const char* popup;      // the popup the command belongs to; items of one popup stand together
+    const char* popup; // the popup the command belongs to; items of one popup stand together
     UINT id;
     const char* text;
 };

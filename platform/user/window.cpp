@@ -19,7 +19,9 @@ void Notify(Window& window, Change change) {
 
 } // namespace
 
-BOOL IsWindow(HWND hWnd) { return Find(hWnd) ? TRUE : FALSE; }
+BOOL IsWindow(HWND hWnd) {
+    return Find(hWnd) ? TRUE : FALSE;
+}
 
 BOOL DestroyWindow(HWND hWnd) {
     if (!Find(hWnd)) {
@@ -34,8 +36,8 @@ void SetWindowText(HWND hWnd, LPCSTR lpString) {
 }
 
 int GetWindowText(HWND hWnd, LPSTR lpString, int nMaxCount) {
-    return static_cast<int>(
-        SendMessage(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
+    return static_cast<int>(SendMessage(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount),
+                                        reinterpret_cast<LPARAM>(lpString)));
 }
 
 int GetWindowTextLength(HWND hWnd) {
@@ -140,7 +142,9 @@ HWND SetFocus(HWND hWnd) {
     return previous;
 }
 
-HWND GetFocus() { return Find(g_focus) ? g_focus : nullptr; }
+HWND GetFocus() {
+    return Find(g_focus) ? g_focus : nullptr;
+}
 
 HWND GetLastActivePopup(HWND hWnd) {
     Window* window = Find(hWnd);
@@ -152,13 +156,14 @@ HWND GetLastActivePopup(HWND hWnd) {
 }
 
 HWND FindWindow(LPCSTR lpClassName, LPCSTR lpWindowName) {
-    (void)lpClassName;   // every program's windows are of one dialog class here
+    (void)lpClassName; // every program's windows are of one dialog class here
     if (!lpWindowName) {
         return nullptr;
     }
     for (const HWND hwnd : TopLevelWindows()) {
         const Window* window = Find(hwnd);
-        if (window->visible && window->text == lpWindowName) {
+        if (window->cls != WindowClass::Foreign && window->visible &&
+            window->text == lpWindowName) {
             return hwnd;
         }
     }

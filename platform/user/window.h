@@ -15,9 +15,9 @@ BOOL DestroyWindow(HWND hWnd);
 void SetWindowText(HWND hWnd, LPCSTR lpString);
 int GetWindowText(HWND hWnd, LPSTR lpString, int nMaxCount);
 int GetWindowTextLength(HWND hWnd);
-BOOL EnableWindow(HWND hWnd, BOOL bEnable);   // previous state: TRUE if it was disabled
+BOOL EnableWindow(HWND hWnd, BOOL bEnable); // previous state: TRUE if it was disabled
 BOOL IsWindowEnabled(HWND hWnd);
-BOOL ShowWindow(HWND hWnd, int nCmdShow);     // TRUE if it was visible
+BOOL ShowWindow(HWND hWnd, int nCmdShow); // TRUE if it was visible
 BOOL IsWindowVisible(HWND hWnd);
 BOOL IsIconic(HWND hWnd);
 BOOL BringWindowToTop(HWND hWnd);
@@ -44,5 +44,5 @@ HANDLE GetProp(HWND hWnd, LPCSTR lpString);
 HANDLE RemoveProp(HWND hWnd, LPCSTR lpString);
 
 // Replacing a window's procedure, as the framework does to route messages to its objects.
-WNDPROC SetWindowProc(HWND hWnd, WNDPROC lpfnWndProc);   // the previous procedure
+WNDPROC SetWindowProc(HWND hWnd, WNDPROC lpfnWndProc); // the previous procedure
 LRESULT CallWindowProc(WNDPROC lpPrevWndFunc, HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -14,7 +14,7 @@ namespace {
 
 struct Tree {
     std::unordered_map<std::uintptr_t, std::unique_ptr<Window>> windows;
-    std::vector<HWND> topLevel;     // creation order
+    std::vector<HWND> topLevel; // creation order
     std::uintptr_t nextHandle = 0x10;
 };
 
@@ -97,7 +97,9 @@ void Destroy(HWND hwnd) {
     tree.windows.erase(reinterpret_cast<std::uintptr_t>(hwnd));
 }
 
-std::vector<HWND> TopLevelWindows() { return TheTree().topLevel; }
+std::vector<HWND> TopLevelWindows() {
+    return TheTree().topLevel;
+}
 
 Window* TopLevelOf(Window& window) {
     Window* top = &window;

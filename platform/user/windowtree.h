@@ -14,10 +14,11 @@ struct MenuTemplate;
 
 namespace kettrix::user {
 
-enum class WindowClass { Dialog, Static, Button, ListBox };
+// Foreign: a top-level window of another program, found by its caption.
+enum class WindowClass { Dialog, Static, Button, ListBox, Foreign };
 
 struct ListItem {
-    std::string text;   // Windows-1252
+    std::string text; // Windows-1252
     DWORD data = 0;
 };
 
@@ -31,9 +32,9 @@ struct ListBoxState {
 struct DialogState {
     DLGPROC proc = nullptr;
     LPARAM userData = 0;
-    HFONT font = nullptr;       // made from the template, owned by the dialog
-    int baseUnitX = 0;          // dialog units: x pixels = dlu * baseUnitX / 4
-    int baseUnitY = 0;          //               y pixels = dlu * baseUnitY / 8
+    HFONT font = nullptr; // made from the template, owned by the dialog
+    int baseUnitX = 0;    // dialog units: x pixels = dlu * baseUnitX / 4
+    int baseUnitY = 0;    //               y pixels = dlu * baseUnitY / 8
     const res::MenuTemplate* menu = nullptr;
     HINSTANCE instance = nullptr;
     bool ended = false;
@@ -48,7 +49,7 @@ struct Window {
     HWND handle = nullptr;
     WindowClass cls = WindowClass::Static;
     WNDPROC proc = nullptr;
-    std::string text;           // Windows-1252
+    std::string text; // Windows-1252
     DWORD style = 0;
     int id = 0;
     HWND parent = nullptr;      // children only
@@ -60,7 +61,7 @@ struct Window {
     bool iconic = false;
     bool destroying = false;
     HFONT font = nullptr;
-    HICON icon = nullptr;       // SS_ICON statics
+    HICON icon = nullptr; // SS_ICON statics
     HWND lastActivePopup = nullptr;
     std::map<std::string, HANDLE, NoCaseLess> props;
     DialogState dialog;

@@ -10,10 +10,14 @@
 
 namespace {
 
-BOOL PlainProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
+BOOL PlainProc(HWND, UINT msg, WPARAM, LPARAM) {
+    return msg == WM_INITDIALOG;
+}
 
 // Widths in the headless model of the bold dialog font: 6 pixels a character, average 6.
-int WidthOf(const char* text) { return static_cast<int>(std::strlen(text)) * 6 + 6; }
+int WidthOf(const char* text) {
+    return static_cast<int>(std::strlen(text)) * 6 + 6;
+}
 
 class ExtentTrackerTest : public AppTest {
 protected:
@@ -55,18 +59,22 @@ TEST_F(ExtentTrackerTest, AttachGivesAnEmptyZeroFilledTableAndKeepsTheExtent) {
 TEST_F(ExtentTrackerTest, WidestFirstWithTheExtentFollowingTheWidest) {
     ASSERT_TRUE(AttachExtentTracker(list));
     const int abc = WidthOf("ABC"), abcde = WidthOf("ABCDE"), a = WidthOf("A");
-    EXPECT_EQ(AddItemWidth(list, "ABC"), abc);           // first add: position 0
+    EXPECT_EQ(AddItemWidth(list, "ABC"), abc); // first add: position 0
     EXPECT_EQ(Extent(), abc);
-    EXPECT_EQ(AddItemWidth(list, "ABCDE"), abcde);       // wider: position 0
+    EXPECT_EQ(AddItemWidth(list, "ABCDE"), abcde); // wider: position 0
     EXPECT_EQ(Extent(), abcde);
-    SetExtent(999);                                      // shows whether a message is sent
-    EXPECT_EQ(AddItemWidth(list, "A"), 0);               // narrower: behind, nothing sent
+    SetExtent(999);                        // shows whether a message is sent
+    EXPECT_EQ(AddItemWidth(list, "A"), 0); // narrower: behind, nothing sent
     EXPECT_EQ(Extent(), 999);
-    EXPECT_EQ(AddItemWidth(list, "VWXYZ"), abcde);       // equal to the widest: in front, sent
+    EXPECT_EQ(AddItemWidth(list, "VWXYZ"), abcde); // equal to the widest: in front, sent
     EXPECT_EQ(Extent(), abcde);
-    EXPECT_EQ(AddItemWidth(list, "XYZ"), 0);             // equal to a middle one: in front of it
-    const std::vector<WORD> expected = {5, 128, static_cast<WORD>(abcde), static_cast<WORD>(abcde),
-                                        static_cast<WORD>(abc), static_cast<WORD>(abc),
+    EXPECT_EQ(AddItemWidth(list, "XYZ"), 0); // equal to a middle one: in front of it
+    const std::vector<WORD> expected = {5,
+                                        128,
+                                        static_cast<WORD>(abcde),
+                                        static_cast<WORD>(abcde),
+                                        static_cast<WORD>(abc),
+                                        static_cast<WORD>(abc),
                                         static_cast<WORD>(a)};
     EXPECT_EQ(Table(), expected);
 }
@@ -82,7 +90,7 @@ TEST_F(ExtentTrackerTest, MeasuresInTheListBoxFont) {
                       CLIP_CHARACTER_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "MS Sans Serif");
     SendMessage(list, WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(normal)), 0);
     ASSERT_TRUE(AttachExtentTracker(list));
-    EXPECT_EQ(AddItemWidth(list, "ABCD"), 4 * 5 + 5);   // regular: 5 pixels a character
+    EXPECT_EQ(AddItemWidth(list, "ABCD"), 4 * 5 + 5); // regular: 5 pixels a character
     SendMessage(list, WM_SETFONT, 0, 0);
 }
 
@@ -146,7 +154,7 @@ TEST_F(ExtentTrackerTest, AFailedGrowthStoresNothingAndIsTriedAgainNextTime) {
     EXPECT_EQ(Extent(), WidthOf("X"));
     EXPECT_EQ(Table()[0], 128);
     EXPECT_EQ(LocalSize(GetProp(list, "XTList")), 516u);
-    EXPECT_TRUE(kettrix::headless::Events().empty());   // no message for a failed growth
+    EXPECT_TRUE(kettrix::headless::Events().empty()); // no message for a failed growth
     kettrix::localmem::ResetFailures();
     EXPECT_EQ(AddItemWidth(list, "MUCH WIDER"), WidthOf("MUCH WIDER"));
     EXPECT_EQ(Table()[0], 129);

@@ -38,7 +38,7 @@ TEST_F(PumpTest, TwoCalls50MsApartWithoutInputSkipTheSecond) {
     PostMessage(dialog, WM_USER + 7, 0, 0);
     EXPECT_FALSE(PumpMessages());
     EXPECT_EQ(g_dispatched, 0);
-    kettrix::headless::SetTicks(1099);   // still measured from the first call
+    kettrix::headless::SetTicks(1099); // still measured from the first call
     EXPECT_FALSE(PumpMessages());
     kettrix::headless::SetTicks(1100);
     EXPECT_TRUE(PumpMessages());
@@ -50,13 +50,13 @@ TEST_F(PumpTest, AQueuedClickBypassesTheThrottle) {
     ASSERT_TRUE(kettrix::headless::Click(GetDlgItem(dialog, IDC_ABORT)));
     EXPECT_TRUE(PumpMessages());
     EXPECT_EQ(g_dispatched, 1);
-    kettrix::headless::SetTicks(1040);   // the stored time moved to 1030
+    kettrix::headless::SetTicks(1040); // the stored time moved to 1030
     PostMessage(dialog, WM_USER + 7, 0, 0);
     EXPECT_FALSE(PumpMessages());
 }
 
 TEST_F(PumpTest, TheSixteenBitDifferenceWraps) {
-    kettrix::headless::SetTicks(1000 + 65580);   // 65,580 ms later: the difference is 44
+    kettrix::headless::SetTicks(1000 + 65580); // 65,580 ms later: the difference is 44
     PostMessage(dialog, WM_USER + 7, 0, 0);
     EXPECT_FALSE(PumpMessages());
     EXPECT_EQ(g_dispatched, 0);

@@ -18,20 +18,23 @@ class ResourcesTest : public AppTest {};
 TEST_F(ResourcesTest, StringTableInWindows1252) {
     const std::pair<UINT, const char*> strings[] = {
         {1, "Zu wenig freier Arbeitsspeicher. Funktion kann nicht ausgef\xFChrt werden."},
-        {2, "Sind Sie sicher, da\xDF Sie die Datei\n%1\nl\xF6schen m\xF6" "chten?"},
+        {2, "Sind Sie sicher, da\xDF Sie die Datei\n%1\nl\xF6schen m\xF6"
+            "chten?"},
         {3, "Die ausgew\xE4hlte Datei konnte nicht gel\xF6scht werden.\nM\xF6glicherweise wird sie "
             "zur Zeit von einer anderen Anwendung benutzt."},
         {4, "Der Pfad\n%1\nkonnte nicht angelegt werden.\nBitte legen Sie den Pfad von Hand an und "
             "starten Sie danach das Programm erneut."},
         {5, "Die zu l\xF6schende Datei konnte nicht gesichert werden!\nSoll die Datei trotzdem "
             "gel\xF6scht werden?"},
-        {6, "Datei %1 konnte nicht ge\xF6" "ffnet werden!"},
+        {6, "Datei %1 konnte nicht ge\xF6"
+            "ffnet werden!"},
         {7, "Datei  %1 konnte nicht erzeugt werden."},
         {8, "Lesefehler beim Zugriff auf die Datei %1"},
         {9, "Schreibfehler beim Zugriff auf die Datei %1"},
         {10, "Dateien werden eingelesen..."},
         {11, "HyperLinks werden aufgebaut..."},
-        {12, "Die HyperLink Liste wurde nicht gefunden oder ist besch\xE4" "digt.\nSoll eine neue "
+        {12, "Die HyperLink Liste wurde nicht gefunden oder ist besch\xE4"
+             "digt.\nSoll eine neue "
              "Liste erstellt werden?"},
         {13, "Dateien werden analysiert..."},
         {14, "HyperLinks werden aktualisiert..."},
@@ -94,7 +97,8 @@ TEST_F(ResourcesTest, MenuPicturesAndVersion) {
     ASSERT_TRUE(menu);
     ASSERT_EQ(menu->items.size(), 4u);
     EXPECT_EQ(menu->items[0].id, ID_FILE_EXIT);
-    EXPECT_EQ(kettrix::cp1252::FromUtf8(menu->items[1].text), "\xDC" "ber Kettrix...");
+    EXPECT_EQ(kettrix::cp1252::FromUtf8(menu->items[1].text), "\xDC"
+                                                              "ber Kettrix...");
     EXPECT_STREQ(menu->items[3].popup, "HyperLinks");
     const auto* icon = kettrix::res::FindIcon(instance, IDI_KETTRIX);
     ASSERT_TRUE(icon);

@@ -47,7 +47,9 @@ protected:
     CTestApp app;
 };
 
-HWND MainWindow() { return FindWindow(nullptr, "Kettrix v1.0"); }
+HWND MainWindow() {
+    return FindWindow(nullptr, "Kettrix v1.0");
+}
 
 TEST_F(RoutingTest, MenuCommandsReachTheApplicationAndTheDialogKeepsItsOwn) {
     CTestMainDialog dialog;
@@ -56,13 +58,13 @@ TEST_F(RoutingTest, MenuCommandsReachTheApplicationAndTheDialogKeepsItsOwn) {
         const HWND main = MainWindow();
         switch (step++) {
         case 0:
-            EXPECT_TRUE(dialog.m_lbFiles.m_hWnd);   // bound by data exchange
+            EXPECT_TRUE(dialog.m_lbFiles.m_hWnd); // bound by data exchange
             kettrix::headless::ChooseMenu(main, ID_REBUILD_LINKS);
             kettrix::headless::ChooseMenu(main, ID_UPDATE_LINKS);
             kettrix::headless::Click(GetDlgItem(main, IDC_DELETE));
             break;
         default:
-            kettrix::headless::Click(GetDlgItem(main, IDOK));   // "&Beenden": default OK
+            kettrix::headless::Click(GetDlgItem(main, IDOK)); // "&Beenden": default OK
         }
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
@@ -92,14 +94,17 @@ TEST_F(RoutingTest, F1OpensTheProgramsHelpFile) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].kind, kettrix::headless::Event::Kind::Help);
     EXPECT_EQ(events[0].text, std::string(app.m_pszHelpFilePath));
-    EXPECT_EQ(std::string(app.m_pszHelpFilePath).substr(std::string(app.m_pszHelpFilePath).size() - 4), ".HLP");
+    EXPECT_EQ(
+        std::string(app.m_pszHelpFilePath).substr(std::string(app.m_pszHelpFilePath).size() - 4),
+        ".HLP");
 }
 
 TEST_F(RoutingTest, MessageBoxesCarryTheApplicationTitle) {
     EXPECT_STREQ(AfxGetAppName(), "Kettrix v1.0");
     CString text;
     AfxFormatString1(text, IDS_OPENFAILED, "C:\\A.DLL");
-    EXPECT_EQ(text, "Datei C:\\A.DLL konnte nicht ge\xF6" "ffnet werden!");
+    EXPECT_EQ(text, "Datei C:\\A.DLL konnte nicht ge\xF6"
+                    "ffnet werden!");
     AfxMessageBox(text, MB_OK | MB_ICONSTOP);
     AfxMessageBox(IDS_BACKUPFAILED, MB_YESNO | MB_ICONQUESTION);
     const auto& events = kettrix::headless::Events();

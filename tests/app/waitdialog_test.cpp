@@ -44,9 +44,11 @@ TEST_F(WaitDialogTest, OpensCentredUnownedWithEmptyLinesAndTheNormalFontOnFourLi
               "Der Gesamtaufbau der Liste ist aber nur einmal n\xF6tig, sp\xE4ter");
     const HFONT normal = g_fontNormal;
     for (const int id : {IDC_NOTE1, IDC_NOTE2, IDC_NOTE3, IDC_DETAIL}) {
-        EXPECT_EQ(reinterpret_cast<HFONT>(SendDlgItemMessage(hwnd, id, WM_GETFONT, 0, 0)), normal) << id;
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendDlgItemMessage(hwnd, id, WM_GETFONT, 0, 0)), normal)
+            << id;
     }
-    EXPECT_NE(reinterpret_cast<HFONT>(SendDlgItemMessage(hwnd, IDC_PHASE, WM_GETFONT, 0, 0)), normal);
+    EXPECT_NE(reinterpret_cast<HFONT>(SendDlgItemMessage(hwnd, IDC_PHASE, WM_GETFONT, 0, 0)),
+              normal);
     wait->m_ctlPhase.SetWindowText("Dateien werden eingelesen...");
     EXPECT_EQ(Text(GetDlgItem(hwnd, IDC_PHASE)), "Dateien werden eingelesen...");
     wait->DestroyWindow();
@@ -55,7 +57,7 @@ TEST_F(WaitDialogTest, OpensCentredUnownedWithEmptyLinesAndTheNormalFontOnFourLi
 TEST_F(WaitDialogTest, AbbruchClickedDuringAPumpSetsTheFlagOnlyAndTwiceStaysOne) {
     const HWND button = GetDlgItem(wait->m_hWnd, IDC_ABORT);
     kettrix::headless::Click(button);
-    EXPECT_EQ(g_bAbort, 0);   // nothing happens until the engine pumps
+    EXPECT_EQ(g_bAbort, 0); // nothing happens until the engine pumps
     PumpMessages();
     EXPECT_EQ(g_bAbort, 1);
     kettrix::headless::Click(button);
@@ -68,7 +70,7 @@ TEST_F(WaitDialogTest, AbbruchClickedDuringAPumpSetsTheFlagOnlyAndTwiceStaysOne)
 
 TEST_F(WaitDialogTest, DestroyingTheWindowDeletesTheObject) {
     const HWND hwnd = wait->m_hWnd;
-    EXPECT_TRUE(wait->DestroyWindow());   // leak checkers see the object go here
+    EXPECT_TRUE(wait->DestroyWindow()); // leak checkers see the object go here
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_EQ(CWnd::FromHandlePermanent(hwnd), nullptr);
 }

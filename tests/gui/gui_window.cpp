@@ -3,6 +3,7 @@
 //   gui_window messagebox <stop|question>  a message box as the program shows them
 //   gui_window abort                       the progress dialog during a pumped loop
 //   gui_window disabled                    the main window: deaf while disabled, then enabled
+//   gui_window bringforward <caption>      what a second start does with the first's window
 // It prints "ready <x> <y> <height>" (client position of the control to click, client height),
 // then runs
 // until the window is done or a time limit passes; the exit code tells the outcome.
@@ -60,10 +61,10 @@ template <class Done> bool RunUntil(double seconds, Done done) {
 }
 
 constexpr const char* kSamplePaths[] = {
-    "C:\\WINDOWS\\SYSTEM\\COMMDLG.DLL", "C:\\WINDOWS\\SYSTEM\\VBRUN300.DLL",
-    "C:\\WINDOWS\\PROGMAN.EXE",         "C:\\KETTRIX\\KETTSCAN.EXE",
+    "C:\\WINDOWS\\SYSTEM\\COMMDLG.DLL",  "C:\\WINDOWS\\SYSTEM\\VBRUN300.DLL",
+    "C:\\WINDOWS\\PROGMAN.EXE",          "C:\\KETTRIX\\KETTSCAN.EXE",
     "C:\\WINDOWS\\SYSTEM\\TOOLHELP.DLL", "D:\\APPS\\\334BERSETZ\\LEXIKON\\W\326RTERBUCH.EXE",
-    "C:\\WINDOWS\\SYSTEM\\THREED.VBX",  "C:\\WINDOWS\\SYSTEM\\CTL3D.DLL",
+    "C:\\WINDOWS\\SYSTEM\\THREED.VBX",   "C:\\WINDOWS\\SYSTEM\\CTL3D.DLL",
 };
 
 class CShownMainDialog : public CDialog {
@@ -93,6 +94,7 @@ protected:
         return TRUE;
     }
     void OnDelete() { ++clicks; }
+    HICON OnQueryDragIcon() { return AfxGetApp()->LoadIcon(IDI_KETTRIX); }
     void OnDestroy() {
         for (CListBox* list : {&m_lbFiles, &m_lbUsedBy, &m_lbUses}) {
             ReleaseExtentTracker(*list);
@@ -113,6 +115,7 @@ protected:
 
 BEGIN_MESSAGE_MAP(CShownMainDialog, CDialog)
 ON_BN_CLICKED(IDC_DELETE, OnDelete)
+ON_WM_QUERYDRAGICON()
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -189,12 +192,12 @@ int ShowDialog(int id) {
         wait->DestroyWindow();
         return 0;
     }
-    dialog = id == IDD_MAIN ? static_cast<CDialog*>(&main)
+    dialog = id == IDD_MAIN    ? static_cast<CDialog*>(&main)
              : id == IDD_ABOUT ? static_cast<CDialog*>(&about)
                                : static_cast<CDialog*>(&other);
     dialog->Create(static_cast<UINT>(id));
     Ready(dialog->m_hWnd, 1);
-    RunUntil(20, [] { return false; });   // the test ends it after its screenshot
+    RunUntil(20, [] { return false; }); // the test ends it after its screenshot
     dialog->DestroyWindow();
     return 0;
 }
@@ -246,11 +249,34 @@ int DisabledIgnoresClicks() {
     return clicked ? 0 : 1;
 }
 
+// A second instance's start: find the first one's window, raise it, restore it if minimised.
+int BringForward(const char* caption) {
+    const HWND hwnd = FindWindow(nullptr, caption);
+    if (!hwnd) {
+        Say("not found");
+        return 1;
+    }
+    const HWND popup = GetLastActivePopup(hwnd);
+    BringWindowToTop(hwnd);
+    if (IsIconic(hwnd)) {
+        Say("iconic");
+        ShowWindow(hwnd, SW_RESTORE);
+    }
+    if (popup != hwnd) {
+        BringWindowToTop(popup);
+    }
+    Say("found");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: gui_window dialog <id> | messagebox <stop|question> | abort | disabled\n");
+        std::fprintf(
+            stderr,
+            "usage: gui_window dialog <id> | messagebox <stop|question> | abort | disabled | "
+            "bringforward <caption>\n");
         return 2;
     }
     CWinApp app;
@@ -272,6 +298,9 @@ int main(int argc, char** argv) {
     }
     if (mode == "disabled") {
         return DisabledIgnoresClicks();
+    }
+    if (mode == "bringforward" && argc > 2) {
+        return BringForward(argv[2]);
     }
     return 2;
 }

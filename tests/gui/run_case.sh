@@ -78,6 +78,18 @@ disabled-click)
     click "$x" "$y" "$h"
     wait "$pid" || fail "clicks not handled as expected"
     ;;
+bring-forward)
+    xdotool windowminimize --sync "$window"
+    "$program" bringforward "Kettrix v1.0" >"$work/second" || fail "second start found nothing"
+    grep -q iconic "$work/second" || fail "the minimised window was not seen as minimised"
+    for _ in $(seq 30); do
+        xprop -id "$window" WM_STATE | grep -q 'Normal' && break
+        sleep 0.1
+    done
+    xprop -id "$window" WM_STATE | grep -q 'Normal' || fail "the window was not restored"
+    shot "$name"
+    kill "$pid"
+    ;;
 *)
     fail "unknown case"
     ;;

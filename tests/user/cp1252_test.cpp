@@ -33,7 +33,7 @@ TEST(Cp1252, CollatesWithoutCaseAndWithAccentsAsTieBreakers) {
         {"apfel", "\xC4pfel"},          // same letters: the plain one first
         {"\xC4pfel", "Birne"},          // Ä sorts with A, not after Z as bytes would
         {"\xD6l", "zebra"},             // Ö sorts with O
-        {"C:\\A\\B.DLL", "C:\\AB.DLL"},  // symbols before letters
+        {"C:\\A\\B.DLL", "C:\\AB.DLL"}, // symbols before letters
         {"FILE9", "FILEA"},             // digits before letters
         {"AB", "abc"},
     };

@@ -12,14 +12,17 @@ namespace {
 using test_resources::Instance;
 
 BOOL EndingProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM) {
-    if (msg == WM_COMMAND && (wParam == IDOK || wParam == IDCANCEL || wParam == test_resources::kButton)) {
+    if (msg == WM_COMMAND &&
+        (wParam == IDOK || wParam == IDCANCEL || wParam == test_resources::kButton)) {
         EndDialog(hDlg, static_cast<int>(wParam));
         return TRUE;
     }
     return msg == WM_INITDIALOG;
 }
 
-HWND FindTop(const char* caption) { return FindWindow(nullptr, caption); }
+HWND FindTop(const char* caption) {
+    return FindWindow(nullptr, caption);
+}
 
 class DialogTest : public HeadlessTest {};
 
@@ -40,10 +43,14 @@ TEST_F(DialogTest, BuildsControlsFromDialogUnitsOfTheBoldDialogFont) {
     EXPECT_EQ(list.bottom, 91);
     char text[32];
     GetWindowText(GetDlgItem(dialog, test_resources::kText), text, sizeof text);
-    EXPECT_STREQ(text, "Gr\xFC\xDF" "e");
+    EXPECT_STREQ(text, "Gr\xFC\xDF"
+                       "e");
     GetWindowText(dialog, text, sizeof text);
-    EXPECT_STREQ(text, "Pr\xFC" "fung");
-    EXPECT_EQ(FindTop("Pr\xFC" "fung"), dialog);
+    EXPECT_STREQ(text, "Pr\xFC"
+                       "fung");
+    EXPECT_EQ(FindTop("Pr\xFC"
+                      "fung"),
+              dialog);
     EXPECT_EQ(FindTop("Pr\xFC"), nullptr);
 }
 
@@ -59,8 +66,8 @@ TEST_F(DialogTest, ModalLoopsNestAndDisableTheirOwners) {
     };
     std::size_t step = 0;
     kettrix::headless::SetIdle([&] { script.at(step++)(); });
-    const int result = DialogBoxParam(Instance(), MAKEINTRESOURCE(test_resources::kOther), outer,
-                                      EndingProc, 0);
+    const int result =
+        DialogBoxParam(Instance(), MAKEINTRESOURCE(test_resources::kOther), outer, EndingProc, 0);
     EXPECT_EQ(result, test_resources::kButton);
     EXPECT_TRUE(IsWindowEnabled(outer));
     EXPECT_EQ(FindTop("Zweiter"), nullptr);
@@ -69,7 +76,8 @@ TEST_F(DialogTest, ModalLoopsNestAndDisableTheirOwners) {
 
 TEST_F(DialogTest, EnterChoosesTheDefaultButtonAndEscapeCancels) {
     for (const auto& [key, expected] : {std::pair{VK_RETURN, IDOK}, {VK_ESCAPE, IDCANCEL}}) {
-        kettrix::headless::SetIdle([&key = key] { kettrix::headless::PressKey(FindTop("Zweiter"), key); });
+        kettrix::headless::SetIdle(
+            [&key = key] { kettrix::headless::PressKey(FindTop("Zweiter"), key); });
         EXPECT_EQ(DialogBoxParam(Instance(), MAKEINTRESOURCE(test_resources::kOther), nullptr,
                                  EndingProc, 0),
                   expected);
@@ -78,9 +86,9 @@ TEST_F(DialogTest, EnterChoosesTheDefaultButtonAndEscapeCancels) {
 
 TEST_F(DialogTest, ClosingAskedOfTheWindowIsTheCancelCommand) {
     kettrix::headless::SetIdle([] { kettrix::headless::CloseWindow(FindTop("Zweiter")); });
-    EXPECT_EQ(DialogBoxParam(Instance(), MAKEINTRESOURCE(test_resources::kOther), nullptr,
-                             EndingProc, 0),
-              IDCANCEL);
+    EXPECT_EQ(
+        DialogBoxParam(Instance(), MAKEINTRESOURCE(test_resources::kOther), nullptr, EndingProc, 0),
+        IDCANCEL);
 }
 
 TEST_F(DialogTest, AModelessDialogLivesUntilDestroyed) {

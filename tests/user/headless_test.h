@@ -13,7 +13,7 @@ protected:
     void SetUp() override {
         kettrix::headless::Install();
         kettrix::headless::SetTicks(100000);
-        MSG left;   // what an earlier test left in the process's one queue
+        MSG left; // what an earlier test left in the process's one queue
         while (PeekMessage(&left, nullptr, 0, 0, PM_REMOVE)) {
         }
     }

@@ -24,13 +24,17 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         g_notifications.clear();
-        dialog = CreateDialogParam(test_resources::Instance(), MAKEINTRESOURCE(test_resources::kDialog),
-                                   nullptr, RecordingProc, 0);
+        dialog =
+            CreateDialogParam(test_resources::Instance(), MAKEINTRESOURCE(test_resources::kDialog),
+                              nullptr, RecordingProc, 0);
         list = GetDlgItem(dialog, test_resources::kList);
     }
-    LRESULT Add(const char* text) { return SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)); }
+    LRESULT Add(const char* text) {
+        return SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    }
     std::string Text(int index) {
-        std::string text(static_cast<std::size_t>(SendMessage(list, LB_GETTEXTLEN, index, 0)), '\0');
+        std::string text(static_cast<std::size_t>(SendMessage(list, LB_GETTEXTLEN, index, 0)),
+                         '\0');
         SendMessage(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
         return text;
     }
@@ -47,9 +51,9 @@ protected:
 TEST_F(ListBoxTest, SortsCaseInsensitivelyInWindows1252AndReturnsThePosition) {
     EXPECT_EQ(Add("C:\\WINDOWS\\ZLIB.DLL"), 0);
     EXPECT_EQ(Add("c:\\windows\\a.dll"), 0);
-    EXPECT_EQ(Add("C:\\WINDOWS\\\xC4RGER.DLL"), 1);   // Ä with A, not after Z
+    EXPECT_EQ(Add("C:\\WINDOWS\\\xC4RGER.DLL"), 1); // Ä with A, not after Z
     EXPECT_EQ(Add("C:\\WINDOWS\\SYSTEMA.DLL"), 2);
-    EXPECT_EQ(Add("C:\\WINDOWS\\SYSTEM\\B.DLL"), 2);  // '\' sorts before letters
+    EXPECT_EQ(Add("C:\\WINDOWS\\SYSTEM\\B.DLL"), 2); // '\' sorts before letters
     EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 5);
     EXPECT_EQ(Text(0), "c:\\windows\\a.dll");
     EXPECT_EQ(Text(1), "C:\\WINDOWS\\\xC4RGER.DLL");
@@ -94,7 +98,7 @@ TEST_F(ListBoxTest, UserSelectionAndDoubleClickNotifyTheParentWhenPumped) {
     Add("A");
     Add("B");
     ASSERT_TRUE(kettrix::headless::SelectItem(list, 1));
-    EXPECT_TRUE(g_notifications.empty());   // only a pump dispatches it
+    EXPECT_TRUE(g_notifications.empty()); // only a pump dispatches it
     Pump();
     ASSERT_EQ(g_notifications.size(), 1u);
     EXPECT_EQ(g_notifications[0], (std::pair<WORD, int>{LBN_SELCHANGE, test_resources::kList}));
@@ -110,7 +114,7 @@ TEST_F(ListBoxTest, ADisabledWindowTakesNoInputAndLooksTheSame) {
     EnableWindow(dialog, FALSE);
     EXPECT_FALSE(kettrix::headless::SelectItem(list, 0));
     EXPECT_FALSE(kettrix::headless::Click(GetDlgItem(dialog, test_resources::kButton)));
-    EXPECT_TRUE(IsWindowEnabled(list));   // the children are not greyed
+    EXPECT_TRUE(IsWindowEnabled(list)); // the children are not greyed
     EnableWindow(dialog, TRUE);
     EXPECT_TRUE(kettrix::headless::Click(GetDlgItem(dialog, test_resources::kButton)));
     Pump();

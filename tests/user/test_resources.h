@@ -32,6 +32,8 @@ inline constexpr kettrix::res::StringEntry kStrings[] = {{57344, "Pr\u00FCfprogr
 
 inline const kettrix::res::Module kModule{kDialogs, {}, kStrings, {}, {}, {"1.0", "1.0"}};
 
-inline HINSTANCE Instance() { return kettrix::res::InstanceOf(kModule); }
+inline HINSTANCE Instance() {
+    return kettrix::res::InstanceOf(kModule);
+}
 
 } // namespace test_resources

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/backend/fltk/foreign.h"
 #include "platform/backend/fltk/look.h"
 #include "platform/backend/fltk/widgets.h"
 #include "platform/user/input.h"
@@ -76,7 +77,7 @@ Bool NoteInput(Display*, XEvent* event, XPointer found) {
     default:
         break;
     }
-    return False;   // nothing is removed
+    return False; // nothing is removed
 }
 
 class FltkBackend final : public user::Backend {
@@ -93,6 +94,9 @@ public:
 
     void WindowCreated(user::Window& window) override { Build(window); }
     void WindowDestroyed(user::Window& window) override {
+        if (window.cls == user::WindowClass::Foreign) {
+            return;
+        }
         auto* widget = static_cast<Fl_Window*>(window.backendData);
         window.backendData = nullptr;
         if (widget) {
@@ -100,7 +104,13 @@ public:
             Fl::delete_widget(widget);
         }
     }
-    void WindowChanged(user::Window& window, user::Change change) override { Update(window, change); }
+    void WindowChanged(user::Window& window, user::Change change) override {
+        if (window.cls == user::WindowClass::Foreign) {
+            ChangeForeign(window, change);
+        } else {
+            Update(window, change);
+        }
+    }
     void ListItemInserted(user::Window& window, int index) override { InsertItem(window, index); }
 
     void ProcessPendingEvents() override { Fl::check(); }
@@ -125,8 +135,9 @@ public:
         const int height = fl_height();
         const int descent = fl_descent();
         const int average = static_cast<int>(fl_width('x') + 0.5);
-        return {height, height - descent, descent, height - spec.pixelHeight * 11 / 13, average,
-                static_cast<int>(fl_width('W') + 0.5)};
+        return {height,  height - descent,
+                descent, height - spec.pixelHeight * 11 / 13,
+                average, static_cast<int>(fl_width('W') + 0.5)};
     }
     int TextWidth(const user::FontSpec& spec, std::string_view ansi) override {
         fl_font(FontOf(spec), spec.pixelHeight);
@@ -134,24 +145,25 @@ public:
         return static_cast<int>(fl_width(text.c_str(), static_cast<int>(text.size())) + 0.5);
     }
     SIZE ScreenSize() override { return {Fl::w(), Fl::h()}; }
+    HWND FindForeignWindow(std::string_view caption) override { return FindForeign(caption); }
 
-    void Beep(UINT type) override { fl_beep(type == MB_ICONQUESTION ? FL_BEEP_QUESTION : FL_BEEP_ERROR); }
+    void Beep(UINT type) override {
+        fl_beep(type == MB_ICONQUESTION ? FL_BEEP_QUESTION : FL_BEEP_ERROR);
+    }
     bool IsIconic(user::Window& window) override {
+        if (window.cls == user::WindowClass::Foreign) {
+            return IsForeignIconic(window);
+        }
         auto* widget = static_cast<Fl_Window*>(window.backendData);
         return widget && widget->shown() && !widget->visible();
     }
     void DrawPixels(user::Window& window, const user::PixelBlock& block) override {
         DialogWindow* painting = DialogWindow::Painting();
         if (!painting || painting != window.backendData) {
-            return;   // only inside the window's WM_PAINT
+            return; // only inside the window's WM_PAINT
         }
-        std::vector<uchar> rgba;
-        rgba.reserve(static_cast<std::size_t>(block.width) * block.height * 4);
-        for (int i = 0; i < block.width * block.height; ++i) {
-            const std::uint32_t p = block.rgba[i];
-            rgba.insert(rgba.end(), {static_cast<uchar>(p >> 16), static_cast<uchar>(p >> 8),
-                                     static_cast<uchar>(p), static_cast<uchar>(p >> 24)});
-        }
+        const std::vector<uchar> rgba =
+            RgbaOf(block.rgba, static_cast<std::size_t>(block.width) * block.height);
         Fl_RGB_Image(rgba.data(), block.width, block.height, 4)
             .draw(block.x, block.y + painting->menuHeight());
     }

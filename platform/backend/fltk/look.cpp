@@ -58,9 +58,15 @@ void Bevel(int x, int y, int w, int h, bool pressed, int border) {
     fl_yxline(x + w - 2, y + 1, y + h - 2);
 }
 
-void DrawButton(int x, int y, int w, int h, Fl_Color) { Bevel(x, y, w, h, false, 1); }
-void DrawButtonDown(int x, int y, int w, int h, Fl_Color) { Bevel(x, y, w, h, true, 1); }
-void DrawDefaultButton(int x, int y, int w, int h, Fl_Color) { Bevel(x, y, w, h, false, 2); }
+void DrawButton(int x, int y, int w, int h, Fl_Color) {
+    Bevel(x, y, w, h, false, 1);
+}
+void DrawButtonDown(int x, int y, int w, int h, Fl_Color) {
+    Bevel(x, y, w, h, true, 1);
+}
+void DrawDefaultButton(int x, int y, int w, int h, Fl_Color) {
+    Bevel(x, y, w, h, false, 2);
+}
 
 } // namespace
 
@@ -82,15 +88,34 @@ void SetUpFonts() {
     Fl::set_boxtype(kDefaultButton, DrawDefaultButton, 3, 3, 6, 6);
 }
 
-Fl_Font FontOf(const user::FontSpec& spec) { return spec.bold ? kBold : kRegular; }
+Fl_Font FontOf(const user::FontSpec& spec) {
+    return spec.bold ? kBold : kRegular;
+}
 
 Fl_Color ColorOf(COLORREF color) {
     return fl_rgb_color(GetRValue(color), GetGValue(color), GetBValue(color));
 }
 
-Fl_Boxtype ButtonBox() { return kButton; }
-Fl_Boxtype ButtonDownBox() { return kButtonDown; }
-Fl_Boxtype DefaultButtonBox() { return kDefaultButton; }
+Fl_Boxtype ButtonBox() {
+    return kButton;
+}
+Fl_Boxtype ButtonDownBox() {
+    return kButtonDown;
+}
+Fl_Boxtype DefaultButtonBox() {
+    return kDefaultButton;
+}
+
+std::vector<uchar> RgbaOf(const std::uint32_t* pixels, std::size_t count) {
+    std::vector<uchar> rgba;
+    rgba.reserve(count * 4);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t p = pixels[i];
+        rgba.insert(rgba.end(), {static_cast<uchar>(p >> 16), static_cast<uchar>(p >> 8),
+                                 static_cast<uchar>(p), static_cast<uchar>(p >> 24)});
+    }
+    return rgba;
+}
 
 std::string LabelText(std::string_view ansi) {
     std::string out;

@@ -3,8 +3,10 @@
 
 #include <FL/Enumerations.H>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/user/backend.h"
 
@@ -19,6 +21,9 @@ Fl_Color ColorOf(COLORREF color);
 Fl_Boxtype ButtonBox();
 Fl_Boxtype ButtonDownBox();
 Fl_Boxtype DefaultButtonBox();
+
+// 0xAARRGGBB pixels as the toolkit's RGBA bytes.
+std::vector<uchar> RgbaOf(const std::uint32_t* pixels, std::size_t count);
 
 // Toolkit text from Windows-1252: UTF-8, with '@' escaped where labels format.
 std::string LabelText(std::string_view ansi);

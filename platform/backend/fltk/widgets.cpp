@@ -31,14 +31,18 @@ void Bind(Fl_Widget* widget, user::Window& window) {
     window.backendData = widget;
 }
 
-Fl_Widget* WidgetOf(const user::Window& window) { return static_cast<Fl_Widget*>(window.backendData); }
+Fl_Widget* WidgetOf(const user::Window& window) {
+    return static_cast<Fl_Widget*>(window.backendData);
+}
 
 void ApplyFont(Fl_Widget* widget, const user::Window& window);
 
 // Statics and buttons show '&' as the underlined next letter, as the original does.
 template <class Base> class Labelled : public Base {
 public:
-    Labelled(int x, int y, int w, int h) : Base(x, y, w, h) { this->set_flag(Fl_Widget::SHORTCUT_LABEL); }
+    Labelled(int x, int y, int w, int h) : Base(x, y, w, h) {
+        this->set_flag(Fl_Widget::SHORTCUT_LABEL);
+    }
 };
 
 // A static draws its text from its very edge, as the original does; the toolkit would keep
@@ -67,11 +71,8 @@ public:
         if (!icon) {
             return;
         }
-        std::vector<uchar> rgba;
-        for (const std::uint32_t p : icon->image.pixels) {
-            rgba.insert(rgba.end(), {static_cast<uchar>(p >> 16), static_cast<uchar>(p >> 8),
-                                     static_cast<uchar>(p), static_cast<uchar>(p >> 24)});
-        }
+        const std::vector<uchar> rgba =
+            RgbaOf(icon->image.pixels.data(), icon->image.pixels.size());
         Fl_RGB_Image(rgba.data(), icon->image.width, icon->image.height, 4).draw(x(), y());
     }
 };
@@ -84,7 +85,9 @@ public:
     int full_width() const override { return extent; }
 };
 
-void OnButton(Fl_Widget* widget, void*) { user::PostInput(HandleOf(widget), user::UM_CLICKED, 0, 0); }
+void OnButton(Fl_Widget* widget, void*) {
+    user::PostInput(HandleOf(widget), user::UM_CLICKED, 0, 0);
+}
 
 void OnList(Fl_Widget* widget, void*) {
     const auto* browser = static_cast<const ListBox*>(widget);
@@ -93,7 +96,8 @@ void OnList(Fl_Widget* widget, void*) {
         return;
     }
     const bool released = Fl::event() == FL_RELEASE || Fl::event() == FL_PUSH;
-    user::PostInput(HandleOf(widget), released && Fl::event_clicks() ? user::UM_DBLCLK : user::UM_SELECT,
+    user::PostInput(HandleOf(widget),
+                    released && Fl::event_clicks() ? user::UM_DBLCLK : user::UM_SELECT,
                     static_cast<WPARAM>(index), 0);
 }
 
@@ -155,6 +159,7 @@ Fl_Widget* BuildChild(user::Window& child, int top) {
     }
     case user::WindowClass::Static:
     case user::WindowClass::Dialog:
+    case user::WindowClass::Foreign:
         switch (child.style & SS_TYPEMASK) {
         case SS_BLACKFRAME:
             widget = new FrameBox(x, y, w, h);
@@ -165,7 +170,8 @@ Fl_Widget* BuildChild(user::Window& child, int top) {
         default: {
             auto* text = new TextBox(x, y, w, h);
             text->box(FL_NO_BOX);
-            const Fl_Align horizontal = (child.style & SS_TYPEMASK) == SS_CENTER ? FL_ALIGN_CENTER : FL_ALIGN_LEFT;
+            const Fl_Align horizontal =
+                (child.style & SS_TYPEMASK) == SS_CENTER ? FL_ALIGN_CENTER : FL_ALIGN_LEFT;
             // One-line statics do not wrap: the toolkit's bold is a little wider than the
             // original's, and a label must not lose its last letters to a second line.
             const bool oneLine = h < 2 * gdi::SpecOf(child.font).pixelHeight;
@@ -198,6 +204,17 @@ void ApplyFont(Fl_Widget* widget, const user::Window& window) {
     widget->labelcolor(ColorOf(user::Look().text));
 }
 
+// The icon the program shows for its minimised window becomes the window manager's icon.
+void SetWindowIcon(DialogWindow* dialog, const user::Window& window) {
+    const auto icon = reinterpret_cast<HICON>(SendMessage(window.handle, WM_QUERYDRAGICON, 0, 0));
+    if (const gdi::IconObject* object = gdi::Get<gdi::IconObject>(icon)) {
+        const std::vector<uchar> rgba =
+            RgbaOf(object->image.pixels.data(), object->image.pixels.size());
+        const Fl_RGB_Image image(rgba.data(), object->image.width, object->image.height, 4);
+        dialog->icon(&image);
+    }
+}
+
 void Resync(ListBox* list, const user::Window& window) {
     list->clear();
     for (const user::ListItem& item : window.list.items) {
@@ -212,15 +229,20 @@ HWND HandleOf(const Fl_Widget* widget) {
     return widget ? reinterpret_cast<HWND>(widget->user_data()) : nullptr;
 }
 
-user::Window* WindowOf(const Fl_Widget* widget) { return user::Find(HandleOf(widget)); }
+user::Window* WindowOf(const Fl_Widget* widget) {
+    return user::Find(HandleOf(widget));
+}
 
 DialogWindow::DialogWindow(user::Window& window, int menuHeight)
     : Fl_Double_Window(window.rect.left, window.rect.top - menuHeight,
                        window.rect.right - window.rect.left,
                        window.rect.bottom - window.rect.top + menuHeight),
-      menuHeight_(menuHeight) {}
+      menuHeight_(menuHeight) {
+}
 
-DialogWindow* DialogWindow::Painting() { return g_painting; }
+DialogWindow* DialogWindow::Painting() {
+    return g_painting;
+}
 
 void DialogWindow::draw() {
     Fl_Double_Window::draw();
@@ -286,6 +308,9 @@ void Update(user::Window& window, user::Change change) {
                 dialog->show();
                 dialog->iconize();
             } else {
+                if (!dialog->shown()) {
+                    SetWindowIcon(dialog, window);
+                }
                 dialog->show();
             }
         } else {
@@ -295,7 +320,8 @@ void Update(user::Window& window, user::Change change) {
     case user::Change::Geometry: {
         const RECT& r = window.rect;
         const int menu = dialog ? dialog->menuHeight() : 0;
-        const int top = dialog ? r.top - menu : r.top + static_cast<DialogWindow*>(widget->window())->menuHeight();
+        const int top = dialog ? r.top - menu
+                               : r.top + static_cast<DialogWindow*>(widget->window())->menuHeight();
         widget->resize(r.left, top, r.right - r.left, r.bottom - r.top + menu);
         break;
     }
@@ -318,7 +344,7 @@ void Update(user::Window& window, user::Change change) {
         if (list) {
             list->extent = window.list.horizontalExtent;
             const int range = std::max(0, list->extent - (list->w() - 2 - list->scrollbar_size()));
-            list->hposition(std::min(list->hposition(), range));   // the toolkit does not clamp
+            list->hposition(std::min(list->hposition(), range)); // the toolkit does not clamp
             list->redraw();
         }
         break;
@@ -329,13 +355,15 @@ void Update(user::Window& window, user::Change change) {
         Fl::flush();
         break;
     case user::Change::Enabled:
-        break;   // no greying: the dispatch filter drops the input
+        break; // no greying: the dispatch filter drops the input
     }
 }
 
 void InsertItem(user::Window& listBox, int index) {
     if (auto* list = static_cast<ListBox*>(WidgetOf(listBox))) {
-        list->insert(index + 1, cp1252::ToUtf8(listBox.list.items[static_cast<std::size_t>(index)].text).c_str());
+        list->insert(
+            index + 1,
+            cp1252::ToUtf8(listBox.list.items[static_cast<std::size_t>(index)].text).c_str());
         list->value(listBox.list.curSel + 1);
     }
 }

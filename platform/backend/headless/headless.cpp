@@ -51,8 +51,9 @@ public:
     user::FontMetrics Metrics(const user::FontSpec& spec) override {
         const int width = CharWidth(spec);
         const int descent = spec.pixelHeight * 2 / 13;
-        return {spec.pixelHeight, spec.pixelHeight - descent, descent, spec.pixelHeight * 2 / 13,
-                width, 2 * width};
+        return {
+            spec.pixelHeight, spec.pixelHeight - descent, descent, spec.pixelHeight * 2 / 13, width,
+            2 * width};
     }
     int TextWidth(const user::FontSpec& spec, std::string_view ansi) override {
         return static_cast<int>(ansi.size()) * CharWidth(spec);
@@ -64,7 +65,9 @@ public:
                            request.owner, answer});
         return answer;
     }
-    void Beep(UINT type) override { events_.push_back({Event::Kind::Beep, type, {}, {}, nullptr, 0}); }
+    void Beep(UINT type) override {
+        events_.push_back({Event::Kind::Beep, type, {}, {}, nullptr, 0});
+    }
     BOOL OpenHelp(std::string_view helpFile) override {
         events_.push_back({Event::Kind::Help, 0, std::string(helpFile), {}, nullptr, 0});
         return TRUE;
@@ -100,25 +103,39 @@ HeadlessBackend& Backend() {
 
 } // namespace
 
-void Install() { user::Install(std::make_unique<HeadlessBackend>()); }
+void Install() {
+    user::Install(std::make_unique<HeadlessBackend>());
+}
 
-const std::vector<Event>& Events() { return Backend().events_; }
+const std::vector<Event>& Events() {
+    return Backend().events_;
+}
 void ClearEvents() {
     Backend().events_.clear();
     Backend().drawings_.clear();
 }
-const std::vector<Drawing>& Drawings() { return Backend().drawings_; }
-void SetResponder(Responder responder) { Backend().responder_ = std::move(responder); }
-void SetIdle(std::function<void()> idle) { Backend().idle_ = std::move(idle); }
+const std::vector<Drawing>& Drawings() {
+    return Backend().drawings_;
+}
+void SetResponder(Responder responder) {
+    Backend().responder_ = std::move(responder);
+}
+void SetIdle(std::function<void()> idle) {
+    Backend().idle_ = std::move(idle);
+}
 
 void SetTicks(DWORD ticks) {
     Backend().manualClock_ = true;
     Backend().ticks_ = ticks;
 }
 
-void AdvanceTicks(DWORD milliseconds) { SetTicks(Backend().ticks_ + milliseconds); }
+void AdvanceTicks(DWORD milliseconds) {
+    SetTicks(Backend().ticks_ + milliseconds);
+}
 
-BOOL Click(HWND button) { return user::PostInput(button, user::UM_CLICKED, 0, 0); }
+BOOL Click(HWND button) {
+    return user::PostInput(button, user::UM_CLICKED, 0, 0);
+}
 BOOL SelectItem(HWND listBox, int index) {
     return user::PostInput(listBox, user::UM_SELECT, static_cast<WPARAM>(index), 0);
 }
@@ -131,7 +148,9 @@ BOOL ChooseMenu(HWND window, UINT command) {
 BOOL PressKey(HWND window, UINT virtualKey) {
     return user::PostInput(window, WM_KEYDOWN, virtualKey, 0);
 }
-BOOL CloseWindow(HWND window) { return user::PostInput(window, WM_CLOSE, 0, 0); }
+BOOL CloseWindow(HWND window) {
+    return user::PostInput(window, WM_CLOSE, 0, 0);
+}
 
 } // namespace kettrix::headless
 

@@ -16,8 +16,8 @@ void Install();
 // What a user would have seen or heard, in order.
 struct Event {
     enum class Kind { Beep, MessageBox, Help } kind;
-    UINT type;              // beep or message box type
-    std::string text;       // message boxes: Windows-1252; help: the help file
+    UINT type;        // beep or message box type
+    std::string text; // message boxes: Windows-1252; help: the help file
     std::string caption;
     HWND owner;
     int answer;

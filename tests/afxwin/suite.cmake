@@ -1,0 +1,1 @@
+kettrix_test_suite(afxwin kettrix_platform kettrix_backend_headless)
