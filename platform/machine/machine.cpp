@@ -94,8 +94,10 @@ Location Machine::Locate(const DosPath& path, bool allowMissing) const {
         fs::path host = folder / name;
         struct stat st;
         bool isLink = false;
+        bool haveStat = false;   // st describes host itself (not a link to it)
         if (lstat(host.c_str(), &st) == 0) {
             isLink = S_ISLNK(st.st_mode);
+            haveStat = !isLink;
         } else {
             const auto listing = HostDirectory::Cached(folder);
             const HostEntry* entry = listing ? listing->Find(name) : nullptr;
@@ -120,7 +122,8 @@ Location Machine::Locate(const DosPath& path, bool allowMissing) const {
             }
             host = target;
         }
-        if (stat(host.c_str(), &st) != 0 || (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))) {
+        if ((!haveStat && stat(host.c_str(), &st) != 0) ||
+            (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))) {
             location.error = last ? kFileNotFound : kPathNotFound;
             return location;
         }
