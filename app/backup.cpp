@@ -63,7 +63,7 @@ CString FreeNumberedName(LPCSTR pszTarget) {
     }
     for (int n = 1; n <= 9999; ++n) {
         char szNumber[8];
-        std::snprintf(szNumber, sizeof szNumber, "~%d", n);
+        std::snprintf(szNumber, sizeof szNumber, "_%d", n);
         const int nKeep = 8 - static_cast<int>(std::strlen(szNumber));
         const CString strCandidate =
             strDir + strName.Left(std::min(nKeep, strName.GetLength())) + szNumber + strExt;

@@ -9,5 +9,5 @@
 BOOL BackupFile(LPCSTR pszSource, LPCSTR pszTarget);
 
 // The free name an earlier backup at pszTarget moves to: the extension is kept and the name's
-// end becomes a number, as in SAVE\COMMD~12.DLL; empty when no number up to 9999 is free.
+// end becomes a number, as in SAVE\COMMD_12.DLL; empty when no number up to 9999 is free.
 CString FreeNumberedName(LPCSTR pszTarget);
