@@ -88,8 +88,7 @@ int RunDelete(const std::vector<std::string>& args) {
         std::fprintf(stderr, "kettrix delete: HYPERLINK.HYP could not be written\n");
         return kExitFailed;
     }
-    std::printf("deleted %s; backup in %s\n", dosPath->c_str(),
-                static_cast<LPCSTR>(g_strSaveDir));
+    std::printf("deleted %s\n", dosPath->c_str());
     return kExitOk;
 }
 
