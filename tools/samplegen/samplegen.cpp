@@ -1,13 +1,16 @@
 // Writes the sample Windows tree of the default machine: a few NE programs and libraries of our
 // own making that use one another, a plain DOS program and some other files, so that a first
 // start shows real modules and links.
-//   kettrix_samplegen <folder>      the folder becomes drive C:'s content
+//   kettrix_samplegen <folder> <help text>   the folder becomes drive C:'s content; the help
+//                                            text (UTF-8) becomes KETTRIX\KETTSCAN.HLP
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/user/cp1252.h"
 #include "tools/nebuilder/ne_builder.h"
 
 namespace {
@@ -63,11 +66,17 @@ std::string BuildModule(const SampleModule& sample) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kettrix_samplegen <folder>\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: kettrix_samplegen <folder> <help text>\n");
         return 2;
     }
     const fs::path root = argv[1];
+    std::ifstream help(argv[2], std::ios::binary);
+    const std::string helpText(std::istreambuf_iterator<char>(help), {});
+    if (!help && !help.eof()) {
+        std::fprintf(stderr, "kettrix_samplegen: cannot read %s\n", argv[2]);
+        return 1;
+    }
     try {
         fs::remove_all(root);
         for (const SampleModule& sample : kModules) {
@@ -77,7 +86,8 @@ int main(int argc, char** argv) {
         Write(root / "PROGRAMM/BUCHHALT/LIESMICH.TXT",
               "Beispielprogramm der Kettrix-Beispielsammlung.\r\n");
         Write(root / "WINDOWS/WIN.INI", "[windows]\r\nload=\r\nrun=\r\n");
-        fs::create_directories(root / "KETTRIX");
+        // The program's help file: its path with .HLP, a text in the program's character set.
+        Write(root / "KETTRIX/KETTSCAN.HLP", kettrix::cp1252::FromUtf8(helpText));
         Write(fs::path(root.string() + ".stamp"), "");
     } catch (const fs::filesystem_error& e) {
         std::fprintf(stderr, "kettrix_samplegen: %s\n", e.what());
