@@ -17,7 +17,7 @@ namespace {
 
 class HelpWindow : public Fl_Double_Window {
 public:
-    HelpWindow() : Fl_Double_Window(560, 420), m_display(0, 0, 560, 420) {
+    HelpWindow() : Fl_Double_Window(720, 480), m_display(0, 0, 720, 480) {
         m_display.buffer(&m_buffer);
         m_display.textfont(FL_HELVETICA);
         m_display.textsize(13);
