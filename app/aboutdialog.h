@@ -9,8 +9,8 @@ public:
     explicit CAboutDialog(CWnd* pParent = nullptr);
     ~CAboutDialog() override;
 
-    CStatic m_ctlPicture;        // 1016: the place and size of the picture
-    CDC m_dcPicture;             // holds the bitmap while the dialog is open
+    CStatic m_ctlPicture; // 1016: the place and size of the picture
+    CDC m_dcPicture;      // holds the bitmap while the dialog is open
     CBitmap m_bmpPicture;
     HBITMAP m_hOldBitmap = nullptr;
     BITMAP m_bmInfo{};

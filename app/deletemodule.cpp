@@ -4,8 +4,8 @@
 #include "app/backup.h"
 #include "app/globals.h"
 #include "app/resource.h"
-#include "platform/win16.h"
 #include "linkdb/hyperlinklist.h"
+#include "platform/win16.h"
 
 BOOL DeleteModuleWithBackup(LPCSTR pszPath) {
     const CString strPath = pszPath;

@@ -5,7 +5,8 @@
 #include "app/resource.h"
 #include "module/nemodule.h"
 
-CFileInfoDialog::CFileInfoDialog(CWnd* pParent) : CDialog(IDD_FILEINFO, pParent) {}
+CFileInfoDialog::CFileInfoDialog(CWnd* pParent) : CDialog(IDD_FILEINFO, pParent) {
+}
 
 CFileInfoDialog::~CFileInfoDialog() = default;
 

@@ -11,8 +11,8 @@ public:
 
     CString m_strModuleName;
     CString m_strDescription;
-    CStatic m_ctlModuleName;   // 1014
-    CStatic m_ctlDescription;  // 1015
+    CStatic m_ctlModuleName;  // 1014
+    CStatic m_ctlDescription; // 1015
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -30,7 +30,8 @@ ON_LBN_DBLCLK(IDC_USES, OnDblClkUses)
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CMainDialog::CMainDialog(CWnd* pParent) : CDialog(IDD_MAIN, pParent) {}
+CMainDialog::CMainDialog(CWnd* pParent) : CDialog(IDD_MAIN, pParent) {
+}
 
 CMainDialog::~CMainDialog() = default;
 

@@ -13,11 +13,11 @@ public:
     // lower lists for it.
     void FillFileList();
 
-    CStatic m_ctlNotice2;  // 1002
-    CStatic m_ctlNotice1;  // 1001
-    CListBox m_lbUses;     // 1084 "Benutzt selbst:"
-    CListBox m_lbUsedBy;   // 1083 "Wird benutzt von:"
-    CListBox m_lbFiles;    // 1012 "Datei:"
+    CStatic m_ctlNotice2; // 1002
+    CStatic m_ctlNotice1; // 1001
+    CListBox m_lbUses;    // 1084 "Benutzt selbst:"
+    CListBox m_lbUsedBy;  // 1083 "Wird benutzt von:"
+    CListBox m_lbFiles;   // 1012 "Datei:"
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -28,9 +28,15 @@ bool Take(std::size_t& left) {
 
 namespace kettrix::crt {
 
-void FailNextFarAllocations(std::size_t count) { g_farFailures = count; }
-void FailReadsAfter(std::size_t calls) { g_readsLeft = calls; }
-void FailWritesAfter(std::size_t calls) { g_writesLeft = calls; }
+void FailNextFarAllocations(std::size_t count) {
+    g_farFailures = count;
+}
+void FailReadsAfter(std::size_t calls) {
+    g_readsLeft = calls;
+}
+void FailWritesAfter(std::size_t calls) {
+    g_writesLeft = calls;
+}
 
 void ResetFailures() {
     g_farFailures = 0;
@@ -48,8 +54,12 @@ bool TakeFarAllocationFailure() {
     return true;
 }
 
-bool TakeReadFailure() { return Take(g_readsLeft); }
-bool TakeWriteFailure() { return Take(g_writesLeft); }
+bool TakeReadFailure() {
+    return Take(g_readsLeft);
+}
+bool TakeWriteFailure() {
+    return Take(g_writesLeft);
+}
 
 } // namespace failures
 } // namespace kettrix::crt

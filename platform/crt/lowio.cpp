@@ -22,19 +22,13 @@ int dos_open(LPCSTR path, int oflag, int pmode) {
         errno = EACCES;
         return -1;
     }
-    int flags = O_CLOEXEC;
-    switch (oflag & (_O_WRONLY | _O_RDWR)) {
-    case _O_WRONLY: flags |= O_WRONLY; break;
-    case _O_RDWR: flags |= O_RDWR; break;
-    default: flags |= O_RDONLY;
-    }
+    int flags = O_CLOEXEC | ((oflag & _O_RDWR) ? O_RDWR : O_RDONLY);
     flags |= creating ? O_CREAT : 0;
     flags |= (oflag & _O_TRUNC) ? O_TRUNC : 0;
-    flags |= (oflag & _O_EXCL) ? O_EXCL : 0;
     // A read-only file stays closed to writing whoever runs the program, as on DOS.
     struct stat st;
-    if ((flags & (O_WRONLY | O_RDWR)) && location.exists &&
-        stat(location.host.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0) {
+    if ((flags & O_RDWR) && location.exists && stat(location.host.c_str(), &st) == 0 &&
+        (st.st_mode & S_IWUSR) == 0) {
         errno = EACCES;
         return -1;
     }

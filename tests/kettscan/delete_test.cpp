@@ -112,9 +112,10 @@ class DeleteCopyFailureTest : public DeleteTest,
 TEST_P(DeleteCopyFailureTest, ShowsWhyAsksAgainAndKeepsTheFileOnNo) {
     GetParam().arrange(m_machine);
     PressDelete({IDYES, IDOK, IDNO});
-    EXPECT_THAT(SeenSince(),
-                ElementsAre(Box(IDS_CONFIRMDELETE, kQuestion, kUnused), StopBeep(),
-                            Box(GetParam().nIDS, kStop, GetParam().pszPath), QuestionBeep(), Box(IDS_BACKUPFAILED, kQuestion)));
+    EXPECT_THAT(SeenSince(), ElementsAre(Box(IDS_CONFIRMDELETE, kQuestion, kUnused), StopBeep(),
+                                         Box(GetParam().nIDS, kStop, GetParam().pszPath),
+                                         QuestionBeep(), Box(IDS_BACKUPFAILED, kQuestion)));
+    EXPECT_THAT(Captions(), ::testing::Each(std::string("Kettrix v1.0")));
     ExpectUntouched();
     EXPECT_EQ(HostExists(kBackup), GetParam().partialBackupStays);
 }
@@ -129,7 +130,9 @@ const CopyFailure kCopyFailures[] = {
     {"NoMemory", [](kettrix::testing::TempMachine&) { kettrix::crt::FailNextFarAllocations(8); },
      IDS_NOMEMORY, nullptr, false},
     {"BackupCannotBeCreated",
-     [](kettrix::testing::TempMachine& m) { std::filesystem::remove_all(m.Host('C', "KETTRIX/SAVE")); },
+     [](kettrix::testing::TempMachine& m) {
+         std::filesystem::remove_all(m.Host('C', "KETTRIX/SAVE"));
+     },
      IDS_CREATEFAILED, kBackup, false},
     {"ReadError", [](kettrix::testing::TempMachine&) { kettrix::crt::FailReadsAfter(0); },
      IDS_READERROR, kUnused, true},
@@ -142,11 +145,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, DeleteCopyFailureTest, ::testing::ValuesIn(kCopyF
 TEST_F(DeleteTest, AVanishedSourceShowsOpenFailureAndOnYesTheDeletionFailure) {
     std::filesystem::remove(m_machine.Host('C', "APPS/UNUSED.DLL"));
     PressDelete({IDYES, IDOK, IDYES, IDOK});
-    EXPECT_THAT(SeenSince(),
-                ElementsAre(Box(IDS_CONFIRMDELETE, kQuestion, kUnused), StopBeep(),
-                            Box(IDS_OPENFAILED, kStop, kUnused), QuestionBeep(),
-                            Box(IDS_BACKUPFAILED, kQuestion), StopBeep(),
-                            Box(IDS_DELETEFAILED, kStop)));
+    EXPECT_THAT(SeenSince(), ElementsAre(Box(IDS_CONFIRMDELETE, kQuestion, kUnused), StopBeep(),
+                                         Box(IDS_OPENFAILED, kStop, kUnused), QuestionBeep(),
+                                         Box(IDS_BACKUPFAILED, kQuestion), StopBeep(),
+                                         Box(IDS_DELETEFAILED, kStop)));
     // Record and lists stay as they were.
     EXPECT_TRUE(InList(kUnused));
     EXPECT_TRUE(InSavedList(kUnused));
@@ -218,8 +220,11 @@ TEST_P(BackupCopyTest, CopiesEveryByte) {
 }
 
 const CopyCase kCopyCases[] = {
-    {"Empty", 0, 0},          {"ExactlyOneBuffer", 8192, 0}, {"SeveralBuffers", 20000, 0},
-    {"SmallerBuffer", 7168 * 2 + 1, 1}, {"SmallestBuffer", 3000, 7},
+    {"Empty", 0, 0},
+    {"ExactlyOneBuffer", 8192, 0},
+    {"SeveralBuffers", 20000, 0},
+    {"SmallerBuffer", 7168 * 2 + 1, 1},
+    {"SmallestBuffer", 3000, 7},
 };
 INSTANTIATE_TEST_SUITE_P(Sizes, BackupCopyTest, ::testing::ValuesIn(kCopyCases),
                          [](const auto& info) { return std::string(info.param.name); });

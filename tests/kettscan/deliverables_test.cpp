@@ -39,10 +39,10 @@ TEST(DeliverablesTest, KettscanNeedsLibfgutilForGetDriveTypeExAlone) {
     const std::string kettscan = (kBin / "kettscan").string();
     EXPECT_NE(Output("readelf -d " + kettscan).find("Shared library: [libfgutil.so]"),
               std::string::npos);
-    const auto exported =
-        Words(Output("nm -D --defined-only " + (kBin / "libfgutil.so").string() +
-                     " | awk '{print $3}'"));
-    const auto undefined = Words(Output("nm -D --undefined-only " + kettscan + " | awk '{print $2}'"));
+    const auto exported = Words(
+        Output("nm -D --defined-only " + (kBin / "libfgutil.so").string() + " | awk '{print $3}'"));
+    const auto undefined =
+        Words(Output("nm -D --undefined-only " + kettscan + " | awk '{print $2}'"));
     std::set<std::string> fromFgutil;
     for (const std::string& name : undefined) {
         if (exported.count(name)) {
@@ -62,9 +62,9 @@ TEST(DeliverablesTest, KettscanDoesNotStartWithoutLibfgutil) {
             fs::copy(entry.path(), dir / name);
         }
     }
-    const std::string out = Output("KETTRIX_BACKEND=headless KETTRIX_PREFIX=" +
-                                   machine.prefix().string() + " " + (dir / "kettscan").string() +
-                                   "; echo exit=$?");
+    const std::string out =
+        Output("KETTRIX_BACKEND=headless KETTRIX_PREFIX=" + machine.prefix().string() + " " +
+               (dir / "kettscan").string() + "; echo exit=$?");
     EXPECT_NE(out.find("libfgutil.so"), std::string::npos) << out;
     EXPECT_NE(out.find("exit=127"), std::string::npos) << out;
     // Nothing of the program ran: no SAVE was made.

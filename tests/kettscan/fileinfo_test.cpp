@@ -63,8 +63,8 @@ TEST_F(FileInfoTest, AnEntryOfTheLowerListsShowsThatModule) {
     kettrix::headless::SelectItem(GetDlgItem(m_main.m_hWnd, IDC_FILES), 0); // APP.EXE
     Pump();
     DoubleClick(IDC_USES, 0);
-    EXPECT_THAT(m_shown, ElementsAre(Shown{"APPMOD", "The application"},
-                                     Shown{"LIB", "Shared routines"}));
+    EXPECT_THAT(m_shown,
+                ElementsAre(Shown{"APPMOD", "The application"}, Shown{"LIB", "Shared routines"}));
 }
 
 TEST_F(FileInfoTest, APlainDosProgramShowsBothLinesEmpty) {

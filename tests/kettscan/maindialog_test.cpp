@@ -30,7 +30,9 @@ protected:
         g_pMainDialog = &m_main;
     }
     HWND List(int nID) const { return GetDlgItem(m_main.m_hWnd, nID); }
-    int Selected() const { return static_cast<int>(SendMessage(List(IDC_FILES), LB_GETCURSEL, 0, 0)); }
+    int Selected() const {
+        return static_cast<int>(SendMessage(List(IDC_FILES), LB_GETCURSEL, 0, 0));
+    }
     void Select(const std::string& path) {
         const auto entries = Entries(List(IDC_FILES));
         const auto at = std::find(entries.begin(), entries.end(), path) - entries.begin();
@@ -97,9 +99,8 @@ TEST_F(MainDialogTest, RebuildAndUpdateFromTheMenuRefillAndSelectTheFirstEntry) 
 TEST_F(MainDialogTest, ExitFromTheMenuEndsTheModalRunWithOne) {
     CMainDialog main;
     g_pMainDialog = &main;
-    kettrix::headless::SetIdle([] {
-        kettrix::headless::ChooseMenu(FindWindow(nullptr, "Kettrix v1.0"), ID_FILE_EXIT);
-    });
+    kettrix::headless::SetIdle(
+        [] { kettrix::headless::ChooseMenu(FindWindow(nullptr, "Kettrix v1.0"), ID_FILE_EXIT); });
     EXPECT_EQ(main.DoModal(), 1);
 }
 

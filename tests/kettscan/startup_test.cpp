@@ -100,10 +100,10 @@ TEST_F(StartupTest, ASaveThatCanNeitherBeEnteredNorCreatedIsReportedAndStartUpGo
     m_machine.WriteFile('C', "KETTRIX/SAVE", "a file in the way");
     m_answers = {IDOK, IDNO};
     theApp.InitPaths();
-    EXPECT_THAT(SeenSince(), ElementsAre(StopBeep(),
-                                         Box(IDS_CREATEPATHFAILED, MB_OK | MB_ICONSTOP,
-                                             "C:\\KETTRIX\\SAVE"),
-                                         QuestionBeep(), Box(IDS_LISTMISSING, kQuestion)));
+    EXPECT_THAT(SeenSince(),
+                ElementsAre(StopBeep(),
+                            Box(IDS_CREATEPATHFAILED, MB_OK | MB_ICONSTOP, "C:\\KETTRIX\\SAVE"),
+                            QuestionBeep(), Box(IDS_LISTMISSING, kQuestion)));
     EXPECT_EQ(std::string(g_strSaveDir), "C:\\KETTRIX\\SAVE\\");
     EXPECT_NE(g_pHyperLinks, nullptr);
     EXPECT_THAT(Captions(), ElementsAre("Kettrix v1.0", "Kettrix v1.0"));

@@ -48,8 +48,9 @@ BOOL ShowHelp(std::string_view helpFile) {
     std::ifstream in(location.host, std::ios::binary);
     const std::string name = dosPath.substr(dosPath.find_last_of('\\') + 1);
     if (location.error != machine::kNoError || location.isDirectory || !in) {
-        window->Show("Hilfe - " + cp1252::ToUtf8(name),
-                     "Die Hilfedatei\n" + cp1252::ToUtf8(dosPath) + "\nkann nicht geöffnet werden.");
+        window->Show("Hilfe - " + cp1252::ToUtf8(name), "Die Hilfedatei\n" +
+                                                            cp1252::ToUtf8(dosPath) +
+                                                            "\nkann nicht geöffnet werden.");
         return FALSE;
     }
     const std::string text(std::istreambuf_iterator<char>(in), {});
