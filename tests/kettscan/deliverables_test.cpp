@@ -1,6 +1,5 @@
 // The built program: linked against libfgutil.so for GETDRIVETYPEEX alone, and not starting
 // without it.
-#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -14,18 +13,6 @@ namespace fs = std::filesystem;
 
 const fs::path kBin = fs::path(KETTRIX_BINARY_DIR) / "bin";
 
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(("(" + command + ") 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) {
-            out.append(buffer, n);
-        }
-        pclose(pipe);
-    }
-    return out;
-}
-
 std::set<std::string> Words(const std::string& text) {
     std::set<std::string> words;
     std::istringstream in(text);
@@ -37,12 +24,12 @@ std::set<std::string> Words(const std::string& text) {
 
 TEST(DeliverablesTest, KettscanNeedsLibfgutilForGetDriveTypeExAlone) {
     const std::string kettscan = (kBin / "kettscan").string();
-    EXPECT_NE(Output("readelf -d " + kettscan).find("Shared library: [libfgutil.so]"),
+    EXPECT_NE(ShellOutput("readelf -d " + kettscan).find("Shared library: [libfgutil.so]"),
               std::string::npos);
-    const auto exported = Words(
-        Output("nm -D --defined-only " + (kBin / "libfgutil.so").string() + " | awk '{print $3}'"));
+    const auto exported = Words(ShellOutput(
+        "nm -D --defined-only " + (kBin / "libfgutil.so").string() + " | awk '{print $3}'"));
     const auto undefined =
-        Words(Output("nm -D --undefined-only " + kettscan + " | awk '{print $2}'"));
+        Words(ShellOutput("nm -D --undefined-only " + kettscan + " | awk '{print $2}'"));
     std::set<std::string> fromFgutil;
     for (const std::string& name : undefined) {
         if (exported.count(name)) {
@@ -63,8 +50,8 @@ TEST(DeliverablesTest, KettscanDoesNotStartWithoutLibfgutil) {
         }
     }
     const std::string out =
-        Output("KETTRIX_BACKEND=headless KETTRIX_PREFIX=" + machine.prefix().string() + " " +
-               (dir / "kettscan").string() + "; echo exit=$?");
+        ShellOutput("KETTRIX_BACKEND=headless KETTRIX_PREFIX=" + machine.prefix().string() + " " +
+                    (dir / "kettscan").string() + "; echo exit=$?");
     EXPECT_NE(out.find("libfgutil.so"), std::string::npos) << out;
     EXPECT_NE(out.find("exit=127"), std::string::npos) << out;
     // Nothing of the program ran: no SAVE was made.

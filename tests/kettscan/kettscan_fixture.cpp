@@ -1,6 +1,7 @@
 // The shell tests' machine, answers and views.
 #include "tests/kettscan/kettscan_fixture.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -137,6 +138,18 @@ std::vector<std::string> Entries(HWND hList) {
         entries.emplace_back(text);
     }
     return entries;
+}
+
+std::string ShellOutput(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(("(" + command + ") 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) {
+            out.append(buffer, n);
+        }
+        pclose(pipe);
+    }
+    return out;
 }
 
 std::string TextOf(HWND hWnd) {

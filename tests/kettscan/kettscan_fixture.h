@@ -59,5 +59,7 @@ protected:
 void Pump();
 // The entries of a list box, in their order.
 std::vector<std::string> Entries(HWND hList);
+// What a shell command prints on standard output and standard error together.
+std::string ShellOutput(const std::string& command);
 // The text of a window.
 std::string TextOf(HWND hWnd);

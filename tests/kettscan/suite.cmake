@@ -3,4 +3,4 @@
 # kettrix delete command are tested on the built binaries.
 kettrix_test_suite(kettscan kettrix_app kettrix_backend_headless)
 target_sources(kettscan_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/kettscan_fixture.cpp)
-add_dependencies(kettscan_tests kettscan kettrix)
+add_dependencies(kettscan_tests kettscan kettrix kettrix_sample)
