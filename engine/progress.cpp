@@ -2,6 +2,7 @@
 #include "engine/progress.h"
 
 #include "app/mainwindow.h"
+#include "linkdb/hyperlinklist.h"
 
 CRunProgress::CRunProgress() : m_pDlg(new CWaitDialog) {
     // Without its window the run goes on unseen; the object is ours to delete then.
@@ -58,4 +59,11 @@ void ShowDetailLine(CWaitDialog* pDlg, LPCSTR pszText) {
     if (CWnd* pLine = pDlg ? pDlg->GetDlgItem(IDC_DETAIL) : nullptr) {
         pLine->SetWindowText(pszText);
     }
+}
+
+void DiscardRun(CHyperLinkList& list, CRunProgress& progress) {
+    list.m_mapRefs.RemoveAll();
+    list.Empty();
+    progress.Close();
+    list.Load();
 }

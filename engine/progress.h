@@ -6,6 +6,8 @@
 #include "app/resource.h"
 #include "app/waitdialog.h"
 
+class CHyperLinkList;
+
 class CRunProgress {
 public:
     CRunProgress();
@@ -30,3 +32,7 @@ private:
 
 // The detail line of a run's dialog; nothing when there is no dialog.
 void ShowDetailLine(CWaitDialog* pDlg, LPCSTR pszText);
+
+// Ends a run whose work must not be kept: the list is emptied, the dialog closed and the list
+// read back from HYPERLINK.HYP.
+void DiscardRun(CHyperLinkList& list, CRunProgress& progress);

@@ -22,9 +22,7 @@ void CHyperLinkList::Rebuild() {
         [&](LPCSTR pszPattern) { return ScanDirectory(pszPattern, progress.Dialog()); });
     if (g_bAbort) {
         g_bAbort = 0;
-        Empty();
-        progress.Close();
-        Load();
+        DiscardRun(*this, progress);
         return;
     }
     if (TakeRecordLimitNote()) {
@@ -37,9 +35,7 @@ void CHyperLinkList::Rebuild() {
     if (!buffer.Obtained()) {
         ReportNoWorkBuffer();
         // A list without links must not reach the file through a later save: keep the file's.
-        Empty();
-        progress.Close();
-        Load();
+        DiscardRun(*this, progress);
         return;
     }
 
@@ -53,9 +49,7 @@ void CHyperLinkList::Rebuild() {
             g_bAbort = 0;
             m_mapRefs.RemoveAll();
             buffer.Release();
-            Empty();
-            progress.Close();
-            Load();
+            DiscardRun(*this, progress);
             return;
         }
         LinkReferences(*this, i);

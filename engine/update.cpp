@@ -95,9 +95,7 @@ void CHyperLinkList::Update() {
     if (!buffer.Obtained()) {
         ReportNoWorkBuffer();
         // Removals and unanalysed records must not reach the file through a later save.
-        Empty();
-        progress.Close();
-        Load();
+        DiscardRun(*this, progress);
         return;
     }
 
@@ -112,10 +110,7 @@ void CHyperLinkList::Update() {
         if (g_bAbort) {
             g_bAbort = 0;
             buffer.Release();
-            Empty();
-            m_mapRefs.RemoveAll();
-            progress.Close();
-            Load();
+            DiscardRun(*this, progress);
             return;
         }
         LinkReferences(*this, i);

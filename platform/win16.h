@@ -10,5 +10,4 @@
 #include "platform/kernel/localmem.h"
 #include "platform/kernel/system.h"
 #include "platform/kernel/wintypes.h"
-#include "platform/user/cursor.h"
 #include "platform/user/user.h"

@@ -127,9 +127,12 @@ int AfxWinMain(HINSTANCE hInstance) {
     return app->Run();
 }
 
+// Owned by the main window or else the active one, so that the window whose handler asks is
+// disabled until the answer comes.
 int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT) {
     CWnd* main = AfxGetMainWnd();
-    return ::MessageBox(main ? main->m_hWnd : nullptr, lpszText, AfxGetAppName(), nType);
+    return ::MessageBox(main ? main->m_hWnd : ::GetActiveWindow(), lpszText, AfxGetAppName(),
+                        nType);
 }
 
 int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp) {

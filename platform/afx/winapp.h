@@ -57,7 +57,7 @@ BOOL AfxWinInit(HINSTANCE hInstance);
 // The framework's start: init, InitInstance, and the message loop when it returns TRUE.
 int AfxWinMain(HINSTANCE hInstance);
 
-// The caption is the application's title; the owner the main window, if any.
+// The caption is the application's title; the owner the main window, else the active window.
 int AfxMessageBox(LPCSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = (UINT)-1);
 // String nIDS with its "%1" replaced by lpsz1.

@@ -79,6 +79,7 @@ int dos_rmdir(LPCSTR path) {
     if (location.error != machine::kNoError || !location.isDirectory || location.path.IsRoot()) {
         return Fail(ENOENT);
     }
+    machine::Current().ForgetFolders();
     return rmdir(location.host.c_str()) == 0 ? 0 : -1;
 }
 
@@ -90,6 +91,7 @@ int dos_remove(LPCSTR path) {
     if (location.isDirectory) {
         return Fail(EACCES);
     }
+    machine::Current().ForgetFolders();
     return unlink(location.host.c_str()) == 0 ? 0 : -1;
 }
 
@@ -108,6 +110,7 @@ int dos_rename(LPCSTR oldPath, LPCSTR newPath) {
     if (to.isDirectory) {
         return Fail(EACCES);
     }
+    machine::Current().ForgetFolders();
     return std::rename(from.host.c_str(), to.host.c_str()) == 0 ? 0 : -1;
 }
 

@@ -1,4 +1,4 @@
-// Drawing: device contexts, fonts and their metrics, bitmaps, icons, cursors, system metrics.
+// Drawing: device contexts, fonts and their metrics, bitmaps, icons, system metrics.
 #pragma once
 
 #include "platform/user/handles.h"
@@ -6,10 +6,8 @@
 
 struct HDC__;
 struct HBITMAP__;
-struct HCURSOR__;
 using HDC = HDC__*;
 using HBITMAP = HBITMAP__*;
-using HCURSOR = HCURSOR__*;
 using HGDIOBJ = void*;
 
 constexpr int FW_NORMAL = 400;
@@ -100,11 +98,6 @@ inline LPCSTR IDI_QUESTION = MAKEINTRESOURCE(32514);
 HICON LoadIcon(HINSTANCE hInstance, LPCSTR lpIconName);
 BOOL DrawIcon(HDC hdc, int x, int y, HICON hIcon);
 HBITMAP LoadBitmap(HINSTANCE hInstance, LPCSTR lpBitmapName);
-
-inline LPCSTR IDC_ARROW = MAKEINTRESOURCE(32512);
-inline LPCSTR IDC_WAIT = MAKEINTRESOURCE(32514);
-HCURSOR LoadCursor(HINSTANCE hInstance, LPCSTR lpCursorName);
-HCURSOR SetCursor(HCURSOR hCursor);
 
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;

@@ -31,17 +31,13 @@ struct IconObject {
     Image image;
 };
 
-struct CursorObject {
-    bool wait;
-};
-
 struct DcObject {
     HWND window = nullptr; // null: a memory context
     HFONT font = nullptr;
     HBITMAP bitmap = nullptr; // memory contexts: the selected bitmap
 };
 
-using Object = std::variant<FontObject, BitmapObject, IconObject, CursorObject, DcObject>;
+using Object = std::variant<FontObject, BitmapObject, IconObject, DcObject>;
 
 void* Add(Object object);
 Object* Lookup(const void* handle);

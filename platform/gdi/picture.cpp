@@ -1,6 +1,5 @@
-// Icons and bitmaps from a program's resources or the system, cursors, system metrics.
+// Icons and bitmaps from a program's resources or the system, system metrics.
 #include <map>
-#include <utility>
 
 #include "platform/gdi/objects.h"
 #include "platform/gdi/sysicons.h"
@@ -34,23 +33,6 @@ HICON LoadIcon(HINSTANCE hInstance, LPCSTR lpIconName) {
 HBITMAP LoadBitmap(HINSTANCE hInstance, LPCSTR lpBitmapName) {
     const res::Picture* picture = res::FindBitmap(hInstance, IdOf(lpBitmapName));
     return picture ? static_cast<HBITMAP>(Add(BitmapObject{ImageOf(*picture)})) : nullptr;
-}
-
-HCURSOR LoadCursor(HINSTANCE, LPCSTR lpCursorName) {
-    static const HCURSOR arrow = static_cast<HCURSOR>(Add(CursorObject{false}));
-    static const HCURSOR wait = static_cast<HCURSOR>(Add(CursorObject{true}));
-    const UINT id = IdOf(lpCursorName);
-    return id == IdOf(IDC_WAIT) ? wait : id == IdOf(IDC_ARROW) ? arrow : nullptr;
-}
-
-HCURSOR SetCursor(HCURSOR hCursor) {
-    static HCURSOR current = LoadCursor(nullptr, IDC_ARROW);
-    const CursorObject* cursor = Get<CursorObject>(hCursor);
-    if (!cursor) {
-        return current;
-    }
-    user::Current().SetWaitCursor(cursor->wait);
-    return std::exchange(current, hCursor);
 }
 
 int GetSystemMetrics(int nIndex) {

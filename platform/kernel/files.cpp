@@ -92,6 +92,7 @@ HFILE OpenFile(LPCSTR lpFileName, OFSTRUCT* of, UINT wStyle) {
         return HFILE_ERROR;
     }
     if (wStyle & OF_DELETE) {
+        machine::Current().ForgetFolders();
         if (!location.exists || unlink(location.host.c_str()) != 0) {
             of->nErrCode = location.exists ? ErrorFromErrno(errno) : WORD{machine::kFileNotFound};
             return HFILE_ERROR;

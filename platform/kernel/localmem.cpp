@@ -1,6 +1,7 @@
 // Local memory blocks over the C heap, with a registry that catches bad handles and counts leaks.
 #include "platform/kernel/localmem.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -21,9 +22,10 @@ std::unordered_map<void*, BlockInfo>& Blocks() {
 }
 
 std::size_t g_allocationsLeft = std::numeric_limits<std::size_t>::max();
+std::size_t g_largestBlock = LOCAL_BLOCK_LIMIT;
 
 bool MayAllocate(UINT bytes) {
-    if (bytes > LOCAL_BLOCK_LIMIT || g_allocationsLeft == 0) {
+    if (bytes > g_largestBlock || g_allocationsLeft == 0) {
         return false;
     }
     if (g_allocationsLeft != std::numeric_limits<std::size_t>::max()) {
@@ -47,8 +49,12 @@ std::size_t LiveBlocks() {
 void FailAfter(std::size_t successes) {
     g_allocationsLeft = successes;
 }
+void LimitBlockSize(std::size_t largest) {
+    g_largestBlock = std::min(largest, LOCAL_BLOCK_LIMIT);
+}
 void ResetFailures() {
     g_allocationsLeft = std::numeric_limits<std::size_t>::max();
+    g_largestBlock = LOCAL_BLOCK_LIMIT;
 }
 
 } // namespace kettrix::localmem

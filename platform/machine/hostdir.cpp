@@ -177,9 +177,15 @@ std::shared_ptr<const HostDirectory> HostDirectory::Read(const fs::path& folder)
     return directory;
 }
 
-std::shared_ptr<const HostDirectory> HostDirectory::Cached(const fs::path& folder) {
+std::shared_ptr<const HostDirectory> HostDirectory::Cached(const fs::path& folder,
+                                                           const struct stat* folderStat) {
     struct stat st;
-    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (folderStat) {
+        st = *folderStat;
+    } else if (stat(folder.c_str(), &st) != 0) {
+        return nullptr;
+    }
+    if (!S_ISDIR(st.st_mode)) {
         return nullptr;
     }
     {

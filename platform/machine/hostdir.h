@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 namespace kettrix::machine {
@@ -27,7 +28,9 @@ public:
     static std::shared_ptr<const HostDirectory> Read(const std::filesystem::path& folder);
     // The last reading while the folder's entries have not changed; for name lookups only,
     // as sizes and attributes of the entries may have changed since.
-    static std::shared_ptr<const HostDirectory> Cached(const std::filesystem::path& folder);
+    // folderStat, when the caller has just taken it, saves taking it again.
+    static std::shared_ptr<const HostDirectory> Cached(const std::filesystem::path& folder,
+                                                       const struct stat* folderStat = nullptr);
 
     // Sorted by DOS name, which is the order the directory search returns.
     const std::vector<HostEntry>& entries() const { return m_entries; }

@@ -86,9 +86,22 @@ Location Machine::Locate(const DosPath& path, bool allowMissing) const {
         location.error = kPathNotFound;
         return location;
     }
+    if (allowMissing) {
+        ForgetFolders();
+    }
     fs::path folder = *root;
     std::vector<fs::path> visited{folder};
-    for (std::size_t i = 0; i < path.names.size(); ++i) {
+    std::size_t first = 0;
+    struct stat folderStat;
+    bool haveFolderStat = false;
+    const std::string parentKey = path.names.size() > 1 ? path.Parent().ToString() : std::string();
+    if (const KnownFolder* known = parentKey.empty() ? nullptr : FindKnownFolder(parentKey, &folderStat)) {
+        haveFolderStat = true;
+        folder = known->host;
+        visited = known->chain;
+        first = path.names.size() - 1;
+    }
+    for (std::size_t i = first; i < path.names.size(); ++i) {
         const bool last = i + 1 == path.names.size();
         const std::string& name = path.names[i];
         fs::path host = folder / name;
@@ -99,7 +112,7 @@ Location Machine::Locate(const DosPath& path, bool allowMissing) const {
             isLink = S_ISLNK(st.st_mode);
             haveStat = !isLink;
         } else {
-            const auto listing = HostDirectory::Cached(folder);
+            const auto listing = HostDirectory::Cached(folder, haveFolderStat ? &folderStat : nullptr);
             const HostEntry* entry = listing ? listing->Find(name) : nullptr;
             if (!entry) {
                 if (last && allowMissing) {
@@ -134,6 +147,11 @@ Location Machine::Locate(const DosPath& path, bool allowMissing) const {
             }
             folder = host;
             visited.push_back(host);
+            folderStat = st;
+            haveFolderStat = true;
+            if (i + 2 == path.names.size()) {
+                RememberFolder(parentKey, folder, visited, st);
+            }
             continue;
         }
         location.chain = visited;
@@ -150,6 +168,29 @@ Location Machine::Locate(const DosPath& path, bool allowMissing) const {
     location.isDirectory = true;
     location.chain = visited;
     return location;
+}
+
+const Machine::KnownFolder* Machine::FindKnownFolder(const std::string& dosPath,
+                                                     struct stat* st) const {
+    const auto it = m_knownFolders.find(dosPath);
+    if (it == m_knownFolders.end()) {
+        return nullptr;
+    }
+    if (stat(it->second.host.c_str(), st) != 0 || !S_ISDIR(st->st_mode) ||
+        st->st_dev != it->second.device || st->st_ino != it->second.inode) {
+        m_knownFolders.erase(it);
+        return nullptr;
+    }
+    return &it->second;
+}
+
+void Machine::RememberFolder(const std::string& dosPath, const fs::path& host,
+                             const std::vector<fs::path>& chain, const struct stat& st) const {
+    constexpr std::size_t kLimit = 4096;
+    if (m_knownFolders.size() >= kLimit) {
+        m_knownFolders.clear();
+    }
+    m_knownFolders[dosPath] = KnownFolder{host, chain, st.st_dev, st.st_ino};
 }
 
 Machine& Current() {

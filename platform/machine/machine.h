@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/machine/config.h"
@@ -50,6 +52,10 @@ public:
     bool MayFollow(int drive, const std::filesystem::path& linkTarget,
                    const std::vector<std::filesystem::path>& visited) const;
 
+    // Forgets the folders remembered by Locate; every change of a folder's entries through the
+    // platform calls it, since new or vanished entries can move aliases.
+    void ForgetFolders() const { m_knownFolders.clear(); }
+
     // The canonical host folder of a drive, when it exists.
     std::optional<std::filesystem::path> DriveRoot(int drive) const;
 
@@ -58,7 +64,20 @@ public:
     std::optional<int> MountHostFolder(const std::filesystem::path& folder);
 
 private:
+    struct KnownFolder {
+        std::filesystem::path host;
+        std::vector<std::filesystem::path> chain;
+        dev_t device;
+        ino_t inode;
+    };
+    const KnownFolder* FindKnownFolder(const std::string& dosPath, struct stat* st) const;
+    void RememberFolder(const std::string& dosPath, const std::filesystem::path& host,
+                        const std::vector<std::filesystem::path>& chain, const struct stat& st) const;
+
     MachineConfig m_config;
+    // DOS folder path to its host folder, so that lookups of many files in one folder walk the
+    // path once. An entry counts only while the host folder is still the same inode.
+    mutable std::unordered_map<std::string, KnownFolder> m_knownFolders;
     std::array<std::optional<std::filesystem::path>, 26> m_roots;
     int m_currentDrive = 2;
     std::array<DosPath, 26> m_currentDirs;

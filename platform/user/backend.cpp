@@ -76,6 +76,10 @@ Backend& Current() {
     return *Slot();
 }
 
+Backend* Chosen() {
+    return Slot().get();
+}
+
 void Install(std::unique_ptr<Backend> backend) {
     Slot() = std::move(backend);
 }

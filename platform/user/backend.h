@@ -87,11 +87,16 @@ public:
     virtual BOOL OpenHelp(std::string_view /*helpFile*/) { return FALSE; }
     // A top-level window of another program with this caption, as a Foreign window.
     virtual HWND FindForeignWindow(std::string_view /*caption*/) { return nullptr; }
+    // The pop-up that other program keeps above its window, or null.
+    virtual HWND ForeignPopup(Window&) { return nullptr; }
 };
 
 // The backend in use; the first call chooses one: KETTRIX_BACKEND (fltk or headless), else
 // fltk when DISPLAY is set, else headless. Backends live in their own shared libraries.
 Backend& Current();
+// The backend if one is in use already, else null: for calls that need no window system
+// when no window exists (the cursor).
+Backend* Chosen();
 // Tests and tools choose explicitly, while no window exists; the previous backend is dropped.
 void Install(std::unique_ptr<Backend> backend);
 

@@ -14,9 +14,4 @@ BOOL EndDialog(HWND hDlg, int nResult);
 BOOL IsDialogMessage(HWND hDlg, LPMSG lpMsg);
 LRESULT DefDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 void MapDialogRect(HWND hDlg, LPRECT lpRect);
-void SetDlgItemText(HWND hDlg, int nIDDlgItem, LPCSTR lpString);
 LRESULT SendDlgItemMessage(HWND hDlg, int nIDDlgItem, UINT msg, WPARAM wParam, LPARAM lParam);
-
-// The value a dialog procedure keeps with its window (the framework keeps its object there).
-LPARAM GetDialogUserData(HWND hDlg);
-void SetDialogUserData(HWND hDlg, LPARAM data);

@@ -110,7 +110,6 @@ HWND CreateDialogFromTemplate(HINSTANCE hInst, const res::DialogTemplate& tpl, H
                             tpl.style & ~WS_VISIBLE, 0, nullptr, owner, RECT{});
     const HWND hDlg = dialog.handle;
     dialog.dialog.proc = proc;
-    dialog.dialog.instance = hInst;
     dialog.dialog.menu = tpl.menu ? res::FindMenu(hInst, tpl.menu) : nullptr;
     dialog.dialog.font = CreateDialogFont(tpl.pointSize, tpl.face);
     SetBaseUnits(dialog);
@@ -293,21 +292,6 @@ void MapDialogRect(HWND hDlg, LPRECT lpRect) {
     }
 }
 
-void SetDlgItemText(HWND hDlg, int nIDDlgItem, LPCSTR lpString) {
-    SetWindowText(GetDlgItem(hDlg, nIDDlgItem), lpString);
-}
-
 LRESULT SendDlgItemMessage(HWND hDlg, int nIDDlgItem, UINT msg, WPARAM wParam, LPARAM lParam) {
     return SendMessage(GetDlgItem(hDlg, nIDDlgItem), msg, wParam, lParam);
-}
-
-LPARAM GetDialogUserData(HWND hDlg) {
-    const Window* dialog = Find(hDlg);
-    return dialog ? dialog->dialog.userData : 0;
-}
-
-void SetDialogUserData(HWND hDlg, LPARAM data) {
-    if (Window* dialog = Find(hDlg)) {
-        dialog->dialog.userData = data;
-    }
 }

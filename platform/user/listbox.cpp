@@ -59,7 +59,6 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LB_RESETCONTENT:
         list.items.clear();
         list.curSel = -1;
-        list.topIndex = 0;
         Current().WindowChanged(window, Change::Items);
         return LB_OKAY;
     case LB_GETCOUNT:

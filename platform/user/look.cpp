@@ -20,11 +20,9 @@ BOOL Ctl3dRegister(HINSTANCE) {
 }
 
 BOOL Ctl3dAutoSubclass(HINSTANCE) {
-    kettrix::user::Look().threeD = true;
     return TRUE;
 }
 
 BOOL Ctl3dUnregister(HINSTANCE) {
-    kettrix::user::Look().threeD = false;
     return TRUE;
 }

@@ -8,7 +8,6 @@ namespace kettrix::user {
 struct DialogLook {
     COLORREF background = RGB(255, 255, 255);
     COLORREF text = RGB(0, 0, 0);
-    bool threeD = false;
 };
 
 DialogLook& Look();

@@ -48,12 +48,29 @@ const char* IconOf(UINT type) {
     }
 }
 
-std::vector<std::string> Lines(const std::string& text) {
+int WidthOf(HDC hdc, const std::string& text) {
+    return LOWORD(GetTextExtent(hdc, text.c_str(), static_cast<int>(text.size())));
+}
+
+// The text's lines, each broken to fit `widest` pixels: at the last blank that fits, or, for a
+// word longer than a line (a path), at the last character that fits.
+std::vector<std::string> WrapLines(HDC hdc, const std::string& text, int widest) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+        std::string rest = text.substr(start, end == std::string::npos ? end : end - start);
+        while (WidthOf(hdc, rest) > widest && rest.size() > 1) {
+            std::size_t fit = 1;
+            while (fit < rest.size() && WidthOf(hdc, rest.substr(0, fit + 1)) <= widest) {
+                ++fit;
+            }
+            const std::size_t blank = rest.rfind(' ', fit);
+            const std::size_t cut = blank != std::string::npos && blank > 0 ? blank : fit;
+            lines.push_back(rest.substr(0, cut));
+            rest.erase(0, rest[cut] == ' ' ? cut + 1 : cut);
+        }
+        lines.push_back(rest);
         if (end == std::string::npos) {
             return lines;
         }
@@ -76,11 +93,13 @@ int RunMessageBox(HWND owner, const std::string& text, const std::string& captio
     const SIZE units = BaseUnitsOf(font);
     const HDC hdc = GetDC(nullptr);
     SelectObject(hdc, font);
+    // Lines wider than five eighths of the screen wrap, as on the original.
+    const std::vector<std::string> lines = WrapLines(hdc, text, Current().ScreenSize().cx * 5 / 8);
     int textWidth = 0;
-    const std::vector<std::string> lines = Lines(text);
+    std::string wrapped;
     for (const std::string& line : lines) {
-        textWidth = std::max(textWidth, static_cast<int>(LOWORD(GetTextExtent(
-                                            hdc, line.c_str(), static_cast<int>(line.size())))));
+        textWidth = std::max(textWidth, WidthOf(hdc, line));
+        wrapped += (wrapped.empty() ? "" : "\n") + line;
     }
     ReleaseDC(nullptr, hdc);
     DeleteObject(font);
@@ -98,7 +117,7 @@ int RunMessageBox(HWND owner, const std::string& text, const std::string& captio
     const int bodyHeight = std::max(iconHeight, textCy);
     const int buttonY = kMargin + bodyHeight + kMargin;
 
-    const std::string utf8Text = cp1252::ToUtf8(text);
+    const std::string utf8Text = cp1252::ToUtf8(wrapped);
     const std::string utf8Caption = cp1252::ToUtf8(caption);
     std::vector<res::DialogItem> items;
     if (icon) {
@@ -107,7 +126,7 @@ int RunMessageBox(HWND owner, const std::string& text, const std::string& captio
     }
     items.push_back({-1, res::ControlKind::LeftText, textX,
                      kMargin + std::max(0, (iconHeight - textCy) / 2), textCx, textCy,
-                     utf8Text.c_str()});
+                     utf8Text.c_str(), SS_NOPREFIX});
     const auto defaultIndex = std::min<std::size_t>((type & MB_DEFMASK) >> 8, buttons.size() - 1);
     int x = (width - buttonsWidth) / 2;
     for (std::size_t i = 0; i < buttons.size(); ++i) {

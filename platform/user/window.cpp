@@ -71,7 +71,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
     }
     const BOOL wasVisible = window->visible ? TRUE : FALSE;
     const bool show = nCmdShow != SW_HIDE;
-    const bool iconic = nCmdShow == SW_MINIMIZE || nCmdShow == SW_SHOWMINIMIZED;
+    const bool iconic = nCmdShow == SW_MINIMIZE;
     if (window->visible != show || window->iconic != iconic) {
         window->visible = show;
         window->iconic = iconic;
@@ -82,9 +82,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
         }
         Notify(*window, Change::Visible);
         if (show && window->IsTopLevel() && !iconic) {
-            if (Window* owner = Find(window->owner)) {
-                owner->lastActivePopup = hWnd;
-            }
+            Activate(*window);
         }
     }
     return wasVisible;
@@ -105,7 +103,9 @@ BOOL BringWindowToTop(HWND hWnd) {
     if (!window) {
         return FALSE;
     }
-    Notify(*TopLevelOf(*window), Change::Raise);
+    Window* top = TopLevelOf(*window);
+    Notify(*top, Change::Raise);
+    Activate(*top);
     return TRUE;
 }
 
@@ -132,24 +132,18 @@ int GetDlgCtrlID(HWND hWnd) {
     return window ? window->id : 0;
 }
 
-namespace {
-HWND g_focus = nullptr;
-}
-
-HWND SetFocus(HWND hWnd) {
-    const HWND previous = g_focus;
-    g_focus = hWnd;
-    return previous;
-}
-
-HWND GetFocus() {
-    return Find(g_focus) ? g_focus : nullptr;
+HWND GetActiveWindow() {
+    return ActiveWindow();
 }
 
 HWND GetLastActivePopup(HWND hWnd) {
     Window* window = Find(hWnd);
     if (!window) {
         return hWnd;
+    }
+    if (window->cls == WindowClass::Foreign) {
+        const HWND popup = Current().ForeignPopup(*window);
+        return popup ? popup : hWnd;
     }
     Window* popup = Find(window->lastActivePopup);
     return popup && popup->visible ? popup->handle : hWnd;

@@ -4,8 +4,6 @@
 #include "platform/user/handles.h"
 
 constexpr int SW_HIDE = 0;
-constexpr int SW_SHOWNORMAL = 1;
-constexpr int SW_SHOWMINIMIZED = 2;
 constexpr int SW_SHOW = 5;
 constexpr int SW_MINIMIZE = 6;
 constexpr int SW_RESTORE = 9;
@@ -24,8 +22,7 @@ BOOL BringWindowToTop(HWND hWnd);
 HWND GetParent(HWND hWnd);
 HWND GetDlgItem(HWND hDlg, int nIDDlgItem);
 int GetDlgCtrlID(HWND hWnd);
-HWND SetFocus(HWND hWnd);
-HWND GetFocus();
+HWND GetActiveWindow();
 // The pop-up owned by hWnd that was active last, or hWnd itself.
 HWND GetLastActivePopup(HWND hWnd);
 // A top-level window with exactly this caption, of this or another program on the display.

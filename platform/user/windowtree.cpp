@@ -15,6 +15,7 @@ namespace {
 struct Tree {
     std::unordered_map<std::uintptr_t, std::unique_ptr<Window>> windows;
     std::vector<HWND> topLevel; // creation order
+    HWND active = nullptr;
     std::uintptr_t nextHandle = 0x10;
 };
 
@@ -89,6 +90,16 @@ void Destroy(HWND hwnd) {
         std::erase(up->children, hwnd);
     }
     std::erase(tree.topLevel, hwnd);
+    if (tree.active == hwnd) {
+        // As on the original, the owner takes over, else the window shown before.
+        const Window* owner = Find(window->owner);
+        tree.active = owner && owner->visible ? owner->handle : nullptr;
+        for (auto it = tree.topLevel.rbegin(); !tree.active && it != tree.topLevel.rend(); ++it) {
+            if (Find(*it)->visible && Find(*it)->cls != WindowClass::Foreign) {
+                tree.active = *it;
+            }
+        }
+    }
     for (auto& [value, other] : tree.windows) {
         if (other->lastActivePopup == hwnd) {
             other->lastActivePopup = nullptr;
@@ -99,6 +110,20 @@ void Destroy(HWND hwnd) {
 
 std::vector<HWND> TopLevelWindows() {
     return TheTree().topLevel;
+}
+
+HWND ActiveWindow() {
+    return Find(TheTree().active) ? TheTree().active : nullptr;
+}
+
+void Activate(Window& topLevel) {
+    if (topLevel.cls == WindowClass::Foreign) {
+        return;
+    }
+    TheTree().active = topLevel.handle;
+    if (Window* owner = Find(topLevel.owner)) {
+        owner->lastActivePopup = topLevel.handle;
+    }
 }
 
 Window* TopLevelOf(Window& window) {

@@ -25,18 +25,15 @@ struct ListItem {
 struct ListBoxState {
     std::vector<ListItem> items;
     int curSel = -1;
-    int topIndex = 0;
     int horizontalExtent = 0;
 };
 
 struct DialogState {
     DLGPROC proc = nullptr;
-    LPARAM userData = 0;
     HFONT font = nullptr; // made from the template, owned by the dialog
     int baseUnitX = 0;    // dialog units: x pixels = dlu * baseUnitX / 4
     int baseUnitY = 0;    //               y pixels = dlu * baseUnitY / 8
     const res::MenuTemplate* menu = nullptr;
-    HINSTANCE instance = nullptr;
     bool ended = false;
     int result = 0;
 };
@@ -78,6 +75,9 @@ Window& Create(WindowClass cls, WNDPROC proc, LPCSTR text, DWORD style, int id, 
 // Destroys children first; WM_DESTROY and WM_NCDESTROY go to each window.
 void Destroy(HWND hwnd);
 std::vector<HWND> TopLevelWindows();
+// The top-level window the user works with: the one shown or raised last that is still there.
+HWND ActiveWindow();
+void Activate(Window& topLevel);
 // The top-level window a window belongs to.
 Window* TopLevelOf(Window& window);
 // Whether input reaches the window: it and every window above it are enabled and visible.

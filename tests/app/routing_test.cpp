@@ -116,4 +116,13 @@ TEST_F(RoutingTest, MessageBoxesCarryTheApplicationTitle) {
     EXPECT_EQ(events[1].answer, IDYES);
 }
 
+TEST_F(RoutingTest, AMessageBoxIsOwnedByTheActiveWindowWhenThereIsNoMainWindow) {
+    CDialog wait(IDD_WAIT);
+    ASSERT_TRUE(wait.Create(IDD_WAIT));
+    AfxMessageBox(IDS_NOMEMORY, MB_OK | MB_ICONSTOP);
+    ASSERT_EQ(kettrix::headless::Events().size(), 1u);
+    EXPECT_EQ(kettrix::headless::Events()[0].owner, wait.m_hWnd);
+    wait.DestroyWindow();
+}
+
 } // namespace

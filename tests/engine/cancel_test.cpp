@@ -2,7 +2,9 @@
 // update: the list equals the file afterwards, the file's bytes are unchanged, the flag is clear.
 #include "tests/engine/engine_fixture.h"
 
+#include "app/mainwindow.h"
 #include "app/pump.h"
+#include "app/resource.h"
 #include "platform/backend/headless/headless.h"
 
 namespace {
@@ -37,6 +39,9 @@ protected:
         const int nChanges = ChangesOfWholeRun(run);
         ASSERT_GT(nChanges, 6);
         const ListView saved = FileView();
+        CDialog main(IDD_ABOUT);
+        ASSERT_TRUE(main.Create(IDD_ABOUT));
+        g_pMainDialog = &main;
         // The first change comes while the dialog is being created, before it can be clicked.
         for (int n = 2; n <= nChanges; ++n) {
             CHyperLinkList list{CHyperLinkList::EmptyList{}};
@@ -50,7 +55,10 @@ protected:
             EXPECT_TRUE(list.m_mapRefs.IsEmpty()) << n;
             EXPECT_EQ(list.m_pScanBuffer, nullptr) << n;
             EXPECT_EQ(FindWindow(nullptr, "Bitte warten..."), nullptr) << n;
+            EXPECT_TRUE(IsWindowEnabled(main.m_hWnd)) << n;
         }
+        g_pMainDialog = nullptr;
+        main.DestroyWindow();
     }
 
     std::string m_strSaved;

@@ -14,8 +14,8 @@ using kettrix::testing::ToolRun;
 class CommandsTest : public EngineTest {
 protected:
     ToolRun Run(const std::vector<std::string>& args,
-                std::optional<std::chrono::milliseconds> interruptAfter = std::nullopt) {
-        return RunTool(KETTRIX_BINARY_DIR "/bin/kettrix", m_machine.prefix(), args, interruptAfter);
+                const std::optional<std::string>& interruptOn = std::nullopt) {
+        return RunTool(KETTRIX_BINARY_DIR "/bin/kettrix", m_machine.prefix(), args, interruptOn);
     }
 };
 
@@ -69,7 +69,8 @@ TEST_F(CommandsTest, CtrlCCancelsWithTheFileUnchanged) {
         std::filesystem::create_hard_link(first, folder / ("B" + std::to_string(i) + ".DLL"));
     }
     for (const char* command : {"rebuild", "update"}) {
-        const ToolRun run = Run({command}, std::chrono::milliseconds(300));
+        // Ctrl-C partway through the scan, which with the analysis still ahead takes far longer.
+        const ToolRun run = Run({command}, "C:\\BIG\\D20\\");
         EXPECT_EQ(run.exitCode, 130) << command << run.err;
         EXPECT_NE(run.err.find("cancelled"), std::string::npos) << run.err;
         EXPECT_EQ(FileBytes(), strBefore) << command;

@@ -3,6 +3,7 @@
 #include "tests/engine/engine_fixture.h"
 
 #include "app/resource.h"
+#include "engine/linking.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/kernel/localmem_control.h"
 
@@ -180,6 +181,22 @@ TEST_F(UpdateTest, FailedRebuildKeepsTheSavedList) {
     EXPECT_EQ(FileBytes(), strBefore);
     EXPECT_EQ(View(m_list), FileView());
     EXPECT_EQ(FindWindow(nullptr, "Bitte warten..."), nullptr);
+}
+
+// The largest block the heap gives is 3 KB: the request shrinks by 1 KB from 0x6000 to 3072 and
+// the analysis runs with it.
+TEST_F(UpdateTest, WorkBufferBacksOffInKilobyteSteps) {
+    WriteModule('C', "APP/APP.EXE", {"LIB"}, std::string(5000, 'x') + " app.exe lib.dll");
+    WriteModule('C', "APP/LIB.DLL");
+    kettrix::localmem::LimitBlockSize(3 * 1024 + 100);
+    CScanBuffer buffer(m_list);
+    EXPECT_TRUE(buffer.Obtained());
+    EXPECT_EQ(m_list.m_nScanBufferSize, 0x6000 - 21 * 1024);
+    buffer.Release();
+    m_list.Rebuild();
+    kettrix::localmem::ResetFailures();
+    EXPECT_EQ(View(m_list).at("C:\\APP\\APP.EXE").uses,
+              (std::set<std::string>{"C:\\APP\\LIB.DLL"}));
 }
 
 TEST_F(UpdateTest, RemovalWorkedExample) {

@@ -3,6 +3,7 @@
 //   gui_window messagebox <stop|question>  a message box as the program shows them
 //   gui_window abort                       the progress dialog during a pumped loop
 //   gui_window disabled                    the main window: deaf while disabled, then enabled
+//   gui_window asking                      the main window asking a question (its pop-up)
 //   gui_window bringforward <caption>      what a second start does with the first's window
 // It prints "ready <x> <y> <height>" (client position of the control to click, client height),
 // then runs
@@ -61,10 +62,15 @@ template <class Done> bool RunUntil(double seconds, Done done) {
 }
 
 constexpr const char* kSamplePaths[] = {
-    "C:\\WINDOWS\\SYSTEM\\COMMDLG.DLL",  "C:\\WINDOWS\\SYSTEM\\VBRUN300.DLL",
-    "C:\\WINDOWS\\PROGMAN.EXE",          "C:\\KETTRIX\\KETTSCAN.EXE",
-    "C:\\WINDOWS\\SYSTEM\\TOOLHELP.DLL", "D:\\APPS\\\334BERSETZ\\LEXIKON\\W\326RTERBUCH.EXE",
-    "C:\\WINDOWS\\SYSTEM\\THREED.VBX",   "C:\\WINDOWS\\SYSTEM\\CTL3D.DLL",
+    "C:\\WINDOWS\\SYSTEM\\COMMDLG.DLL",
+    "C:\\WINDOWS\\SYSTEM\\VBRUN300.DLL",
+    "C:\\WINDOWS\\PROGMAN.EXE",
+    "C:\\KETTRIX\\KETTSCAN.EXE",
+    "C:\\WINDOWS\\SYSTEM\\TOOLHELP.DLL",
+    "D:\\APPS\\\334BERSETZ\\LEXIKON\\W\326RTERBUCH.EXE",
+    "C:\\WINDOWS\\SYSTEM\\THREED.VBX",
+    "C:\\WINDOWS\\SYSTEM\\CTL3D.DLL",
+    "C:\\GRAFIK\\WERKZEUG\\FILTER\\ERWEITER\\SCHAERFEN\\KONTUREN\\ZUSATZ\\SCHARF16.DLL",
 };
 
 class CShownMainDialog : public CDialog {
@@ -87,7 +93,7 @@ protected:
         CenterWindow();
         m_ctlNotice1.SetFont(&g_fontNormal);
         m_ctlNotice2.SetFont(&g_fontNormal);
-        Fill(m_lbFiles, 0, 8);
+        Fill(m_lbFiles, 0, 9);
         m_lbFiles.SetCurSel(0);
         Fill(m_lbUsedBy, 2, 2);
         Fill(m_lbUses, 6, 2);
@@ -249,6 +255,17 @@ int DisabledIgnoresClicks() {
     return clicked ? 0 : 1;
 }
 
+int AskOverTheMainWindow() {
+    CShownMainDialog main;
+    main.Create(IDD_MAIN);
+    Ready(main.m_hWnd, IDC_DELETE);
+    MessageBeep(MB_ICONQUESTION);
+    const int answer = AfxMessageBox(IDS_LISTMISSING, MB_YESNO | MB_ICONQUESTION);
+    std::printf("answer %d\n", answer);
+    main.DestroyWindow();
+    return 0;
+}
+
 // A second instance's start: find the first one's window, raise it, restore it if minimised.
 int BringForward(const char* caption) {
     const HWND hwnd = FindWindow(nullptr, caption);
@@ -263,6 +280,7 @@ int BringForward(const char* caption) {
         ShowWindow(hwnd, SW_RESTORE);
     }
     if (popup != hwnd) {
+        Say("popup");
         BringWindowToTop(popup);
     }
     Say("found");
@@ -298,6 +316,9 @@ int main(int argc, char** argv) {
     }
     if (mode == "disabled") {
         return DisabledIgnoresClicks();
+    }
+    if (mode == "asking") {
+        return AskOverTheMainWindow();
     }
     if (mode == "bringforward" && argc > 2) {
         return BringForward(argv[2]);

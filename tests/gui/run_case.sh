@@ -80,6 +80,11 @@ disabled-click)
     ;;
 bring-forward)
     xdotool windowminimize --sync "$window"
+    # The window manager records the state a moment after unmapping the window.
+    for _ in $(seq 50); do
+        xprop -id "$window" WM_STATE | grep -q 'Iconic' && break
+        sleep 0.1
+    done
     "$program" bringforward "Kettrix v1.0" >"$work/second" || fail "second start found nothing"
     grep -q iconic "$work/second" || fail "the minimised window was not seen as minimised"
     for _ in $(seq 30); do
@@ -87,6 +92,32 @@ bring-forward)
         sleep 0.1
     done
     xprop -id "$window" WM_STATE | grep -q 'Normal' || fail "the window was not restored"
+    shot "$name"
+    kill "$pid"
+    ;;
+bring-forward-popup)
+    # The first instance asks a question over its main window; a second start raises both.
+    owned() {
+        for w in $(xdotool search --onlyvisible --class kettrix); do
+            xprop -id "$w" WM_TRANSIENT_FOR | grep -q 'window id' && return 0
+        done
+        return 1
+    }
+    for _ in $(seq 50); do
+        owned && break
+        sleep 0.1
+    done
+    "$program" bringforward "Kettrix v1.0" >"$work/second" || fail "second start found nothing"
+    topmost() {   # the last of the window manager's stacking list, bottom to top
+        xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/.*, //'
+    }
+    for _ in $(seq 30); do   # the window manager restacks asynchronously
+        eval "$(xdotool getwindowgeometry --shell "$(topmost)")"
+        [ "$HEIGHT" -lt 200 ] && break
+        sleep 0.1
+    done
+    [ "$HEIGHT" -lt 200 ] ||
+        fail "the question is not on top (${WIDTH}x${HEIGHT}); second start: $(cat "$work/second")"
     shot "$name"
     kill "$pid"
     ;;

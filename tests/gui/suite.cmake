@@ -18,7 +18,8 @@ add_dependencies(gui_window kettrix_backend_fltk)
 set(gui_cases
     "dialog-121\;dialog 121" "dialog-106\;dialog 106" "dialog-104\;dialog 104"
     "dialog-107\;dialog 107" "messagebox-stop\;messagebox stop"
-    "messagebox-question\;messagebox question" "abort-click\;abort" "disabled-click\;disabled" "bring-forward\;dialog 121")
+    "messagebox-question\;messagebox question" "abort-click\;abort" "disabled-click\;disabled" "bring-forward\;dialog 121"
+    "bring-forward-popup\;asking")
 # Each case looks for a free display from its own number on, so that cases run side by side
 # without racing for the same one.
 set(display 150)

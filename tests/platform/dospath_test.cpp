@@ -76,6 +76,25 @@ TEST_F(DosPathTest, ALinkBackIntoItsOwnChainIsNotADirectory) {
     EXPECT_NE(dos_findfirst("C:\\A\\B\\UP\\*.*", _A_SUBDIR, &info), 0u);
 }
 
+TEST_F(DosPathTest, RememberedFoldersFollowChangesMadeOutsideTheMachine) {
+    machine.WriteFile('C', "A/B/X.DLL", "first");
+    ASSERT_EQ(Current().Locate("C:\\A\\B\\X.DLL").error, 0u);
+    fs::rename(machine.Host('C', "A"), machine.Host('C', "MOVED"));
+    EXPECT_FALSE(Exists("C:\\A\\B\\X.DLL"));
+    EXPECT_TRUE(Exists("C:\\MOVED\\B\\X.DLL"));
+    const fs::path again = machine.WriteFile('C', "A/B/X.DLL", "second");
+    EXPECT_EQ(Current().Locate("C:\\A\\B\\X.DLL").host, fs::canonical(again));
+}
+
+TEST_F(DosPathTest, AliasesMoveWhenThePlatformChangesAFolder) {
+    machine.WriteFile('C', "P/longname0", "file");
+    machine.WriteFile('C', "P/longname1/X.DLL", "x");
+    ASSERT_TRUE(Exists("C:\\P\\LONGNA~2\\X.DLL"));
+    ASSERT_EQ(dos_remove("C:\\P\\LONGNA~1"), 0);
+    EXPECT_TRUE(Exists("C:\\P\\LONGNA~1\\X.DLL"));
+    EXPECT_FALSE(Exists("C:\\P\\LONGNA~2\\X.DLL"));
+}
+
 TEST_F(DosPathTest, InvalidPathsAreRefused) {
     const std::string tooLong = "C:\\" + std::string(300, 'A');
     for (const std::string& path : {std::string("1:\\X"), std::string("C:\\A.B.C"),

@@ -1,6 +1,7 @@
 // Running the tool as a child process with its output in files of the machine's prefix.
 #include "tests/support/tool_run.h"
 
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -25,7 +26,7 @@ std::string ReadAll(const std::filesystem::path& file) {
 
 ToolRun RunTool(const std::filesystem::path& tool, const std::filesystem::path& prefix,
                 const std::vector<std::string>& args,
-                std::optional<std::chrono::milliseconds> interruptAfter) {
+                const std::optional<std::string>& interruptOn) {
     const std::filesystem::path outFile = prefix / "tool-stdout.txt";
     const std::filesystem::path errFile = prefix / "tool-stderr.txt";
     posix_spawn_file_actions_t actions;
@@ -62,12 +63,19 @@ ToolRun RunTool(const std::filesystem::path& tool, const std::filesystem::path& 
     if (spawned != 0) {
         throw std::runtime_error("cannot start " + program);
     }
-    if (interruptAfter) {
-        std::this_thread::sleep_for(*interruptAfter);
-        kill(pid, SIGINT);
-    }
     int status = 0;
-    waitpid(pid, &status, 0);
+    bool bEnded = false;
+    while (interruptOn && !bEnded) {
+        bEnded = waitpid(pid, &status, WNOHANG) == pid;
+        if (!bEnded && ReadAll(errFile).find(*interruptOn) != std::string::npos) {
+            kill(pid, SIGINT);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!bEnded) {
+        waitpid(pid, &status, 0);
+    }
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(outFile), ReadAll(errFile)};
 }
 

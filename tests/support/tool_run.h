@@ -1,7 +1,6 @@
 // Runs the built kettrix tool on a temporary machine, optionally pressing Ctrl-C during the run.
 #pragma once
 
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,9 +14,10 @@ struct ToolRun {
     std::string err;
 };
 
-// The tool with args, KETTRIX_PREFIX set to prefix; SIGINT after interruptAfter when given.
+// The tool with args, KETTRIX_PREFIX set to prefix. With interruptOn, SIGINT as soon as that
+// text appears on its standard error, so that the signal comes at a known stage of the run.
 ToolRun RunTool(const std::filesystem::path& tool, const std::filesystem::path& prefix,
                 const std::vector<std::string>& args,
-                std::optional<std::chrono::milliseconds> interruptAfter = std::nullopt);
+                const std::optional<std::string>& interruptOn = std::nullopt);
 
 } // namespace kettrix::testing

@@ -61,6 +61,7 @@ TEST_F(DialogTest, ModalLoopsNestAndDisableTheirOwners) {
         [&] {
             EXPECT_FALSE(IsWindowEnabled(outer));
             EXPECT_EQ(GetLastActivePopup(outer), FindTop("Zweiter"));
+            EXPECT_EQ(GetActiveWindow(), FindTop("Zweiter"));
             kettrix::headless::Click(GetDlgItem(FindTop("Zweiter"), test_resources::kButton));
         },
     };
@@ -72,6 +73,7 @@ TEST_F(DialogTest, ModalLoopsNestAndDisableTheirOwners) {
     EXPECT_TRUE(IsWindowEnabled(outer));
     EXPECT_EQ(FindTop("Zweiter"), nullptr);
     EXPECT_EQ(GetLastActivePopup(outer), outer);
+    EXPECT_EQ(GetActiveWindow(), outer); // the owner takes over
 }
 
 TEST_F(DialogTest, EnterChoosesTheDefaultButtonAndEscapeCancels) {

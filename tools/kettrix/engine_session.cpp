@@ -4,8 +4,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "app/pump.h"
 #include "app/resource.h"
@@ -17,6 +20,7 @@
 #include "platform/afx/afxwin.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/backend/headless/observer.h"
+#include "platform/machine/machine.h"
 #include "tools/kettrix/ansi_text.h"
 #include "tools/kettrix/command.h"
 
@@ -25,7 +29,13 @@ namespace {
 
 volatile std::sig_atomic_t s_interrupted = 0;
 
-void OnInterrupt(int) {
+// The first Ctrl-C asks the run to stop at its next check; a second one ends the process at
+// once (a save in progress replaces the file only when complete).
+void OnInterrupt(int nSignal) {
+    if (s_interrupted) {
+        std::signal(nSignal, SIG_DFL);
+        std::raise(nSignal);
+    }
     s_interrupted = 1;
 }
 
@@ -92,6 +102,19 @@ private:
 
 ProgressLine* s_pProgress = nullptr;
 
+// Which HYPERLINK.HYP is there: a save replaces the file, so its inode and time change.
+std::optional<std::pair<ino_t, std::int64_t>> FileStamp() {
+    const auto host = kettrix::machine::Current()
+                          .Locate(std::string(g_strProgramDir) + "HYPERLINK.HYP", true)
+                          .host;
+    struct stat st {};
+    if (::stat(host.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    return std::make_pair(st.st_ino, static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
+                                         st.st_mtim.tv_nsec);
+}
+
 } // namespace
 
 bool StartProgram(const char* command) {
@@ -127,6 +150,7 @@ int RunWithProgress(const char* command, CHyperLinkList& list,
     struct sigaction previous {};
     sigaction(SIGINT, &action, &previous);
     kettrix::headless::ClearEvents();
+    const auto stampBefore = FileStamp();
     const auto start = std::chrono::steady_clock::now();
 
     run(list);
@@ -137,11 +161,16 @@ int RunWithProgress(const char* command, CHyperLinkList& list,
     s_pProgress = nullptr;
     progress.Finish();
 
-    if (progress.Clicked() && g_bAbort == 0) {
+    // A click that the run acted on cleared the flag, and a cancelled run writes nothing.
+    if (progress.Clicked() && g_bAbort == 0 && FileStamp() == stampBefore) {
         std::fprintf(stderr, "kettrix %s: cancelled; HYPERLINK.HYP is unchanged\n", command);
         return kExitCancelled;
     }
-    g_bAbort = 0;
+    if (progress.Clicked()) {
+        std::fprintf(stderr, "kettrix %s: Abbruch came after the run's last check; it completed\n",
+                     command);
+        g_bAbort = 0;
+    }
     for (const auto& event : kettrix::headless::Events()) {
         if (event.kind == kettrix::headless::Event::Kind::MessageBox &&
             (event.type & MB_ICONSTOP)) {

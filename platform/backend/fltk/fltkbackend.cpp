@@ -147,6 +147,7 @@ public:
     }
     SIZE ScreenSize() override { return {Fl::w(), Fl::h()}; }
     HWND FindForeignWindow(std::string_view caption) override { return FindForeign(caption); }
+    HWND ForeignPopup(user::Window& window) override { return ForeignPopupOf(window); }
     BOOL OpenHelp(std::string_view helpFile) override { return ShowHelp(helpFile); }
 
     void Beep(UINT type) override {

@@ -7,6 +7,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <unistd.h>
+
 #include <map>
 #include <string>
 
@@ -106,23 +108,44 @@ void Activate(::Window xid) {
     XFlush(fl_display);
 }
 
+// The client window on top of the window manager's stacking order, or 0.
+::Window Topmost() {
+    const Atom stacking = XInternAtom(fl_display, "_NET_CLIENT_LIST_STACKING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ::Window top = 0;
+    if (XGetWindowProperty(fl_display, RootWindow(fl_display, fl_screen), stacking, 0, 4096, False,
+                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data) {
+        if (count > 0) {
+            top = static_cast<::Window>(reinterpret_cast<unsigned long*>(data)[count - 1]);
+        }
+        XFree(data);
+    }
+    return top;
+}
+
+// The window manager restacks on its own time; a raise returns once it has (or after a short
+// while), so that a raise that follows is not overtaken, as the original's calls are not.
+void AwaitTop(::Window xid) {
+    for (int i = 0; i < 40 && Topmost() != xid; ++i) {
+        usleep(5000);
+    }
+}
+
 ::Window XidOf(const user::Window& window) {
     return static_cast<::Window>(reinterpret_cast<std::uintptr_t>(window.backendData));
 }
 
-} // namespace
-
-HWND FindForeign(std::string_view caption) {
-    const ::Window xid = Search(RootWindow(fl_display, fl_screen), cp1252::ToUtf8(caption), 2);
-    if (!xid) {
-        return nullptr;
-    }
+HWND ProxyFor(::Window xid) {
     if (const auto it = Proxies().find(xid); it != Proxies().end() && user::Find(it->second)) {
         return it->second;
     }
-    user::Window& proxy =
-        user::Create(user::WindowClass::Foreign, DefWindowProc, std::string(caption).c_str(),
-                     WS_POPUP | WS_VISIBLE, 0, nullptr, nullptr, RECT{});
+    const std::string caption = cp1252::FromUtf8(NameOf(xid));
+    user::Window& proxy = user::Create(user::WindowClass::Foreign, DefWindowProc, caption.c_str(),
+                                       WS_POPUP | WS_VISIBLE, 0, nullptr, nullptr, RECT{});
     proxy.visible = true;
     proxy.iconic = StateOf(xid) == IconicState;
     proxy.backendData = reinterpret_cast<void*>(static_cast<std::uintptr_t>(xid));
@@ -130,15 +153,55 @@ HWND FindForeign(std::string_view caption) {
     return proxy.handle;
 }
 
+// A shown client window that its program keeps above `owner`.
+::Window SearchOwned(::Window parent, ::Window owner, int depth) {
+    ::Window root = 0, up = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(fl_display, parent, &root, &up, &children, &count)) {
+        return 0;
+    }
+    ::Window found = 0;
+    for (unsigned int i = count; i-- > 0 && !found;) { // topmost first
+        ::Window transientFor = 0;
+        if (XGetTransientForHint(fl_display, children[i], &transientFor) && transientFor == owner &&
+            IsMapped(children[i])) {
+            found = children[i];
+        } else if (depth > 0) {
+            found = SearchOwned(children[i], owner, depth - 1);
+        }
+    }
+    if (children) {
+        XFree(children);
+    }
+    return found;
+}
+
+} // namespace
+
+HWND FindForeign(std::string_view caption) {
+    const ::Window xid = Search(RootWindow(fl_display, fl_screen), cp1252::ToUtf8(caption), 2);
+    return xid ? ProxyFor(xid) : nullptr;
+}
+
+HWND ForeignPopupOf(const user::Window& window) {
+    const ::Window popup = SearchOwned(RootWindow(fl_display, fl_screen), XidOf(window), 2);
+    return popup ? ProxyFor(popup) : nullptr;
+}
+
 void ChangeForeign(user::Window& window, user::Change change) {
     const ::Window xid = XidOf(window);
     if (!IsMapped(xid) && StateOf(xid) != IconicState) {
         return; // gone meanwhile
     }
-    if (change == user::Change::Raise ||
-        (change == user::Change::Visible && window.visible && !window.iconic)) {
+    const bool restore = change == user::Change::Visible && window.visible && !window.iconic;
+    if (change == user::Change::Raise && StateOf(xid) == IconicState) {
+        return; // a minimised window stays so until restored; a window manager would map it
+    }
+    if (change == user::Change::Raise || restore) {
         XMapRaised(fl_display, xid);
         Activate(xid);
+        AwaitTop(xid);
     } else if (change == user::Change::Visible && window.iconic) {
         XIconifyWindow(fl_display, xid, fl_screen);
         XFlush(fl_display);

@@ -50,6 +50,7 @@ public:
 class TextBox : public Labelled<Fl_Box> {
 public:
     using Labelled<Fl_Box>::Labelled;
+    void ShowAmpersands() { clear_flag(SHORTCUT_LABEL); }
     void draw() override { draw_label(x(), y(), w(), h(), align()); }
 };
 
@@ -170,6 +171,9 @@ Fl_Widget* BuildChild(user::Window& child, int top) {
         default: {
             auto* text = new TextBox(x, y, w, h);
             text->box(FL_NO_BOX);
+            if (child.style & SS_NOPREFIX) {
+                text->ShowAmpersands();
+            }
             const Fl_Align horizontal =
                 (child.style & SS_TYPEMASK) == SS_CENTER ? FL_ALIGN_CENTER : FL_ALIGN_LEFT;
             // One-line statics do not wrap: the toolkit's bold is a little wider than the
@@ -212,6 +216,18 @@ void SetWindowIcon(DialogWindow* dialog, const user::Window& window) {
             RgbaOf(object->image.pixels.data(), object->image.pixels.size());
         const Fl_RGB_Image image(rgba.data(), object->image.width, object->image.height, 4);
         dialog->icon(&image);
+    }
+}
+
+// An owned window stays above its owner, as on the original: the toolkit's non-modal window
+// is exactly that, and it names the toolkit's first window as the one to stay above (the
+// window manager learns it before the window appears).
+void KeepAboveOwner(DialogWindow* dialog, const user::Window& window) {
+    const user::Window* owner = user::Find(window.owner);
+    auto* ownerWidget = owner ? static_cast<Fl_Window*>(owner->backendData) : nullptr;
+    if (ownerWidget && ownerWidget->shown()) {
+        Fl::first_window(ownerWidget);
+        dialog->set_non_modal();
     }
 }
 
@@ -310,6 +326,7 @@ void Update(user::Window& window, user::Change change) {
             } else {
                 if (!dialog->shown()) {
                     SetWindowIcon(dialog, window);
+                    KeepAboveOwner(dialog, window);
                 }
                 dialog->show();
             }

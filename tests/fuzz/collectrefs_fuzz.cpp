@@ -1,0 +1,86 @@
+// Fuzz target: CollectReferences on a file collects the imported names followed by ".DLL" and
+// exactly the names that the per-byte window finds in the file's bytes, whatever the size of
+// the work buffer (chosen by the input's first two bytes).
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "engine/linking.h"
+#include "linkdb/hyperlinklist.h"
+#include "module/nemodule.h"
+#include "module/refscan.h"
+#include "platform/machine/machine.h"
+
+namespace {
+
+constexpr char kDosPath[] = "C:\\KETTRIX\\FUZZ.DLL";
+
+std::filesystem::path BootScratchMachine() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kettrix-fuzz-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::abort();
+    }
+    const std::filesystem::path prefix = std::filesystem::path(pattern) / "machine";
+    kettrix::machine::Boot(prefix);
+    // The message pump of the extraction needs a window system; no display is wanted here.
+    setenv("KETTRIX_BACKEND", "headless", 1);
+    return prefix / "drive_c" / "KETTRIX" / "FUZZ.DLL";
+}
+
+std::set<std::string> Expected(const uint8_t* data, size_t size) {
+    std::set<std::string> names;
+    NeModuleInfo* pInfo = ReadNeImportedNames(kDosPath);
+    if (!pInfo) {
+        return names;
+    }
+    for (const NeNameEntry* pEntry = pInfo->pImportedNames; pEntry; pEntry = pEntry->pNext) {
+        names.insert(std::string(pEntry->pszText) + ".DLL");
+    }
+    FreeNeModuleInfo(pInfo);
+    CReferenceWindow window;
+    window.Scan(data, size, [&](std::string_view name) { names.emplace(name); });
+    return names;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::filesystem::path host = BootScratchMachine();
+    if (size < 2) {
+        return 0;
+    }
+    const WORD nBufferSize = static_cast<WORD>(2 + (data[0] | (data[1] << 8)) % 0x5FFF);
+    data += 2;
+    size -= 2;
+    std::FILE* out = std::fopen(host.c_str(), "wb");
+    if (!out) {
+        std::abort();
+    }
+    std::fwrite(data, 1, size, out);
+    std::fclose(out);
+
+    CHyperLinkList list{CHyperLinkList::EmptyList{}};
+    CScanBuffer buffer(list);
+    if (!buffer.Obtained()) {
+        std::abort();
+    }
+    list.m_nScanBufferSize = nBufferSize;
+    list.CollectReferences(kDosPath);
+    std::set<std::string> collected;
+    for (POSITION pos = list.m_mapRefs.GetStartPosition(); pos;) {
+        CString key;
+        CString value;
+        list.m_mapRefs.GetNextAssoc(pos, key, value);
+        if (!(key == value)) {
+            std::abort();
+        }
+        collected.emplace(value.View());
+    }
+    if (collected != Expected(data, size)) {
+        std::abort();
+    }
+    return 0;
+}
