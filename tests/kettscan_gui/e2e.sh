@@ -164,6 +164,7 @@ sleep 0.5
 # 9. A second start while the first is minimised: the first comes back, the second ends.
 xdotool windowminimize "$main"
 sleep 0.7
+xprop -id "$main" _NET_WM_STATE | grep -q HIDDEN || fail "the window manager did not minimise"
 start=$(date +%s)
 "$bin/kettscan" >"$work/out2" 2>"$work/err2" || fail "the second start failed"
 [ $(($(date +%s) - start)) -lt 10 ] || fail "the second start did not end at once"
