@@ -1,6 +1,5 @@
-// The main window, null until start-up creates it; the long runs disable it while they work.
+// The main window as the long runs reach it: g_pMainDialog and its class.
 #pragma once
 
-#include "platform/afx/afxwin.h"
-
-extern CDialog* g_pMainDialog;
+#include "app/globals.h"
+#include "app/maindialog.h"

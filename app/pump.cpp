@@ -2,8 +2,6 @@
 // every 100 ms otherwise; the tick arithmetic is 16-bit, as on the original.
 #include "app/pump.h"
 
-short g_bAbort = 0;
-
 namespace {
 
 WORD g_wLastPump = 0;

@@ -27,9 +27,9 @@ constexpr DWORD kModuleList =
     LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT | WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP;
 
 // The maker's notice lines, shown in the main window and the About box.
-constexpr const char* kNoticeName = "Kettrix Software";
-constexpr const char* kNoticeAddress = "Postfach 10 01 44, 20001 Hamburg";
-constexpr const char* kNoticeRights = "Alle Rechte vorbehalten";
+constexpr const char* kNoticeName = "Die Kettrix-Entwickler";
+constexpr const char* kNoticeAddress = "Quelltext und Hinweise: siehe README";
+constexpr const char* kNoticeRights = "Freie Software";
 
 // clang-format off
 constexpr DialogItem kMainItems[] = {

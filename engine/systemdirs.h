@@ -1,8 +1,4 @@
-// The Windows and system directories, each ending with a backslash, set at start-up; link
-// resolution looks in them after the module's own directory.
+// The Windows and system directories are program-wide objects that start-up sets.
 #pragma once
 
-#include "platform/afx.h"
-
-extern CString g_strWindowsDir;
-extern CString g_strSystemDir;
+#include "app/globals.h"

@@ -1,7 +1,4 @@
-// The program directory, set at start-up from the program's own file name; it ends with a
-// backslash, and HYPERLINK.HYP lives in it.
+// The program directory is one of the program-wide objects that start-up sets.
 #pragma once
 
-#include "platform/afx.h"
-
-extern CString g_strProgramDir;
+#include "app/globals.h"

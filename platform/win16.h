@@ -2,6 +2,8 @@
 #pragma once
 
 #include "platform/crt/crt.h"
+#include "platform/crt/farheap.h"
+#include "platform/crt/lowio.h"
 #include "platform/dos/dos.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/files.h"

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/machine/ascii.h"
+#include "platform/machine/sample.h"
 
 namespace kettrix::machine {
 namespace fs = std::filesystem;
@@ -122,6 +123,9 @@ void CreateDefaultMachine(const fs::path& prefix) {
     config.drives[2] = DriveConfig{DriveKind::Fixed, prefix / "drive_c"};
     for (const char* dir : {"drive_c/WINDOWS/SYSTEM", "drive_c/KETTRIX"}) {
         fs::create_directories(prefix / dir);
+    }
+    if (const auto sample = SampleDriveC()) {
+        fs::copy(*sample, prefix / "drive_c", fs::copy_options::recursive);
     }
     WriteMachineConfig(config);
 }

@@ -39,8 +39,9 @@ protected:
         const int nChanges = ChangesOfWholeRun(run);
         ASSERT_GT(nChanges, 6);
         const ListView saved = FileView();
-        CDialog main(IDD_ABOUT);
-        ASSERT_TRUE(main.Create(IDD_ABOUT));
+        g_pHyperLinks = &m_list;
+        CMainDialog main;
+        ASSERT_TRUE(main.Create(IDD_MAIN));
         g_pMainDialog = &main;
         // The first change comes while the dialog is being created, before it can be clicked.
         for (int n = 2; n <= nChanges; ++n) {
@@ -59,6 +60,7 @@ protected:
         }
         g_pMainDialog = nullptr;
         main.DestroyWindow();
+        g_pHyperLinks = nullptr;
     }
 
     std::string m_strSaved;

@@ -165,8 +165,9 @@ TEST_F(EngineTest, NoFixedDiskGivesAnEmptySavedList) {
 
 TEST_F(EngineTest, RunsDisableTheMainWindowAndGiveItBackWithTheDialogGone) {
     WriteModule('C', "APP/APP.EXE");
-    CDialog main(IDD_ABOUT);
-    ASSERT_TRUE(main.Create(IDD_ABOUT));
+    g_pHyperLinks = &m_list;
+    CMainDialog main;
+    ASSERT_TRUE(main.Create(IDD_MAIN));
     g_pMainDialog = &main;
     for (auto run : {&CHyperLinkList::Rebuild, &CHyperLinkList::Update}) {
         m_bMainEnabledDuringRun = false;
@@ -177,6 +178,7 @@ TEST_F(EngineTest, RunsDisableTheMainWindowAndGiveItBackWithTheDialogGone) {
         EXPECT_EQ(FindWindow(nullptr, "Bitte warten..."), nullptr);
     }
     main.DestroyWindow();
+    g_pHyperLinks = nullptr;
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "app/pump.h"
 #include "app/resource.h"
 #include "app/resources.h"
+#include "app/startdirs.h"
 #include "engine/systemdirs.h"
 #include "linkdb/hyperlinklist.h"
 #include "linkdb/programdir.h"
@@ -36,14 +37,6 @@ void OnInterrupt(int nSignal) {
         std::raise(nSignal);
     }
     s_interrupted = 1;
-}
-
-CString WithBackslash(const char* pszDir) {
-    CString str = pszDir;
-    if (str.IsEmpty() || str[str.GetLength() - 1] != '\\') {
-        str += '\\';
-    }
-    return str;
 }
 
 // The dialog's lines while a run goes on, drawn as one line on a terminal or printed one by
@@ -142,17 +135,7 @@ bool StartProgram(const char* command) {
 
     char szPath[MAX_DOS_PATH];
     GetModuleFileName(nullptr, szPath, sizeof szPath);
-    const CString strProgram = szPath;
-    g_strProgramDir = strProgram.Left(strProgram.ReverseFind('\\') + 1);
-    const CString strSave = g_strProgramDir + "SAVE";
-    if (dos_chdir(strSave) != 0 && dos_mkdir(strSave) != 0) {
-        std::fprintf(stderr, "kettrix %s: %s cannot be created\n", command,
-                     static_cast<LPCSTR>(strSave));
-    }
-    GetWindowsDirectory(szPath, sizeof szPath);
-    g_strWindowsDir = WithBackslash(szPath);
-    GetSystemDirectory(szPath, sizeof szPath);
-    g_strSystemDir = WithBackslash(szPath);
+    InitDirectories(szPath);
     g_bAbort = 0;
     return true;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/backend/fltk/foreign.h"
+#include "platform/backend/fltk/helpviewer.h"
 #include "platform/backend/fltk/look.h"
 #include "platform/backend/fltk/widgets.h"
 #include "platform/user/input.h"
@@ -147,6 +148,7 @@ public:
     SIZE ScreenSize() override { return {Fl::w(), Fl::h()}; }
     HWND FindForeignWindow(std::string_view caption) override { return FindForeign(caption); }
     HWND ForeignPopup(user::Window& window) override { return ForeignPopupOf(window); }
+    BOOL OpenHelp(std::string_view helpFile) override { return ShowHelp(helpFile); }
 
     void Beep(UINT type) override {
         fl_beep(type == MB_ICONQUESTION ? FL_BEEP_QUESTION : FL_BEEP_ERROR);

@@ -1,5 +1,5 @@
 // NE module files for tests, laid out as a linker would and damaged on request.
-#include "tests/support/ne_builder.h"
+#include "tools/nebuilder/ne_builder.h"
 
 #include <algorithm>
 #include <stdexcept>

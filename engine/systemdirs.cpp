@@ -1,5 +1,0 @@
-// The Windows and system directories.
-#include "engine/systemdirs.h"
-
-CString g_strWindowsDir;
-CString g_strSystemDir;

@@ -1,4 +1,0 @@
-// The program directory global.
-#include "linkdb/programdir.h"
-
-CString g_strProgramDir;

@@ -1,0 +1,17 @@
+// Test hooks of the run time: make far allocations, reads or writes fail as a full heap, a bad
+// sector or a full disk would.
+#pragma once
+
+#include <cstddef>
+
+namespace kettrix::crt {
+
+// The next `count` far allocations fail; later ones succeed again.
+void FailNextFarAllocations(std::size_t count);
+// After `calls` more successful dos_read (dos_write) calls, every later one fails: a read returns
+// -1, a write stores nothing and returns 0.
+void FailReadsAfter(std::size_t calls);
+void FailWritesAfter(std::size_t calls);
+void ResetFailures();
+
+} // namespace kettrix::crt

@@ -1,0 +1,65 @@
+// Counters behind the run time's test hooks.
+#include <cstddef>
+#include <limits>
+
+#include "platform/crt/crt_control.h"
+#include "platform/crt/failures.h"
+
+namespace {
+
+constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
+
+std::size_t g_farFailures = 0;
+std::size_t g_readsLeft = kNever;
+std::size_t g_writesLeft = kNever;
+
+// True when the call must fail; counts a success otherwise.
+bool Take(std::size_t& left) {
+    if (left == 0) {
+        return true;
+    }
+    if (left != kNever) {
+        --left;
+    }
+    return false;
+}
+
+} // namespace
+
+namespace kettrix::crt {
+
+void FailNextFarAllocations(std::size_t count) {
+    g_farFailures = count;
+}
+void FailReadsAfter(std::size_t calls) {
+    g_readsLeft = calls;
+}
+void FailWritesAfter(std::size_t calls) {
+    g_writesLeft = calls;
+}
+
+void ResetFailures() {
+    g_farFailures = 0;
+    g_readsLeft = kNever;
+    g_writesLeft = kNever;
+}
+
+namespace failures {
+
+bool TakeFarAllocationFailure() {
+    if (g_farFailures == 0) {
+        return false;
+    }
+    --g_farFailures;
+    return true;
+}
+
+bool TakeReadFailure() {
+    return Take(g_readsLeft);
+}
+bool TakeWriteFailure() {
+    return Take(g_writesLeft);
+}
+
+} // namespace failures
+} // namespace kettrix::crt

@@ -1,0 +1,10 @@
+// The run time's injected failures, shared by the far heap and the low-level files.
+#pragma once
+
+namespace kettrix::crt::failures {
+
+bool TakeFarAllocationFailure();
+bool TakeReadFailure();
+bool TakeWriteFailure();
+
+} // namespace kettrix::crt::failures

@@ -1,0 +1,83 @@
+// kettrix delete: the deletion of "Löschen" from a terminal, with the same result in SAVE and
+// HYPERLINK.HYP as the program's own.
+#include "app/deletemodule.h"
+#include "tests/kettscan/kettscan_fixture.h"
+#include "tests/support/tool_run.h"
+
+namespace {
+
+using kettrix::testing::RunTool;
+using kettrix::testing::ToolRun;
+
+constexpr const char* kLib = "C:\\APPS\\LIB.DLL";
+constexpr const char* kHyp = "C:\\KETTRIX\\HYPERLINK.HYP";
+
+class DeleteCommandTest : public KettscanTest {
+protected:
+    DeleteCommandTest() {
+        WriteModule("APPS/LIB.DLL", "LIB", "Library", {});
+        WriteModule("APPS/APP.EXE", "APP", "App", {"LIB"});
+        RebuildList();
+        m_module = HostBytes(kLib);
+        m_list0 = HostBytes(kHyp);
+    }
+    ToolRun Run(const std::vector<std::string>& args) {
+        return RunTool(KETTRIX_BINARY_DIR "/bin/kettrix", m_machine.prefix(), args);
+    }
+    std::string m_module, m_list0;
+};
+
+TEST_F(DeleteCommandTest, YesDeletesWithTheBackupExactlyAsTheProgramDoes) {
+    const ToolRun run = Run({"delete", kLib, "--yes"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("Sind Sie sicher, da\xC3\x9F Sie die Datei\nC:\\APPS\\LIB.DLL\nl"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(HostExists(kLib));
+    EXPECT_EQ(HostBytes("C:\\KETTRIX\\SAVE\\LIB.DLL"), m_module);
+    const std::string toolList = HostBytes(kHyp);
+
+    // The same deletion through the program's own path, on the same files.
+    m_machine.WriteFile('C', "APPS/LIB.DLL", m_module);
+    m_machine.WriteFile('C', "KETTRIX/HYPERLIN.HYP", m_list0);
+    std::filesystem::remove(m_machine.Host('C', "KETTRIX/SAVE/LIB.DLL"));
+    m_list.Empty();
+    ASSERT_TRUE(m_list.Load());
+    m_answers = {IDYES};
+    ASSERT_TRUE(DeleteModuleWithBackup(kLib));
+    EXPECT_EQ(HostBytes(kHyp), toolList);
+    EXPECT_EQ(HostBytes("C:\\KETTRIX\\SAVE\\LIB.DLL"), m_module);
+}
+
+TEST_F(DeleteCommandTest, WithoutYesAnUnansweredQuestionIsNo) {
+    const ToolRun run = Run({"delete", kLib});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("[Ja/Nein]"), std::string::npos) << run.err;
+    EXPECT_EQ(HostBytes(kLib), m_module);
+    EXPECT_EQ(HostBytes(kHyp), m_list0);
+    EXPECT_FALSE(HostExists("C:\\KETTRIX\\SAVE\\LIB.DLL"));
+}
+
+TEST_F(DeleteCommandTest, AFailedBackupIsShownAndAskedAbout) {
+    std::filesystem::remove_all(m_machine.Host('C', "KETTRIX/SAVE"));
+    m_machine.WriteFile('C', "KETTRIX/SAVE", "a file in the way");
+    const ToolRun run = Run({"delete", kLib, "--yes"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("konnte nicht erzeugt werden."), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Soll die Datei trotzdem gel\xC3\xB6scht werden?"), std::string::npos);
+    EXPECT_FALSE(HostExists(kLib));
+}
+
+TEST_F(DeleteCommandTest, OnlyModulesOfTheListAndOnePathAreTaken) {
+    EXPECT_EQ(Run({"delete", "C:\\APPS\\NONE.DLL", "--yes"}).exitCode, 1);
+    EXPECT_EQ(Run({"delete", "c:\\apps\\lib.dll", "--yes"}).exitCode, 1); // letter case counts
+    EXPECT_EQ(Run({"delete"}).exitCode, 2);
+    EXPECT_EQ(Run({"delete", kLib, kLib}).exitCode, 2);
+    EXPECT_EQ(HostBytes(kLib), m_module);
+    m_machine.WriteFile('C', "KETTRIX/HYPERLIN.HYP", "damaged");
+    const ToolRun damaged = Run({"delete", kLib, "--yes"});
+    EXPECT_EQ(damaged.exitCode, 1);
+    EXPECT_EQ(HostBytes(kLib), m_module);
+}
+
+} // namespace

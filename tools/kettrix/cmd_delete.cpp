@@ -1,0 +1,108 @@
+// kettrix delete: deletes a module with its backup in SAVE, exactly as "Löschen" does; the
+// program's questions and messages go to the terminal.
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "app/deletemodule.h"
+#include "app/globals.h"
+#include "linkdb/hyperlinklist.h"
+#include "platform/backend/headless/headless.h"
+#include "tools/kettrix/ansi_text.h"
+#include "tools/kettrix/command.h"
+#include "tools/kettrix/engine_session.h"
+#include "tools/kettrix/file_arg.h"
+
+namespace kettrix::tool {
+namespace {
+
+// A message box as lines on standard error; a question answered by --yes or from standard input
+// (j, ja, y, yes), anything else, end of input included, is No.
+int AnswerOnTerminal(const user::MessageBoxRequest& request, bool bYes) {
+    std::fprintf(stderr, "%s\n", AnsiToUtf8(request.text).c_str());
+    if ((request.type & MB_TYPEMASK) != MB_YESNO) {
+        return IDOK;
+    }
+    if (bYes) {
+        std::fprintf(stderr, "[Ja] (--yes)\n");
+        return IDYES;
+    }
+    std::fprintf(stderr, "[Ja/Nein] ");
+    std::fflush(stderr);
+    std::string answer;
+    if (!std::getline(std::cin, answer)) {
+        std::fprintf(stderr, "\n");
+        return IDNO;
+    }
+    return answer == "j" || answer == "ja" || answer == "J" || answer == "Ja" || answer == "y" ||
+                   answer == "yes"
+               ? IDYES
+               : IDNO;
+}
+
+int RunDelete(const std::vector<std::string>& args) {
+    bool bYes = false;
+    std::vector<std::string> paths;
+    for (const std::string& arg : args) {
+        if (arg == "--yes") {
+            bYes = true;
+        } else {
+            paths.push_back(arg);
+        }
+    }
+    if (paths.size() != 1) {
+        std::fprintf(stderr, "kettrix delete: give exactly one PATH (see kettrix delete --help)\n");
+        return kExitUsage;
+    }
+    if (!StartProgram("delete")) {
+        return kExitFailed;
+    }
+    const auto dosPath = DosPathOf("delete", paths[0]);
+    if (!dosPath) {
+        return kExitFailed;
+    }
+    // The list must be the saved one: a damaged file is not replaced by an almost empty list.
+    CHyperLinkList list{CHyperLinkList::EmptyList{}};
+    if (!list.Load()) {
+        std::fprintf(stderr, "kettrix delete: HYPERLINK.HYP cannot be read; nothing deleted\n");
+        return kExitFailed;
+    }
+    CObject* pIndex = nullptr;
+    if (!list.m_mapIndex.Lookup(dosPath->c_str(), pIndex)) {
+        std::fprintf(stderr,
+                     "kettrix delete: %s is not in the list (paths match letter case); nothing "
+                     "deleted\n",
+                     dosPath->c_str());
+        return kExitFailed;
+    }
+    headless::SetResponder(
+        [bYes](const user::MessageBoxRequest& request) { return AnswerOnTerminal(request, bYes); });
+    g_pHyperLinks = &list;
+    const BOOL bDeleted = DeleteModuleWithBackup(dosPath->c_str());
+    g_pHyperLinks = nullptr;
+    if (!bDeleted) {
+        std::fprintf(stderr, "kettrix delete: %s was not deleted\n", dosPath->c_str());
+        return kExitFailed;
+    }
+    if (!FileMatches(list)) {
+        std::fprintf(stderr, "kettrix delete: HYPERLINK.HYP could not be written\n");
+        return kExitFailed;
+    }
+    std::printf("deleted %s\n", dosPath->c_str());
+    return kExitOk;
+}
+
+const Command kDelete{
+    "delete", "delete a module with its backup in SAVE, as \"L\xC3\xB6schen\" does",
+    "usage: kettrix delete PATH [--yes]\n\n"
+    "PATH is a module of the list: its full DOS path exactly as the list holds it, or a host file\n"
+    "on one of the machine's drives. As \"L\xC3\xB6schen\" in the program: the question, the copy\n"
+    "into SAVE (an earlier backup of that name is kept under a numbered name), the question when\n"
+    "the copy fails, the deletion, and the record taken out of HYPERLINK.HYP. The questions are\n"
+    "asked on the terminal (j/ja/y/yes is Yes, anything else No) or answered Yes by --yes.\n\n"
+    "Exit status: 0 deleted and saved, 1 not deleted (answered No, a failure, not in the list),\n"
+    "2 usage error.",
+    RunDelete};
+
+} // namespace
+} // namespace kettrix::tool
