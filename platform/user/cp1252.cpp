@@ -83,11 +83,13 @@ Weight WeightOf(unsigned char byte) {
 
 } // namespace
 
-std::string ToUtf8(std::string_view ansi) {
+std::string ToUtf8(std::string_view ansi, Unassigned unassigned) {
     std::string out;
     out.reserve(ansi.size());
     for (const char c : ansi) {
-        AppendUtf8(out, CodePoint(static_cast<unsigned char>(c)));
+        const char32_t cp = CodePoint(static_cast<unsigned char>(c));
+        const bool isC1 = cp >= 0x80 && cp < 0xA0;
+        AppendUtf8(out, isC1 && unassigned == Unassigned::Replace ? char32_t{0xFFFD} : cp);
     }
     return out;
 }
