@@ -7,30 +7,16 @@
 #include <string>
 
 #include "fgutil/fgutil.h"
-#include "platform/machine/machine.h"
+#include "tests/fuzz/scratch_machine.h"
 
 namespace {
 
-std::filesystem::path BootScratchMachine() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kettrix-fuzz-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        std::abort();
-    }
-    const std::filesystem::path prefix = std::filesystem::path(pattern) / "machine";
-    kettrix::machine::Boot(prefix);
-    return prefix / "drive_c" / "KETTRIX" / "FUZZ.DLL";
-}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::filesystem::path host = BootScratchMachine();
-    std::FILE* out = std::fopen(host.c_str(), "wb");
-    if (!out) {
-        std::abort();
-    }
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
+    static const std::filesystem::path host = kettrix::fuzz::BootScratchMachine();
+    kettrix::fuzz::WriteInput(host, data, size);
     const int16_t slots = CHECKDLL("C:\\KETTRIX\\FUZZ.DLL");
     if (slots < 0 || slots > 99) {
         std::abort();

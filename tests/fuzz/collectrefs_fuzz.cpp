@@ -12,23 +12,12 @@
 #include "linkdb/hyperlinklist.h"
 #include "module/nemodule.h"
 #include "module/refscan.h"
-#include "platform/machine/machine.h"
+#include "tests/fuzz/scratch_machine.h"
 
 namespace {
 
 constexpr char kDosPath[] = "C:\\KETTRIX\\FUZZ.DLL";
 
-std::filesystem::path BootScratchMachine() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kettrix-fuzz-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        std::abort();
-    }
-    const std::filesystem::path prefix = std::filesystem::path(pattern) / "machine";
-    kettrix::machine::Boot(prefix);
-    // The message pump of the extraction needs a window system; no display is wanted here.
-    setenv("KETTRIX_BACKEND", "headless", 1);
-    return prefix / "drive_c" / "KETTRIX" / "FUZZ.DLL";
-}
 
 std::set<std::string> Expected(const uint8_t* data, size_t size) {
     std::set<std::string> names;
@@ -48,19 +37,14 @@ std::set<std::string> Expected(const uint8_t* data, size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::filesystem::path host = BootScratchMachine();
+    static const std::filesystem::path host = kettrix::fuzz::BootScratchMachine();
     if (size < 2) {
         return 0;
     }
     const WORD nBufferSize = static_cast<WORD>(2 + (data[0] | (data[1] << 8)) % 0x5FFF);
     data += 2;
     size -= 2;
-    std::FILE* out = std::fopen(host.c_str(), "wb");
-    if (!out) {
-        std::abort();
-    }
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
+    kettrix::fuzz::WriteInput(host, data, size);
 
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
     CScanBuffer buffer(list);
