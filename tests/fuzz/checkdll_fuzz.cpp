@@ -9,11 +9,6 @@
 #include "fgutil/fgutil.h"
 #include "tests/fuzz/scratch_machine.h"
 
-namespace {
-
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::filesystem::path host = kettrix::fuzz::BootScratchMachine();
     kettrix::fuzz::WriteInput(host, data, size);
