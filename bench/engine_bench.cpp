@@ -53,10 +53,10 @@ Tree& TreeOf(std::size_t nModules) {
     tree.prefix = fs::path(pattern) / "machine";
     kettrix::machine::Boot(tree.prefix);
     tree.drive = tree.prefix / "drive_c";
-    kettrix::bench::TreeSpec spec;
-    spec.modules = nModules;
-    spec.seed = 6;
-    tree.summary = kettrix::bench::GenerateWindowsTree(tree.drive, spec);
+    kettrix::bench::TreeShape shape;
+    shape.modules = nModules;
+    shape.seed = 6;
+    tree.summary = kettrix::bench::GenerateWindowsTree(tree.drive, shape);
     for (const auto& entry : fs::recursive_directory_iterator(tree.drive)) {
         if (entry.is_regular_file()) {
             tree.allBytes += entry.file_size();

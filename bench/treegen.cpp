@@ -21,8 +21,8 @@ const char* const kOtherExtensions[] = {"TXT", "INI", "HLP", "BMP", "DAT", "WRI"
 
 class Generator {
 public:
-    Generator(const fs::path& root, const TreeSpec& spec)
-        : m_root(root), m_spec(spec), m_random(spec.seed) {}
+    Generator(const fs::path& root, const TreeShape& shape)
+        : m_root(root), m_spec(shape), m_random(shape.seed) {}
 
     TreeSummary Run() {
         const std::size_t nShared = std::max<std::size_t>(1, m_spec.modules / 6);
@@ -152,7 +152,7 @@ private:
     }
 
     fs::path m_root;
-    TreeSpec m_spec;
+    TreeShape m_spec;
     std::mt19937 m_random;
     std::vector<std::string> m_shared;
     TreeSummary m_summary;
@@ -160,8 +160,8 @@ private:
 
 } // namespace
 
-TreeSummary GenerateWindowsTree(const fs::path& driveRoot, const TreeSpec& spec) {
-    return Generator(driveRoot, spec).Run();
+TreeSummary GenerateWindowsTree(const fs::path& driveRoot, const TreeShape& shape) {
+    return Generator(driveRoot, shape).Run();
 }
 
 } // namespace kettrix::bench

@@ -9,7 +9,7 @@
 
 namespace kettrix::bench {
 
-struct TreeSpec {
+struct TreeShape {
     std::size_t modules = 1000;
     std::uint32_t seed = 1;
     std::size_t otherFilesPerModule = 4; // texts, INI files, bitmaps, DOS programs, ...
@@ -26,6 +26,6 @@ struct TreeSummary {
 
 // Fills the host folder of a drive: WINDOWS and WINDOWS\SYSTEM with the shared libraries, and
 // application folders two levels deep, each with its program, its own libraries and other files.
-TreeSummary GenerateWindowsTree(const std::filesystem::path& driveRoot, const TreeSpec& spec);
+TreeSummary GenerateWindowsTree(const std::filesystem::path& driveRoot, const TreeShape& shape);
 
 } // namespace kettrix::bench

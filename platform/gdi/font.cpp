@@ -43,10 +43,10 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* lptm) {
     if (!dc || !lptm) {
         return FALSE;
     }
-    const kettrix::user::FontSpec& spec = SpecOf(dc->font);
-    const kettrix::user::FontMetrics m = kettrix::user::Current().Metrics(spec);
+    const kettrix::user::FontSpec& face = SpecOf(dc->font);
+    const kettrix::user::FontMetrics m = kettrix::user::Current().Metrics(face);
     *lptm = TEXTMETRIC{m.height, m.ascent,       m.descent,      m.internalLeading,
-                       0,        m.aveCharWidth, m.maxCharWidth, spec.bold ? FW_BOLD : FW_NORMAL};
+                       0,        m.aveCharWidth, m.maxCharWidth, face.bold ? FW_BOLD : FW_NORMAL};
     return TRUE;
 }
 
@@ -55,10 +55,10 @@ DWORD GetTextExtent(HDC hdc, LPCSTR lpString, int cbString) {
     if (!dc || !lpString || cbString < 0) {
         return 0;
     }
-    const kettrix::user::FontSpec& spec = SpecOf(dc->font);
+    const kettrix::user::FontSpec& face = SpecOf(dc->font);
     kettrix::user::Backend& backend = kettrix::user::Current();
     const int width =
-        backend.TextWidth(spec, std::string_view(lpString, static_cast<std::size_t>(cbString)));
-    const int height = backend.Metrics(spec).height;
+        backend.TextWidth(face, std::string_view(lpString, static_cast<std::size_t>(cbString)));
+    const int height = backend.Metrics(face).height;
     return MAKELONG(static_cast<WORD>(std::clamp(width, 0, 0xFFFF)), static_cast<WORD>(height));
 }

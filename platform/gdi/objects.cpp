@@ -68,9 +68,9 @@ user::FontSpec Realize(const LOGFONT& logFont) {
 
 const user::FontSpec& SpecOf(HFONT font) {
     if (const FontObject* object = Get<FontObject>(font)) {
-        return object->spec;
+        return object->face;
     }
-    return Get<FontObject>(GetStockObject(SYSTEM_FONT))->spec;
+    return Get<FontObject>(GetStockObject(SYSTEM_FONT))->face;
 }
 
 Image ImageOf(const res::Picture& picture) {

@@ -13,7 +13,7 @@ namespace kettrix::gdi {
 
 struct FontObject {
     LOGFONT logFont;
-    user::FontSpec spec;
+    user::FontSpec face;
 };
 
 // 0xAARRGGBB pixels, rows top to bottom; alpha 0 is transparent (icons only).

@@ -131,17 +131,17 @@ public:
         return static_cast<DWORD>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
     }
 
-    user::FontMetrics Metrics(const user::FontSpec& spec) override {
-        fl_font(FontOf(spec), spec.pixelHeight);
+    user::FontMetrics Metrics(const user::FontSpec& face) override {
+        fl_font(FontOf(face), face.pixelHeight);
         const int height = fl_height();
         const int descent = fl_descent();
         const int average = static_cast<int>(fl_width('x') + 0.5);
         return {height,  height - descent,
-                descent, height - spec.pixelHeight * 11 / 13,
+                descent, height - face.pixelHeight * 11 / 13,
                 average, static_cast<int>(fl_width('W') + 0.5)};
     }
-    int TextWidth(const user::FontSpec& spec, std::string_view ansi) override {
-        fl_font(FontOf(spec), spec.pixelHeight);
+    int TextWidth(const user::FontSpec& face, std::string_view ansi) override {
+        fl_font(FontOf(face), face.pixelHeight);
         const std::string text = cp1252::ToUtf8(ansi);
         return static_cast<int>(fl_width(text.c_str(), static_cast<int>(text.size())) + 0.5);
     }

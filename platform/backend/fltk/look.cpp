@@ -88,8 +88,8 @@ void SetUpFonts() {
     Fl::set_boxtype(kDefaultButton, DrawDefaultButton, 3, 3, 6, 6);
 }
 
-Fl_Font FontOf(const user::FontSpec& spec) {
-    return spec.bold ? kBold : kRegular;
+Fl_Font FontOf(const user::FontSpec& face) {
+    return face.bold ? kBold : kRegular;
 }
 
 Fl_Color ColorOf(COLORREF color) {

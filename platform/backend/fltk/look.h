@@ -14,7 +14,7 @@ namespace kettrix::fltk {
 
 // Points fontconfig at the bitmap dialog font and registers it; before any font is used.
 void SetUpFonts();
-Fl_Font FontOf(const user::FontSpec& spec);
+Fl_Font FontOf(const user::FontSpec& face);
 Fl_Color ColorOf(COLORREF color);
 
 // Bevelled push buttons with a black border, pressed and default variants.

@@ -196,15 +196,15 @@ Fl_Widget* BuildChild(user::Window& child, int top) {
 }
 
 void ApplyFont(Fl_Widget* widget, const user::Window& window) {
-    const user::FontSpec& spec = gdi::SpecOf(window.font);
+    const user::FontSpec& face = gdi::SpecOf(window.font);
     if (window.cls == user::WindowClass::ListBox) {
         auto* list = static_cast<ListBox*>(widget);
-        list->textfont(FontOf(spec));
-        list->textsize(spec.pixelHeight);
+        list->textfont(FontOf(face));
+        list->textsize(face.pixelHeight);
         return;
     }
-    widget->labelfont(FontOf(spec));
-    widget->labelsize(spec.pixelHeight);
+    widget->labelfont(FontOf(face));
+    widget->labelsize(face.pixelHeight);
     widget->labelcolor(ColorOf(user::Look().text));
 }
 

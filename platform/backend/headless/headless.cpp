@@ -17,8 +17,8 @@ HeadlessBackend* g_current = nullptr;
 
 // A simple stand-in for the bitmap dialog font: every character as wide as the average, so
 // that dialog units come out as on the original (6 x 13 for the bold dialog font).
-int CharWidth(const user::FontSpec& spec) {
-    return spec.pixelHeight * (spec.bold ? 6 : 5) / 13;
+int CharWidth(const user::FontSpec& face) {
+    return face.pixelHeight * (face.bold ? 6 : 5) / 13;
 }
 
 class HeadlessBackend final : public user::Backend {
@@ -48,15 +48,15 @@ public:
                                       std::chrono::steady_clock::now() - start_)
                                       .count());
     }
-    user::FontMetrics Metrics(const user::FontSpec& spec) override {
-        const int width = CharWidth(spec);
-        const int descent = spec.pixelHeight * 2 / 13;
+    user::FontMetrics Metrics(const user::FontSpec& face) override {
+        const int width = CharWidth(face);
+        const int descent = face.pixelHeight * 2 / 13;
         return {
-            spec.pixelHeight, spec.pixelHeight - descent, descent, spec.pixelHeight * 2 / 13, width,
+            face.pixelHeight, face.pixelHeight - descent, descent, face.pixelHeight * 2 / 13, width,
             2 * width};
     }
-    int TextWidth(const user::FontSpec& spec, std::string_view ansi) override {
-        return static_cast<int>(ansi.size()) * CharWidth(spec);
+    int TextWidth(const user::FontSpec& face, std::string_view ansi) override {
+        return static_cast<int>(ansi.size()) * CharWidth(face);
     }
     SIZE ScreenSize() override { return {800, 600}; }
     std::optional<int> AnswerMessageBox(const user::MessageBoxRequest& request) override {

@@ -31,9 +31,9 @@ public:
     void WaitForEvents() override { inner_->WaitForEvents(); }
     bool InputPending() override { return inner_->InputPending(); }
     DWORD Ticks() override { return inner_->Ticks(); }
-    user::FontMetrics Metrics(const user::FontSpec& spec) override { return inner_->Metrics(spec); }
-    int TextWidth(const user::FontSpec& spec, std::string_view ansi) override {
-        return inner_->TextWidth(spec, ansi);
+    user::FontMetrics Metrics(const user::FontSpec& face) override { return inner_->Metrics(face); }
+    int TextWidth(const user::FontSpec& face, std::string_view ansi) override {
+        return inner_->TextWidth(face, ansi);
     }
     SIZE ScreenSize() override { return inner_->ScreenSize(); }
     std::optional<int> AnswerMessageBox(const user::MessageBoxRequest& request) override {
