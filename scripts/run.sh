@@ -5,7 +5,11 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${KETTRIX_BUILD_DIR:-$root/build}
 "$root/scripts/bootstrap.sh" -DKETTRIX_TESTS=OFF -DKETTRIX_BENCH=OFF
-if [ -x "$build_dir/bin/kettscan" ]; then
+if [ -n "${DISPLAY:-}" ]; then
     exec "$build_dir/bin/kettscan" "$@"
 fi
-exec "$build_dir/bin/kettrix" machine "$@"
+# No display: the same job in the terminal, through the program's own code.
+echo "No display: building the HyperLink list with the command-line tool instead of the window."
+"$build_dir/bin/kettrix" machine
+"$build_dir/bin/kettrix" rebuild
+exec "$build_dir/bin/kettrix" dump
