@@ -64,7 +64,13 @@ BOOL CHyperLinkList::Load() {
     if (!file.Open(FileName(format::kFileName), CFile::modeRead | CFile::shareCompat)) {
         return FALSE;
     }
-    return LoadFrom(file);
+    // A read error fails the load like a damaged file: the list stays empty and the user is
+    // asked, where the error would otherwise end the program.
+    try {
+        return LoadFrom(file);
+    } catch (const CFileException&) {
+        return FALSE;
+    }
 }
 
 BOOL CHyperLinkList::LoadFrom(CFile& file, CArchiveException* pError) {

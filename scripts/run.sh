@@ -4,7 +4,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${KETTRIX_BUILD_DIR:-$root/build}
-"$root/scripts/bootstrap.sh" -DKETTRIX_TESTS=OFF -DKETTRIX_BENCH=OFF
+# A first build leaves the tests out; an existing build keeps the options it has.
+if [ -f "$build_dir/CMakeCache.txt" ]; then
+    "$root/scripts/bootstrap.sh"
+else
+    "$root/scripts/bootstrap.sh" -DKETTRIX_TESTS=OFF -DKETTRIX_BENCH=OFF
+fi
 if [ -n "${DISPLAY:-}" ]; then
     exec "$build_dir/bin/kettscan" "$@"
 fi

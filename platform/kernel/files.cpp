@@ -4,11 +4,13 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "platform/kernel/files_control.h"
 #include "platform/kernel/system.h"
 #include "platform/machine/machine.h"
 
@@ -22,6 +24,20 @@ constexpr HFILE kFirstHandle = 5;
 std::vector<int>& Descriptors() {
     static std::vector<int> descriptors;
     return descriptors;
+}
+
+constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
+std::size_t g_readsLeft = kNever;
+
+// True when this read must fail as a bad sector would; counts a success otherwise.
+bool TakeReadFailure() {
+    if (g_readsLeft == 0) {
+        return true;
+    }
+    if (g_readsLeft != kNever) {
+        --g_readsLeft;
+    }
+    return false;
 }
 
 int Descriptor(HFILE hFile) {
@@ -125,7 +141,7 @@ HFILE _lcreat(LPCSTR lpPathName, int iAttribute) {
 
 UINT _lread(HFILE hFile, void* lpBuffer, UINT uBytes) {
     const int fd = Descriptor(hFile);
-    if (fd < 0) {
+    if (fd < 0 || TakeReadFailure()) {
         return static_cast<UINT>(HFILE_ERROR);
     }
     auto* out = static_cast<char*>(lpBuffer);
@@ -191,3 +207,10 @@ BOOL CommitFile(HFILE hFile) {
     const int fd = Descriptor(hFile);
     return (fd >= 0 && fsync(fd) == 0) ? TRUE : FALSE;
 }
+
+namespace kettrix::kernel {
+
+void FailFileReadsAfter(std::size_t reads) { g_readsLeft = reads; }
+void ResetFileFailures() { g_readsLeft = kNever; }
+
+} // namespace kettrix::kernel

@@ -1,4 +1,5 @@
 // HYPERLINK.HYP: the bytes the list is saved as, and what loading accepts and rejects.
+#include "platform/kernel/files_control.h"
 #include "tests/linkdb/hyp_model.h"
 
 namespace kettrix::testing {
@@ -98,6 +99,18 @@ TEST_F(HypFileTest, MissingFileFailsWithTheListEmptyAndTheCursorBack) {
     EXPECT_FALSE(list.Load());
     EXPECT_EQ(list.m_arRecords.GetSize(), 0);
     EXPECT_EQ(SetCursor(nullptr), hMarker);
+}
+
+TEST_F(HypFileTest, AReadErrorFailsTheLoadWithTheListEmpty) {
+    WriteHyp(kWorkedExample);
+    CHyperLinkList list{CHyperLinkList::EmptyList{}};
+    kernel::FailFileReadsAfter(0);
+    const BOOL bLoaded = list.Load();
+    kernel::ResetFileFailures();
+    EXPECT_FALSE(bLoaded);
+    EXPECT_EQ(list.m_arRecords.GetSize(), 0);
+    EXPECT_TRUE(list.m_mapIndex.IsEmpty());
+    ASSERT_TRUE(list.Load());   // the file itself is sound
 }
 
 struct Rejection {
