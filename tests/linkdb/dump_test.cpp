@@ -1,48 +1,16 @@
 // kettrix dump, end to end: the tool binary on a temporary machine.
 #include "tests/linkdb/hyp_model.h"
 
-#include <cstdlib>
-#include <sys/wait.h>
+#include "tests/support/tool_run.h"
 
 namespace kettrix::testing {
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char ch : text) {
-        quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    }
-    return quoted + "'";
-}
-
 class DumpTest : public HyperLinkFileTest {
 protected:
-    ToolRun Run(const std::vector<std::string>& args) {
-        const auto outFile = machine.prefix() / "dump.out";
-        const auto errFile = machine.prefix() / "dump.err";
-        std::string command = "KETTRIX_PREFIX=" + Quoted(machine.prefix().string()) + " " +
-                              Quoted(KETTRIX_BINARY_DIR "/bin/kettrix") + " dump";
-        for (const std::string& arg : args) {
-            command += " " + Quoted(arg);
-        }
-        command += " >" + Quoted(outFile.string()) + " 2>" + Quoted(errFile.string());
-        const int status = std::system(command.c_str());
-        ToolRun run;
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = Read(outFile);
-        run.err = Read(errFile);
-        return run;
-    }
-
-    static std::string Read(const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+    ToolRun Run(std::vector<std::string> args) {
+        args.insert(args.begin(), "dump");
+        return RunTool(KETTRIX_BINARY_DIR "/bin/kettrix", machine.prefix(), args);
     }
 };
 
@@ -52,7 +20,7 @@ TEST_F(DumpTest, JsonOfTheProgramsFileListsRecordsByPosition) {
                          {"C:\\APP\\\xC4\x81.DLL", 0, {}, {0}}},
                         {1}}));
     const ToolRun run = Run({"--json"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(
         run.out,
         "{\"records\": [\n"
@@ -66,7 +34,7 @@ TEST_F(DumpTest, JsonOfTheProgramsFileListsRecordsByPosition) {
 TEST_F(DumpTest, TextShowsEveryRecordAndItsLinks) {
     WriteHyp(EncodeHyp(WorkedExample()));
     const ToolRun run = Run({});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "C:\\KETTRIX\\HYPERLINK.HYP: 2 records, 0 free slots\n"
                        "    0  state 1  C:\\APP\\MAIN.EXE\n"
                        "       uses: 1\n"
@@ -82,7 +50,7 @@ TEST_F(DumpTest, ReadsADosPathOrAHostPath) {
     std::filesystem::create_directories(outside.parent_path());
     std::ofstream(outside, std::ios::binary) << EncodeHyp(WorkedExample());
     const ToolRun run = Run({outside.string(), "--json"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("TOOLS.DLL"), std::string::npos);
 }
 
@@ -104,18 +72,18 @@ TEST_F(DumpTest, RejectionNamesReasonAndOffset) {
         SCOPED_TRACE(c.message);
         WriteHyp(c.bytes);
         const ToolRun run = Run({"--json"});
-        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
 }
 
 TEST_F(DumpTest, MissingFileFailsAndBadUsageIsExit2) {
-    EXPECT_EQ(Run({}).status, 1);
+    EXPECT_EQ(Run({}).exitCode, 1);
     EXPECT_NE(Run({}).err.find("cannot be opened (file not found)"), std::string::npos);
-    EXPECT_EQ(Run({(machine.prefix() / "nothing.hyp").string()}).status, 1);
-    EXPECT_EQ(Run({"--yaml"}).status, 2);
-    EXPECT_EQ(Run({"A.HYP", "B.HYP"}).status, 2);
+    EXPECT_EQ(Run({(machine.prefix() / "nothing.hyp").string()}).exitCode, 1);
+    EXPECT_EQ(Run({"--yaml"}).exitCode, 2);
+    EXPECT_EQ(Run({"A.HYP", "B.HYP"}).exitCode, 2);
 }
 
 } // namespace

@@ -1,35 +1,16 @@
 // kettrix dump: loads a HyperLink file the way the program does and shows or exports its records.
-#include <cctype>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 #include "linkdb/hyperlinklist.h"
-#include "linkdb/hypformat.h"
-#include "platform/machine/machine.h"
 #include "tools/kettrix/ansi_text.h"
 #include "tools/kettrix/command.h"
-#include "tools/kettrix/file_arg.h"
+#include "tools/kettrix/list_file.h"
 
 namespace kettrix::tool {
 namespace {
-
-// HYPERLINK.HYP in the program directory, which ends where the program's file name does.
-std::string DefaultFile() {
-    char szProgram[MAX_DOS_PATH] = {};
-    GetModuleFileName(nullptr, szProgram, sizeof szProgram);
-    const CString strProgram(szProgram);
-    return std::string(strProgram.Left(strProgram.ReverseFind('\\') + 1).View()) +
-           kettrix::linkdb::format::kFileName;
-}
-
-std::optional<std::string> DosFile(const std::optional<std::string>& given) {
-    if (!given) {
-        return DefaultFile();
-    }
-    return DosPathOf("dump", *given);
-}
 
 // The path as a JSON string: UTF-8, escaped by the JSON library.
 std::string JsonString(const CString& ansi) { return nlohmann::json(AnsiToUtf8(ansi.View())).dump(); }
@@ -82,34 +63,6 @@ void PrintText(const std::string& file, const CHyperLinkList& list) {
     }
 }
 
-const char* ArchiveErrorText(int cause) {
-    switch (cause) {
-    case CArchiveException::endOfFile:
-        return "end of data";
-    case CArchiveException::badIndex:
-        return "bad index";
-    case CArchiveException::badClass:
-        return "bad class";
-    case CArchiveException::badSchema:
-        return "bad schema";
-    default:
-        return "format error";
-    }
-}
-
-const char* FileErrorText(int cause) {
-    switch (cause) {
-    case CFileException::fileNotFound:
-        return "file not found";
-    case CFileException::badPath:
-        return "path not found";
-    case CFileException::accessDenied:
-        return "access denied";
-    default:
-        return "file error";
-    }
-}
-
 int RunDump(const std::vector<std::string>& args) {
     const auto parsed = ParseArguments("dump", args, {"--json"});
     if (!parsed || parsed->operands.size() > 1) {
@@ -118,38 +71,14 @@ int RunDump(const std::vector<std::string>& args) {
     }
     const std::optional<std::string> given =
         parsed->operands.empty() ? std::nullopt : std::optional(parsed->operands[0]);
-    if (!BootMachine()) {
-        return kExitFailed;
-    }
-    const auto file = DosFile(given);
-    if (!file) {
-        return kExitFailed;
-    }
-    const std::string shown = given.value_or(*file);
-    CFile hypFile;
-    CFileException openError;
-    if (!hypFile.Open(file->c_str(), CFile::modeRead | CFile::shareCompat, &openError)) {
-        std::fprintf(stderr, "kettrix dump: %s: cannot be opened (%s)\n", shown.c_str(),
-                     FileErrorText(openError.m_cause));
-        return kExitFailed;
-    }
-    CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    CArchiveException error;
-    try {
-        if (!list.LoadFrom(hypFile, &error)) {
-            std::fprintf(stderr, "kettrix dump: %s: rejected: %s at byte offset %u\n",
-                         shown.c_str(), ArchiveErrorText(error.m_cause), error.m_dwOffset);
-            return kExitFailed;
-        }
-    } catch (const CFileException& e) {
-        std::fprintf(stderr, "kettrix dump: %s: cannot be read (%s)\n", shown.c_str(),
-                     FileErrorText(e.m_cause));
+    const auto loaded = LoadListFile("dump", given);
+    if (!loaded) {
         return kExitFailed;
     }
     if (parsed->Has("--json")) {
-        PrintJson(list);
+        PrintJson(*loaded->list);
     } else {
-        PrintText(*file, list);
+        PrintText(loaded->dosPath, *loaded->list);
     }
     return kExitOk;
 }

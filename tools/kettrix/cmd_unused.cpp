@@ -1,0 +1,66 @@
+// kettrix unused: the libraries of a HyperLink list that no module uses, the first candidates
+// for deletion.
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tools/kettrix/ansi_text.h"
+#include "tools/kettrix/command.h"
+#include "tools/kettrix/list_file.h"
+
+namespace kettrix::tool {
+namespace {
+
+bool IsLibrary(const CString& strPath) {
+    const int nDot = strPath.ReverseFind('.');
+    if (nDot < 0) {
+        return false;
+    }
+    CString strExt = strPath.Mid(nDot + 1);
+    strExt.MakeUpper();
+    return strExt == "DLL" || strExt == "VBX" || strExt == "OCX";
+}
+
+int RunUnused(const std::vector<std::string>& args) {
+    const auto parsed = ParseArguments("unused", args, {"--json"});
+    if (!parsed || parsed->operands.size() > 1) {
+        std::fprintf(stderr, "usage: kettrix unused [--json] [FILE]\n");
+        return kExitUsage;
+    }
+    const auto loaded = LoadListFile(
+        "unused", parsed->operands.empty() ? std::nullopt : std::optional(parsed->operands[0]));
+    if (!loaded) {
+        return kExitFailed;
+    }
+    std::vector<std::string> unused;
+    const CHyperLinkList& list = *loaded->list;
+    for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
+        const CHyperLinkData* pRecord = list.GetRecord(i);
+        if (!pRecord->m_strPath.IsEmpty() && IsLibrary(pRecord->m_strPath) &&
+            pRecord->m_wUsedBy.GetSize() == 0) {
+            unused.push_back(AnsiToUtf8(pRecord->m_strPath.View()));
+        }
+    }
+    if (parsed->Has("--json")) {
+        std::printf("%s\n", nlohmann::json(unused).dump().c_str());
+    } else {
+        for (const std::string& path : unused) {
+            std::printf("%s\n", path.c_str());
+        }
+    }
+    return kExitOk;
+}
+
+const Command kUnused{
+    "unused", "list the libraries (DLL, VBX, OCX) of the HyperLink list that no module uses",
+    "usage: kettrix unused [--json] [FILE]\n\n"
+    "Lists, in list order, every library of a HyperLink file that no module of the list uses:\n"
+    "the first candidates for deletion (a program may still load one by a name built at run\n"
+    "time). FILE is a DOS path or a host path; it defaults to HYPERLINK.HYP in the program\n"
+    "directory. --json prints one JSON array of paths.\n\n"
+    "Exit status: 0 listed, 1 not found or rejected, 2 bad usage.",
+    RunUnused};
+
+} // namespace
+} // namespace kettrix::tool

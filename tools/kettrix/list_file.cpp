@@ -1,0 +1,86 @@
+// Loading the HyperLink file of a command, with the reasons a script can show.
+#include "tools/kettrix/list_file.h"
+
+#include <cstdio>
+
+#include "linkdb/hypformat.h"
+#include "platform/afx.h"
+#include "platform/win16.h"
+#include "tools/kettrix/command.h"
+#include "tools/kettrix/file_arg.h"
+
+namespace kettrix::tool {
+namespace {
+
+// HYPERLINK.HYP in the program directory, which ends where the program's file name does.
+std::string DefaultFile() {
+    char szProgram[MAX_DOS_PATH] = {};
+    GetModuleFileName(nullptr, szProgram, sizeof szProgram);
+    const CString strProgram(szProgram);
+    return std::string(strProgram.Left(strProgram.ReverseFind('\\') + 1).View()) +
+           kettrix::linkdb::format::kFileName;
+}
+
+const char* ArchiveErrorText(int cause) {
+    switch (cause) {
+    case CArchiveException::endOfFile:
+        return "end of data";
+    case CArchiveException::badIndex:
+        return "bad index";
+    case CArchiveException::badClass:
+        return "bad class";
+    case CArchiveException::badSchema:
+        return "bad schema";
+    default:
+        return "format error";
+    }
+}
+
+const char* FileErrorText(int cause) {
+    switch (cause) {
+    case CFileException::fileNotFound:
+        return "file not found";
+    case CFileException::badPath:
+        return "path not found";
+    case CFileException::accessDenied:
+        return "access denied";
+    default:
+        return "file error";
+    }
+}
+
+} // namespace
+
+std::optional<LoadedList> LoadListFile(const char* command, const std::optional<std::string>& given) {
+    if (!BootMachine()) {
+        return std::nullopt;
+    }
+    const auto dosPath = given ? DosPathOf(command, *given) : std::optional(DefaultFile());
+    if (!dosPath) {
+        return std::nullopt;
+    }
+    LoadedList loaded{given.value_or(*dosPath), *dosPath,
+                      std::make_unique<CHyperLinkList>(CHyperLinkList::EmptyList{})};
+    CFile file;
+    CFileException openError;
+    if (!file.Open(dosPath->c_str(), CFile::modeRead | CFile::shareCompat, &openError)) {
+        std::fprintf(stderr, "kettrix %s: %s: cannot be opened (%s)\n", command,
+                     loaded.shown.c_str(), FileErrorText(openError.m_cause));
+        return std::nullopt;
+    }
+    CArchiveException error;
+    try {
+        if (!loaded.list->LoadFrom(file, &error)) {
+            std::fprintf(stderr, "kettrix %s: %s: rejected: %s at byte offset %u\n", command,
+                         loaded.shown.c_str(), ArchiveErrorText(error.m_cause), error.m_dwOffset);
+            return std::nullopt;
+        }
+    } catch (const CFileException& e) {
+        std::fprintf(stderr, "kettrix %s: %s: cannot be read (%s)\n", command, loaded.shown.c_str(),
+                     FileErrorText(e.m_cause));
+        return std::nullopt;
+    }
+    return loaded;
+}
+
+} // namespace kettrix::tool
