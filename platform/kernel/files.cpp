@@ -210,7 +210,11 @@ BOOL CommitFile(HFILE hFile) {
 
 namespace kettrix::kernel {
 
-void FailFileReadsAfter(std::size_t reads) { g_readsLeft = reads; }
-void ResetFileFailures() { g_readsLeft = kNever; }
+void FailFileReadsAfter(std::size_t reads) {
+    g_readsLeft = reads;
+}
+void ResetFileFailures() {
+    g_readsLeft = kNever;
+}
 
 } // namespace kettrix::kernel

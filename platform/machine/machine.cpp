@@ -95,7 +95,8 @@ Location Machine::Locate(const DosPath& path, bool allowMissing) const {
     struct stat folderStat;
     bool haveFolderStat = false;
     const std::string parentKey = path.names.size() > 1 ? path.Parent().ToString() : std::string();
-    if (const KnownFolder* known = parentKey.empty() ? nullptr : FindKnownFolder(parentKey, &folderStat)) {
+    if (const KnownFolder* known =
+            parentKey.empty() ? nullptr : FindKnownFolder(parentKey, &folderStat)) {
         haveFolderStat = true;
         folder = known->host;
         visited = known->chain;
@@ -107,12 +108,13 @@ Location Machine::Locate(const DosPath& path, bool allowMissing) const {
         fs::path host = folder / name;
         struct stat st;
         bool isLink = false;
-        bool haveStat = false;   // st describes host itself (not a link to it)
+        bool haveStat = false; // st describes host itself (not a link to it)
         if (lstat(host.c_str(), &st) == 0) {
             isLink = S_ISLNK(st.st_mode);
             haveStat = !isLink;
         } else {
-            const auto listing = HostDirectory::Cached(folder, haveFolderStat ? &folderStat : nullptr);
+            const auto listing =
+                HostDirectory::Cached(folder, haveFolderStat ? &folderStat : nullptr);
             const HostEntry* entry = listing ? listing->Find(name) : nullptr;
             if (!entry) {
                 if (last && allowMissing) {

@@ -72,7 +72,8 @@ private:
     };
     const KnownFolder* FindKnownFolder(const std::string& dosPath, struct stat* st) const;
     void RememberFolder(const std::string& dosPath, const std::filesystem::path& host,
-                        const std::vector<std::filesystem::path>& chain, const struct stat& st) const;
+                        const std::vector<std::filesystem::path>& chain,
+                        const struct stat& st) const;
 
     MachineConfig m_config;
     // DOS folder path to its host folder, so that lookups of many files in one folder walk the

@@ -18,7 +18,6 @@ namespace {
 
 constexpr char kDosPath[] = "C:\\KETTRIX\\FUZZ.DLL";
 
-
 std::set<std::string> Expected(const uint8_t* data, size_t size) {
     std::set<std::string> names;
     NeModuleInfo* pInfo = ReadNeImportedNames(kDosPath);

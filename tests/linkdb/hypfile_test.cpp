@@ -110,7 +110,7 @@ TEST_F(HypFileTest, AReadErrorFailsTheLoadWithTheListEmpty) {
     EXPECT_FALSE(bLoaded);
     EXPECT_EQ(list.m_arRecords.GetSize(), 0);
     EXPECT_TRUE(list.m_mapIndex.IsEmpty());
-    ASSERT_TRUE(list.Load());   // the file itself is sound
+    ASSERT_TRUE(list.Load()); // the file itself is sound
 }
 
 struct Rejection {

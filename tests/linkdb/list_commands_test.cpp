@@ -30,7 +30,8 @@ TEST_F(ListCommandsTest, UnusedListsLibrariesWithoutUsersInListOrder) {
     EXPECT_EQ(text.exitCode, 0) << text.err;
     EXPECT_EQ(text.out, "C:\\APP\\IDLE.dll\nC:\\APP\\GRID.VBX\nC:\\APP\\VIEW.OCX\n");
     const ToolRun json = Run({"unused", "--json"});
-    EXPECT_EQ(json.out, "[\"C:\\\\APP\\\\IDLE.dll\",\"C:\\\\APP\\\\GRID.VBX\",\"C:\\\\APP\\\\VIEW.OCX\"]\n");
+    EXPECT_EQ(json.out,
+              "[\"C:\\\\APP\\\\IDLE.dll\",\"C:\\\\APP\\\\GRID.VBX\",\"C:\\\\APP\\\\VIEW.OCX\"]\n");
 }
 
 TEST_F(ListCommandsTest, DotHasEveryModuleAndEveryLinkWithEscapedPaths) {
@@ -41,7 +42,7 @@ TEST_F(ListCommandsTest, DotHasEveryModuleAndEveryLinkWithEscapedPaths) {
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("    \"C:\\\\APP\\\\LONE.EXE\";\n"), std::string::npos);
-    EXPECT_EQ(run.out.find("\"\";"), std::string::npos);   // free slots are no nodes
+    EXPECT_EQ(run.out.find("\"\";"), std::string::npos); // free slots are no nodes
     EXPECT_EQ(run.out.rfind("}\n"), run.out.size() - 2);
 }
 

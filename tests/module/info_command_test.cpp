@@ -125,7 +125,8 @@ TEST_F(InfoCommandTest, FilesWithoutResultAreReportedAndFail) {
     EXPECT_NE(run.err.find("nothing-here: no such file"), std::string::npos);
     const ToolRun folder = Run({"info", machine.prefix().string()});
     EXPECT_EQ(folder.exitCode, 1);
-    EXPECT_NE(folder.err.find(machine.prefix().string() + ": not a file"), std::string::npos) << folder.err;
+    EXPECT_NE(folder.err.find(machine.prefix().string() + ": not a file"), std::string::npos)
+        << folder.err;
 }
 
 TEST_F(InfoCommandTest, TableLinesUpOneRowPerModule) {

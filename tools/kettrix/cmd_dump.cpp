@@ -13,7 +13,9 @@ namespace kettrix::tool {
 namespace {
 
 // The path as a JSON string: UTF-8, escaped by the JSON library.
-std::string JsonString(const CString& ansi) { return nlohmann::json(AnsiToUtf8(ansi.View())).dump(); }
+std::string JsonString(const CString& ansi) {
+    return nlohmann::json(AnsiToUtf8(ansi.View())).dump();
+}
 
 std::string JsonPositions(const CWordArray& positions) {
     std::string json = "[";
@@ -36,8 +38,8 @@ void PrintJson(const CHyperLinkList& list) {
     for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
         const CHyperLinkData* pRecord = list.GetRecord(i);
         std::printf("%s\n  {\"path\": %s, \"state\": %u, \"uses\": %s, \"used_by\": %s}",
-                    i ? "," : "", JsonString(pRecord->m_strPath).c_str(),
-                    pRecord->m_byStatus, JsonPositions(pRecord->m_wUses).c_str(),
+                    i ? "," : "", JsonString(pRecord->m_strPath).c_str(), pRecord->m_byStatus,
+                    JsonPositions(pRecord->m_wUses).c_str(),
                     JsonPositions(pRecord->m_wUsedBy).c_str());
     }
     std::printf("%s], \"free_slots\": %s}\n", list.m_arRecords.GetSize() ? "\n" : "",

@@ -51,7 +51,8 @@ const char* FileErrorText(int cause) {
 
 } // namespace
 
-std::optional<LoadedList> LoadListFile(const char* command, const std::optional<std::string>& given) {
+std::optional<LoadedList> LoadListFile(const char* command,
+                                       const std::optional<std::string>& given) {
     if (!BootMachine()) {
         return std::nullopt;
     }

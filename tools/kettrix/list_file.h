@@ -11,13 +11,14 @@
 namespace kettrix::tool {
 
 struct LoadedList {
-    std::string shown;   // the file as the user named it, or its DOS path
+    std::string shown; // the file as the user named it, or its DOS path
     std::string dosPath;
     std::unique_ptr<CHyperLinkList> list;
 };
 
 // Boots the machine and loads the file; on failure the reason (not found, cannot be opened or
 // read, rejected with the format error and byte offset) is on standard error.
-std::optional<LoadedList> LoadListFile(const char* command, const std::optional<std::string>& given);
+std::optional<LoadedList> LoadListFile(const char* command,
+                                       const std::optional<std::string>& given);
 
 } // namespace kettrix::tool
