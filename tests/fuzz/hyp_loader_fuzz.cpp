@@ -3,24 +3,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "linkdb/hyperlinklist.h"
 #include "linkdb/programdir.h"
-#include "platform/machine/machine.h"
-
-namespace fs = std::filesystem;
-namespace machine = kettrix::machine;
+#include "tests/fuzz/scratch_machine.h"
 
 namespace {
 
-fs::path g_prefix;
-fs::path g_hypHost;
-
-void RemovePrefix() {
-    std::error_code ec;
-    fs::remove_all(g_prefix, ec);
-}
+std::filesystem::path g_hypHost;
 
 void CheckLoaded(const CHyperLinkList& list) {
     const int nRecords = list.m_arRecords.GetSize();
@@ -45,28 +35,13 @@ void CheckLoaded(const CHyperLinkList& list) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string pattern = (fs::temp_directory_path() / "kettrix-fuzz-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        std::abort();
-    }
-    g_prefix = pattern;
-    std::atexit(RemovePrefix);
-    machine::MachineConfig config;
-    config.prefix = g_prefix;
-    config.drives[2] = machine::DriveConfig{machine::DriveKind::Fixed, g_prefix / "drive_c"};
-    fs::create_directories(g_prefix / "drive_c" / "KETTRIX");
-    machine::WriteMachineConfig(config);
-    machine::Boot(g_prefix);
+    g_hypHost = kettrix::fuzz::BootScratchMachine().parent_path() / "HYPERLIN.HYP";
     g_strProgramDir = "C:\\KETTRIX\\";
-    g_hypHost = g_prefix / "drive_c" / "KETTRIX" / "HYPERLIN.HYP";
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    {
-        std::ofstream out(g_hypHost, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    kettrix::fuzz::WriteInput(g_hypHost, data, size);
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
     if (list.Load()) {
         CheckLoaded(list);

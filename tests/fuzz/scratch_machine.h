@@ -10,13 +10,23 @@
 
 namespace kettrix::fuzz {
 
-// Boots a fresh default machine in a temporary folder; returns the host file behind
-// C:\KETTRIX\FUZZ.DLL, into which a target writes each input.
+inline std::filesystem::path& ScratchFolder() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
+// Boots a fresh default machine in a temporary folder, removed when the process ends; returns
+// the host file behind C:\KETTRIX\FUZZ.DLL, into which a target writes each input.
 inline std::filesystem::path BootScratchMachine() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kettrix-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         std::abort();
     }
+    ScratchFolder() = pattern;
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(ScratchFolder(), ec);
+    });
     const std::filesystem::path prefix = std::filesystem::path(pattern) / "machine";
     machine::Boot(prefix);
     // Message pumps need a window system; no display is wanted here.

@@ -1,56 +1,22 @@
 // `kettrix info` end to end: the built tool run on a temporary machine.
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "tests/support/ne_builder.h"
 #include "tests/support/temp_machine.h"
+#include "tests/support/tool_run.h"
 
 namespace kettrix::testing {
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quoted(const std::string& arg) {
-    std::string quoted = "'";
-    for (const char c : arg) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
 class InfoCommandTest : public ::testing::Test {
 protected:
     ToolRun Run(const std::vector<std::string>& args) {
-        const std::string errFile = (machine.prefix() / "stderr.txt").string();
-        std::string command = "KETTRIX_PREFIX=" + Quoted(machine.prefix().string()) + " " +
-                              Quoted(KETTRIX_BINARY_DIR "/bin/kettrix");
-        for (const std::string& arg : args) {
-            command += " " + Quoted(arg);
-        }
-        command += " 2>" + Quoted(errFile);
-        ToolRun run;
-        FILE* pipe = popen(command.c_str(), "r");
-        char buffer[4096];
-        std::size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-            run.out.append(buffer, got);
-        }
-        const int status = pclose(pipe);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream err(errFile);
-        run.err.assign(std::istreambuf_iterator<char>(err), {});
-        return run;
+        return RunTool(KETTRIX_BINARY_DIR "/bin/kettrix", machine.prefix(), args);
     }
 
     TempMachine machine;
