@@ -2,6 +2,7 @@
 // free or new positions, and only the new ones are analysed.
 #include <vector>
 
+#include "engine/analysis.h"
 #include "engine/drives.h"
 #include "engine/linking.h"
 #include "engine/messages.h"
@@ -99,21 +100,20 @@ void CHyperLinkList::Update() {
         return;
     }
 
+    std::vector<int> positions;
     for (int i = 0; i < m_arRecords.GetSize(); ++i) {
-        CHyperLinkData* pRecord = GetRecord(i);
-        if (pRecord->m_byStatus != 0) {
-            continue;
+        if (GetRecord(i)->m_byStatus == 0) {
+            positions.push_back(i);
         }
-        pRecord->m_byStatus = 1;
-        progress.ShowLine(IDC_DETAIL, pRecord->m_strPath);
-        CollectReferences(pRecord->m_strPath);
-        if (g_bAbort) {
-            g_bAbort = 0;
-            buffer.Release();
-            DiscardRun(*this, progress);
-            return;
-        }
-        LinkReferences(*this, i);
+    }
+    if (!AnalyseRecords(*this, positions, [&](int i) {
+            GetRecord(i)->m_byStatus = 1;
+            progress.ShowLine(IDC_DETAIL, GetRecord(i)->m_strPath);
+        })) {
+        g_bAbort = 0;
+        buffer.Release();
+        DiscardRun(*this, progress);
+        return;
     }
 
     buffer.Release();
