@@ -1,6 +1,7 @@
 // The analysis of a run's modules, with the reads and scans spread over worker threads.
 #include "engine/analysis.h"
 
+#include "app/globals.h"
 #include "app/pump.h"
 #include "engine/linking.h"
 #include "engine/prefetch.h"

@@ -27,6 +27,3 @@ void IndexRecords(CHyperLinkList& list);
 // Links record i with every record that a name of m_mapRefs resolves to, on both sides, and
 // empties m_mapRefs.
 void LinkReferences(CHyperLinkList& list, int i, CNameResolver& resolver);
-
-// Stop beep and message 1: not enough memory for the work buffer.
-void ReportNoWorkBuffer();

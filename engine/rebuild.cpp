@@ -9,20 +9,13 @@
 #include "engine/progress.h"
 #include "engine/recordlimit.h"
 
-namespace {
-
-constexpr UINT IDS_READING_FILES = 10;
-constexpr UINT IDS_ANALYSING_FILES = 13;
-
-} // namespace
-
 void CHyperLinkList::Rebuild() {
     CRunProgress progress;
     Empty();
 
     TakeRecordLimitNote();
     ScanFixedDrives(
-        [&] { progress.ShowPhase(IDS_READING_FILES); },
+        [&] { progress.ShowPhase(IDS_READINGFILES); },
         [&](LPCSTR pszPattern) { return ScanDirectory(pszPattern, progress.Dialog()); });
     if (g_bAbort) {
         g_bAbort = 0;
@@ -43,7 +36,7 @@ void CHyperLinkList::Rebuild() {
         return;
     }
 
-    progress.ShowPhase(IDS_ANALYSING_FILES);
+    progress.ShowPhase(IDS_ANALYSINGFILES);
     std::vector<int> positions(static_cast<std::size_t>(m_arRecords.GetSize()));
     std::iota(positions.begin(), positions.end(), 0);
     if (!AnalyseRecords(*this, positions, [&](int i) {

@@ -7,13 +7,13 @@
 #include <memory>
 #include <random>
 
-#include "app/resource.h"
 #include "engine/linking.h"
 #include "engine/systemdirs.h"
 #include "fgutil/fgutil.h"
 #include "module/nemodule.h"
 #include "module/refscan.h"
 #include "platform/machine/machine.h"
+#include "res/resource.h"
 
 namespace {
 
