@@ -3,9 +3,9 @@
 
 #include "app/backup.h"
 #include "app/globals.h"
-#include "app/resource.h"
 #include "linkdb/hyperlinklist.h"
 #include "platform/win16.h"
+#include "res/resource.h"
 
 BOOL DeleteModuleWithBackup(LPCSTR pszPath) {
     const CString strPath = pszPath;

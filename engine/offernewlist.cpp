@@ -1,16 +1,11 @@
 // The start-up question after HYPERLINK.HYP could not be loaded, and the rebuild on Yes.
 #include "linkdb/hyperlinklist.h"
 #include "platform/afx/afxwin.h"
-
-namespace {
-
-constexpr UINT IDS_OFFER_NEW_LIST = 12;
-
-} // namespace
+#include "res/resource.h"
 
 void CHyperLinkList::OfferNewList() {
     MessageBeep(MB_ICONQUESTION);
-    if (AfxMessageBox(IDS_OFFER_NEW_LIST, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+    if (AfxMessageBox(IDS_LISTMISSING, MB_YESNO | MB_ICONQUESTION) == IDYES) {
         Rebuild();
     }
 }

@@ -54,3 +54,8 @@ constexpr UINT IDS_LISTMISSING = 12;
 constexpr UINT IDS_ANALYSINGFILES = 13;
 constexpr UINT IDS_UPDATINGLINKS = 14;
 constexpr UINT IDS_NOACCESS = 15;
+// The runs' own texts, in a block of their own after the program's numbered messages.
+constexpr UINT IDS_RECORDLIMIT = 200;
+constexpr UINT IDS_CHANGESFOUND = 201;
+constexpr UINT IDS_NEWFILES = 202;
+constexpr UINT IDS_DELETEDFILES = 203;
