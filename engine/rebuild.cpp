@@ -1,4 +1,8 @@
 // CHyperLinkList::Rebuild: discovery on every fixed disk, analysis of every module, save.
+#include <numeric>
+#include <vector>
+
+#include "engine/analysis.h"
 #include "engine/drives.h"
 #include "engine/linking.h"
 #include "engine/messages.h"
@@ -33,19 +37,17 @@ void CHyperLinkList::Rebuild() {
     }
 
     progress.ShowPhase(IDS_ANALYSINGFILES);
-    for (int i = 0; i < m_arRecords.GetSize(); ++i) {
-        const CString strPath = GetRecord(i)->m_strPath;
-        progress.ShowLine(IDC_DETAIL, strPath);
-        PumpMessages();
-        CollectReferences(strPath);
-        if (g_bAbort) {
-            g_bAbort = 0;
-            m_mapRefs.RemoveAll();
-            buffer.Release();
-            DiscardRun(*this, progress);
-            return;
-        }
-        LinkReferences(*this, i);
+    std::vector<int> positions(static_cast<std::size_t>(m_arRecords.GetSize()));
+    std::iota(positions.begin(), positions.end(), 0);
+    if (!AnalyseRecords(*this, positions, [&](int i) {
+            progress.ShowLine(IDC_DETAIL, GetRecord(i)->m_strPath);
+            PumpMessages();
+        })) {
+        g_bAbort = 0;
+        m_mapRefs.RemoveAll();
+        buffer.Release();
+        DiscardRun(*this, progress);
+        return;
     }
 
     buffer.Release();

@@ -2,6 +2,7 @@
 // free or new positions, and only the new ones are analysed.
 #include <vector>
 
+#include "engine/analysis.h"
 #include "engine/drives.h"
 #include "engine/linking.h"
 #include "engine/messages.h"
@@ -97,21 +98,20 @@ void CHyperLinkList::Update() {
         return;
     }
 
+    std::vector<int> positions;
     for (int i = 0; i < m_arRecords.GetSize(); ++i) {
-        CHyperLinkData* pRecord = GetRecord(i);
-        if (pRecord->m_byStatus != RECORD_STATE_NEW) {
-            continue;
+        if (GetRecord(i)->m_byStatus == RECORD_STATE_NEW) {
+            positions.push_back(i);
         }
-        pRecord->m_byStatus = RECORD_STATE_ACTIVE;
-        progress.ShowLine(IDC_DETAIL, pRecord->m_strPath);
-        CollectReferences(pRecord->m_strPath);
-        if (g_bAbort) {
-            g_bAbort = 0;
-            buffer.Release();
-            DiscardRun(*this, progress);
-            return;
-        }
-        LinkReferences(*this, i);
+    }
+    if (!AnalyseRecords(*this, positions, [&](int i) {
+            GetRecord(i)->m_byStatus = RECORD_STATE_ACTIVE;
+            progress.ShowLine(IDC_DETAIL, GetRecord(i)->m_strPath);
+        })) {
+        g_bAbort = 0;
+        buffer.Release();
+        DiscardRun(*this, progress);
+        return;
     }
 
     buffer.Release();

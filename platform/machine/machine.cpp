@@ -140,6 +140,7 @@ unsigned Machine::Open(const Location& at, int flags, mode_t mode, int* fd) cons
     const unsigned error = at.store->Open(at.place, flags, mode, fd);
     if (error == kNoError && !at.exists) {
         at.store->Changed(FolderOf(at.path));
+        ++m_entryChanges;
     }
     return error;
 }
@@ -161,6 +162,7 @@ unsigned Machine::Remove(const Location& at) const {
     }
     const unsigned error = at.store->Remove(at.place);
     at.store->Changed(FolderOf(at.path));
+    ++m_entryChanges;
     return error;
 }
 
@@ -173,6 +175,7 @@ unsigned Machine::MakeDirectory(const Location& at) const {
     }
     const unsigned error = at.store->MakeDirectory(at.place);
     at.store->Changed(FolderOf(at.path));
+    ++m_entryChanges;
     return error;
 }
 
@@ -183,6 +186,7 @@ unsigned Machine::RemoveDirectory(const Location& at) const {
     const unsigned error = at.store->RemoveDirectory(at.place);
     at.store->Changed(FolderOf(at.path));
     at.store->Changed(at.path.names);
+    ++m_entryChanges;
     return error;
 }
 
@@ -196,6 +200,7 @@ unsigned Machine::Rename(const Location& from, const Location& to) const {
     if (from.isDirectory) {
         from.store->Changed(from.path.names);
     }
+    ++m_entryChanges;
     return error;
 }
 
