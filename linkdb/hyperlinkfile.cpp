@@ -1,7 +1,6 @@
-// Moving the list to and from HYPERLINK.HYP in the program directory.
+// Moving the list to and from HYPERLINK.HYP in a given directory.
 #include "linkdb/hyperlinklist.h"
 #include "linkdb/hypformat.h"
-#include "linkdb/programdir.h"
 
 namespace format = kettrix::linkdb::format;
 
@@ -52,16 +51,16 @@ void CheckPositions(const CWordArray& positions, DWORD dwEndOffset, int nRecords
     }
 }
 
-CString FileName(LPCSTR lpszName) {
-    return g_strProgramDir + lpszName;
+CString FileName(LPCSTR pszDir, LPCSTR pszName) {
+    return CString(pszDir) + pszName;
 }
 
 } // namespace
 
-BOOL CHyperLinkList::Load() {
+BOOL CHyperLinkList::Load(LPCSTR pszDir) {
     CWaitCursorScope waitCursor;
     CFile file;
-    if (!file.Open(FileName(format::kFileName), CFile::modeRead | CFile::shareCompat)) {
+    if (!file.Open(FileName(pszDir, format::kFileName), CFile::modeRead | CFile::shareCompat)) {
         return FALSE;
     }
     // A read error fails the load like a damaged file: the list stays empty and the user is
@@ -142,9 +141,9 @@ void CHyperLinkList::BuildIndex() {
     }
 }
 
-BOOL CHyperLinkList::Save() {
-    const CString strFileName = FileName(format::kFileName);
-    const CString strNewFileName = FileName(format::kNewFileName);
+BOOL CHyperLinkList::Save(LPCSTR pszDir) {
+    const CString strFileName = FileName(pszDir, format::kFileName);
+    const CString strNewFileName = FileName(pszDir, format::kNewFileName);
     CFile file;
     if (!file.Open(strNewFileName, CFile::modeCreate | CFile::modeWrite | CFile::shareCompat)) {
         return FALSE;
