@@ -60,14 +60,18 @@ CString FileName(LPCSTR pszDir, LPCSTR pszName) {
 BOOL CHyperLinkList::Load(LPCSTR pszDir) {
     CWaitCursorScope waitCursor;
     CFile file;
-    if (!file.Open(FileName(pszDir, format::kFileName), CFile::modeRead | CFile::shareCompat)) {
+    CFileException openError;
+    if (!file.Open(FileName(pszDir, format::kFileName), CFile::modeRead | CFile::shareCompat,
+                   &openError)) {
+        m_lastLoadError = {CListLoadError::open, openError.m_cause, 0};
         return FALSE;
     }
     // A read error fails the load like a damaged file: the list stays empty and the user is
     // asked, where the error would otherwise end the program.
     try {
         return LoadFrom(file);
-    } catch (const CFileException&) {
+    } catch (const CFileException& e) {
+        m_lastLoadError = {CListLoadError::read, e.m_cause, 0};
         return FALSE;
     }
 }
@@ -80,6 +84,7 @@ BOOL CHyperLinkList::LoadFrom(CFile& file, CArchiveException* pError) {
         ReadFreeSlots(ar);
         ar.Close();
     } catch (const CArchiveException& e) {
+        m_lastLoadError = {CListLoadError::rejected, e.m_cause, e.m_dwOffset};
         if (pError) {
             *pError = e;
         }
@@ -87,6 +92,7 @@ BOOL CHyperLinkList::LoadFrom(CFile& file, CArchiveException* pError) {
     }
     BuildIndex();
     emptyUnlessLoaded.Loaded();
+    m_lastLoadError = {};
     return TRUE;
 }
 
