@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -54,7 +55,13 @@ public:
 
     // Forgets the folders remembered by Locate; every change of a folder's entries through the
     // platform calls it, since new or vanished entries can move aliases.
-    void ForgetFolders() const { m_knownFolders.clear(); }
+    void ForgetFolders() const {
+        m_knownFolders.clear();
+        ++m_entryChanges;
+    }
+    // Counts the changes of folder entries made through the platform (every creation, removal
+    // and rename passes ForgetFolders), so that answers kept about entries know when to go.
+    std::uint64_t EntryChanges() const { return m_entryChanges; }
 
     // The canonical host folder of a drive, when it exists.
     std::optional<std::filesystem::path> DriveRoot(int drive) const;
@@ -79,6 +86,7 @@ private:
     // DOS folder path to its host folder, so that lookups of many files in one folder walk the
     // path once. An entry counts only while the host folder is still the same inode.
     mutable std::unordered_map<std::string, KnownFolder> m_knownFolders;
+    mutable std::uint64_t m_entryChanges = 0;
     std::array<std::optional<std::filesystem::path>, 26> m_roots;
     int m_currentDrive = 2;
     std::array<DosPath, 26> m_currentDirs;
