@@ -17,6 +17,7 @@ enum DosError : unsigned {
     kAccessDenied = 5,
     kInvalidDrive = 15,
     kNoMoreFiles = 18,
+    kWriteProtect = 19, // the medium is write-protected: every image drive
 };
 
 struct DosPath {

@@ -5,9 +5,9 @@
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Display.H>
 
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 
 #include "platform/machine/machine.h"
 #include "platform/user/cp1252.h"
@@ -44,16 +44,23 @@ private:
 BOOL ShowHelp(std::string_view helpFile) {
     static HelpWindow* window = new HelpWindow; // lives as long as the display
     const std::string dosPath(helpFile);
-    const auto location = machine::Current().Locate(dosPath);
-    std::ifstream in(location.host, std::ios::binary);
+    auto& current = machine::Current();
+    const auto location = current.Locate(dosPath);
+    int fd = -1;
     const std::string name = dosPath.substr(dosPath.find_last_of('\\') + 1);
-    if (location.error != machine::kNoError || location.isDirectory || !in) {
+    if (location.error != machine::kNoError || location.isDirectory ||
+        current.Open(location, O_RDONLY, 0, &fd) != machine::kNoError) {
         window->Show("Hilfe - " + cp1252::ToUtf8(name), "Die Hilfedatei\n" +
                                                             cp1252::ToUtf8(dosPath) +
                                                             "\nkann nicht geöffnet werden.");
         return FALSE;
     }
-    const std::string text(std::istreambuf_iterator<char>(in), {});
+    std::string text;
+    char block[4096];
+    for (ssize_t got; (got = read(fd, block, sizeof block)) > 0;) {
+        text.append(block, static_cast<std::size_t>(got));
+    }
+    close(fd);
     window->Show("Hilfe - " + cp1252::ToUtf8(name), cp1252::ToUtf8(text));
     return TRUE;
 }
