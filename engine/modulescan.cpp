@@ -20,7 +20,7 @@ const char kImportSuffix[] = ".DLL";
 
 } // namespace
 
-ModuleScan ScanModuleFile(const std::optional<std::filesystem::path>& host,
+ModuleScan ScanModuleFile(const std::optional<kettrix::kernel::HostFile>& host,
                           std::size_t nBlockSize) {
     ModuleScan scan;
     if (!host || !kettrix::kernel::ReadWholeHostFile(*host, scan.bytes)) {

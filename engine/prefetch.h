@@ -6,7 +6,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
-#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -21,7 +20,7 @@ unsigned ExtractionWorkers();
 
 class CModulePrefetch {
 public:
-    using HostFiles = std::vector<std::optional<std::filesystem::path>>;
+    using HostFiles = std::vector<std::optional<kettrix::kernel::HostFile>>;
 
     // With one worker everything runs on the calling thread, in Take.
     CModulePrefetch(HostFiles files, std::size_t nBlockSize, unsigned nWorkers);

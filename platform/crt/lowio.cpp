@@ -3,9 +3,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/crt/doserrno.h"
 #include "platform/crt/failures.h"
 #include "platform/machine/machine.h"
 
@@ -13,27 +13,24 @@ namespace machine = kettrix::machine;
 
 int dos_open(LPCSTR path, int oflag, int pmode) {
     const bool creating = (oflag & _O_CREAT) != 0;
-    const auto location = machine::Current().Locate(path ? path : "", creating);
+    auto& current = machine::Current();
+    const auto location = current.Locate(path ? path : "", creating);
     if (location.error != machine::kNoError) {
-        errno = location.error == machine::kFileNotFound ? ENOENT : ENOTDIR;
-        return -1;
+        return kettrix::crt::Result(location.error);
     }
     if (location.isDirectory) {
         errno = EACCES;
         return -1;
     }
-    int flags = O_CLOEXEC | ((oflag & _O_RDWR) ? O_RDWR : O_RDONLY);
+    int flags = (oflag & _O_RDWR) ? O_RDWR : O_RDONLY;
     flags |= creating ? O_CREAT : 0;
     flags |= (oflag & _O_TRUNC) ? O_TRUNC : 0;
-    // A read-only file stays closed to writing whoever runs the program, as on DOS.
-    struct stat st;
-    if ((flags & O_RDWR) && location.exists && stat(location.host.c_str(), &st) == 0 &&
-        (st.st_mode & S_IWUSR) == 0) {
-        errno = EACCES;
-        return -1;
-    }
     const mode_t mode = (pmode & _S_IWRITE) ? 0644 : 0444;
-    return ::open(location.host.c_str(), flags, mode);
+    int fd = -1;
+    if (const unsigned error = current.Open(location, flags, mode, &fd)) {
+        return kettrix::crt::Result(error);
+    }
+    return fd;
 }
 
 int dos_read(int handle, void* buffer, unsigned count) {

@@ -60,17 +60,6 @@ HFILE Register(int fd) {
     return static_cast<HFILE>(table.size() - 1) + kFirstHandle;
 }
 
-WORD ErrorFromErrno(int error) {
-    switch (error) {
-    case ENOENT:
-        return machine::kFileNotFound;
-    case ENOTDIR:
-        return machine::kPathNotFound;
-    default:
-        return machine::kAccessDenied;
-    }
-}
-
 int OpenFlags(UINT wStyle) {
     if (wStyle & OF_CREATE) {
         return O_RDWR | O_CREAT | O_TRUNC;
@@ -95,7 +84,8 @@ HFILE OpenFile(LPCSTR lpFileName, OFSTRUCT* of, UINT wStyle) {
     std::memset(of, 0, sizeof *of);
     of->cBytes = sizeof *of;
     const bool creating = (wStyle & OF_CREATE) != 0;
-    const auto location = machine::Current().Locate(lpFileName ? lpFileName : "", creating);
+    auto& current = machine::Current();
+    const auto location = current.Locate(lpFileName ? lpFileName : "", creating);
     const std::string fullPath = location.path.ToString();
     std::strncpy(of->szPathName, fullPath.c_str(), sizeof of->szPathName - 1);
     if (location.error != machine::kNoError) {
@@ -108,16 +98,15 @@ HFILE OpenFile(LPCSTR lpFileName, OFSTRUCT* of, UINT wStyle) {
         return HFILE_ERROR;
     }
     if (wStyle & OF_DELETE) {
-        machine::Current().ForgetFolders();
-        if (!location.exists || unlink(location.host.c_str()) != 0) {
-            of->nErrCode = location.exists ? ErrorFromErrno(errno) : WORD{machine::kFileNotFound};
+        if (const unsigned error = current.Remove(location)) {
+            of->nErrCode = static_cast<WORD>(error);
             return HFILE_ERROR;
         }
         return 1;
     }
-    const int fd = open(location.host.c_str(), OpenFlags(wStyle) | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        of->nErrCode = ErrorFromErrno(errno);
+    int fd = -1;
+    if (const unsigned error = current.Open(location, OpenFlags(wStyle), 0644, &fd)) {
+        of->nErrCode = static_cast<WORD>(error);
         return HFILE_ERROR;
     }
     if (wStyle & OF_EXIST) {

@@ -10,17 +10,17 @@
 
 namespace kettrix::kernel {
 
-std::optional<std::filesystem::path> HostFileForReading(LPCSTR dosPath) {
+std::optional<HostFile> HostFileForReading(LPCSTR dosPath) {
     const auto location = machine::Current().Locate(dosPath ? dosPath : "");
     if (location.error != machine::kNoError || !location.exists || location.isDirectory) {
         return std::nullopt;
     }
-    return location.host;
+    return HostFile{location.store, location.place};
 }
 
-bool ReadWholeHostFile(const std::filesystem::path& host, std::vector<BYTE>& bytes) {
-    const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+bool ReadWholeHostFile(const HostFile& file, std::vector<BYTE>& bytes) {
+    int fd = -1;
+    if (!file.store || file.store->Open(file.place, O_RDONLY, 0, &fd) != machine::kNoError) {
         return false;
     }
     struct stat st;

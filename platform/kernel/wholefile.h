@@ -2,18 +2,24 @@
 // machine, and the bytes are read on any thread without touching the platform's state.
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <vector>
 
 #include "platform/kernel/wintypes.h"
+#include "platform/machine/store.h"
 
 namespace kettrix::kernel {
 
-// The host file behind a DOS path that names an existing file; no value otherwise.
-std::optional<std::filesystem::path> HostFileForReading(LPCSTR dosPath);
+// A file found on the machine: its drive's store and its place there, valid on any thread.
+struct HostFile {
+    machine::DriveStore* store = nullptr;
+    machine::StorePlace place;
+};
+
+// The file behind a DOS path that names an existing file; no value otherwise.
+std::optional<HostFile> HostFileForReading(LPCSTR dosPath);
 
 // The whole file in one open and one read; false when it cannot be opened or read completely.
-bool ReadWholeHostFile(const std::filesystem::path& host, std::vector<BYTE>& bytes);
+bool ReadWholeHostFile(const HostFile& file, std::vector<BYTE>& bytes);
 
 } // namespace kettrix::kernel
