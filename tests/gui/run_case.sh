@@ -52,7 +52,7 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 
 shot() {   # the window with its frame and a little of the desktop around it
     import -window root -crop "$((WIDTH + 16))x$((HEIGHT + 40))+$((X - 8))+$((Y - 32))" +repage \
-        "$shots/$1.png"
+        -strip -define png:exclude-chunks=date,time "$shots/$1.png"
 }
 
 # --sync would wait for ever when the pointer is already there, as on a second click.
