@@ -4,15 +4,31 @@
 #include "app/backup.h"
 #include "app/globals.h"
 #include "app/resource.h"
+#include "engine/messages.h"
 #include "linkdb/hyperlinklist.h"
+#include "linkdb/listlock.h"
 #include "platform/win16.h"
 
-BOOL DeleteModuleWithBackup(LPCSTR pszPath) {
+BOOL DeleteModuleWithBackup(LPCSTR pszPath, BOOL* pbReloaded) {
     const CString strPath = pszPath;
     CString strText;
     AfxFormatString1(strText, IDS_CONFIRMDELETE, strPath);
     if (AfxMessageBox(strText, MB_YESNO | MB_ICONQUESTION) != IDYES) {
         return FALSE;
+    }
+
+    // From here to the save no other Kettrix changes the list, and this one starts from the
+    // list as the last writer left it.
+    const CListLock lock;
+    if (!lock.IsLocked()) {
+        ReportListBusy();
+        return FALSE;
+    }
+    if (g_pHyperLinks->IsFileChanged()) {
+        g_pHyperLinks->Reload();
+        if (pbReloaded) {
+            *pbReloaded = TRUE;
+        }
     }
 
     const CString strTarget = g_strSaveDir + strPath.Mid(strPath.ReverseFind('\\') + 1);

@@ -8,7 +8,9 @@
 #include "app/maindialog.h"
 #include "app/resource.h"
 #include "app/startdirs.h"
+#include "engine/messages.h"
 #include "linkdb/hyperlinklist.h"
+#include "linkdb/listlock.h"
 
 BEGIN_MESSAGE_MAP(CKettrixApp, CWinApp)
 ON_COMMAND(ID_UPDATE_LINKS, OnUpdateLinks)
@@ -82,11 +84,25 @@ BOOL CKettrixApp::InitPaths() {
 }
 
 void CKettrixApp::OnUpdateLinks() {
+    // One writer of the list at a time; the update starts from what the last writer saved.
+    const CListLock lock;
+    if (!lock.IsLocked()) {
+        ReportListBusy();
+        return;
+    }
+    if (g_pHyperLinks->IsFileChanged()) {
+        g_pHyperLinks->Reload();
+    }
     g_pHyperLinks->Update();
     g_pMainDialog->FillFileList();
 }
 
 void CKettrixApp::OnRebuildLinks() {
+    const CListLock lock;
+    if (!lock.IsLocked()) {
+        ReportListBusy();
+        return;
+    }
     g_pHyperLinks->Rebuild();
     g_pMainDialog->FillFileList();
 }

@@ -1,5 +1,7 @@
 // The start-up question after HYPERLINK.HYP could not be loaded, and the rebuild on Yes.
+#include "engine/messages.h"
 #include "linkdb/hyperlinklist.h"
+#include "linkdb/listlock.h"
 #include "platform/afx/afxwin.h"
 
 namespace {
@@ -10,7 +12,13 @@ constexpr UINT IDS_OFFER_NEW_LIST = 12;
 
 void CHyperLinkList::OfferNewList() {
     MessageBeep(MB_ICONQUESTION);
-    if (AfxMessageBox(IDS_OFFER_NEW_LIST, MB_YESNO | MB_ICONQUESTION) == IDYES) {
-        Rebuild();
+    if (AfxMessageBox(IDS_OFFER_NEW_LIST, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        return;
     }
+    const CListLock lock;
+    if (!lock.IsLocked()) {
+        ReportListBusy();
+        return;
+    }
+    Rebuild();
 }

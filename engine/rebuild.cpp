@@ -56,6 +56,8 @@ void CHyperLinkList::Rebuild() {
     }
 
     buffer.Release();
-    Save();
+    if (CFileException error; !Save(&error)) {
+        ReportSaveFailed(error);
+    }
     progress.Close();
 }

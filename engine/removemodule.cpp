@@ -1,5 +1,6 @@
 // CHyperLinkList::RemoveModule: the record stays at its position as a free slot, and no record
 // refers to it any more.
+#include "engine/messages.h"
 #include "linkdb/hyperlinklist.h"
 
 namespace {
@@ -36,7 +37,7 @@ void CHyperLinkList::RemoveModule(LPCSTR pszPath, BOOL bSave) {
     m_arFreeSlots.Add(r);
     m_mapIndex.RemoveKey(strPath);
     delete pIndex;
-    if (bSave) {
-        Save();
+    if (CFileException error; bSave && !Save(&error)) {
+        ReportSaveFailed(error);
     }
 }

@@ -117,6 +117,8 @@ void CHyperLinkList::Update() {
     }
 
     buffer.Release();
-    Save();
+    if (CFileException error; !Save(&error)) {
+        ReportSaveFailed(error);
+    }
     progress.Close();
 }

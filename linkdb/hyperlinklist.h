@@ -2,6 +2,8 @@
 // working state of an analysis; HYPERLINK.HYP holds it between runs.
 #pragma once
 
+#include <vector>
+
 #include "linkdb/hyperlinkdata.h"
 #include "linkdb/linkindex.h"
 #include "platform/afx.h"
@@ -39,10 +41,16 @@ public:
     // Reads an open file into the empty list. On rejection the list is empty and pError (when
     // given) tells why and where. File errors propagate, with the list emptied as well.
     BOOL LoadFrom(CFile& file, CArchiveException* pError = nullptr);
-    // Writes the list to HYPERLINK.HYP. The new content goes to a file beside it that replaces
-    // the old one only once it is complete and on the medium; FALSE, with the old file
-    // untouched, when that fails (no room, a write error, more records than a file can hold).
-    BOOL Save();
+    // Writes the list to HYPERLINK.HYP. The new content goes to a new file beside it that
+    // replaces the old one only once it is complete and on the medium; FALSE, with the old file
+    // untouched and the cause in pError (when given), when that fails: no room, a write error,
+    // no access, a read-only list (never replaced), more records than a file can hold.
+    BOOL Save(CFileException* pError = nullptr);
+    // TRUE when HYPERLINK.HYP is no longer the file this list was last loaded from or saved to:
+    // another process has written it since.
+    BOOL IsFileChanged() const;
+    // Empties the list and loads HYPERLINK.HYP again (Load).
+    BOOL Reload();
 
     // Deletes every record and every path index value; m_mapRefs stays.
     void Empty();
@@ -67,8 +75,10 @@ private:
     // The question after a failed start-up load and, on Yes, the full rebuild.
     void OfferNewList();
 
-    void ReadRecords(CArchive& ar);
+    void ReadRecords(CArchive& ar, std::vector<DWORD>& entryOffsets);
     void ReadFreeSlots(CArchive& ar);
     void WriteRecords(CArchive& ar) const;
     void BuildIndex();
+
+    FILESTAMP m_stampFile; // the HYPERLINK.HYP that the list mirrors; empty for none
 };

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,8 +111,35 @@ int dos_rename(LPCSTR oldPath, LPCSTR newPath) {
     if (to.isDirectory) {
         return Fail(EACCES);
     }
+    if (to.exists) {
+        return Fail(EEXIST);
+    }
     machine::Current().ForgetFolders();
-    return std::rename(from.host.c_str(), to.host.c_str()) == 0 ? 0 : -1;
+    if (renameat2(AT_FDCWD, from.host.c_str(), AT_FDCWD, to.host.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return -1;
+    }
+    // A file system without the no-replace rename: a second hard link is just as exclusive.
+    if (link(from.host.c_str(), to.host.c_str()) != 0) {
+        return -1;
+    }
+    return unlink(from.host.c_str()) == 0 ? 0 : -1;
+}
+
+int dos_commitdir(LPCSTR path) {
+    const auto location = Find(path);
+    if (location.error != machine::kNoError || !location.isDirectory) {
+        return Fail(ENOENT);
+    }
+    const int fd = open(location.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    const int result = fsync(fd);
+    close(fd);
+    return result;
 }
 
 char* dos_getcwd(char* buffer, int size) {

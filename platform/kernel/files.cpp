@@ -28,14 +28,16 @@ std::vector<int>& Descriptors() {
 
 constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
 std::size_t g_readsLeft = kNever;
+std::size_t g_writesLeft = kNever;
 
-// True when this read must fail as a bad sector would; counts a success otherwise.
-bool TakeReadFailure() {
-    if (g_readsLeft == 0) {
+// True when this call must fail as a bad sector or a full disk would; counts a success
+// otherwise.
+bool TakeFailure(std::size_t& left) {
+    if (left == 0) {
         return true;
     }
-    if (g_readsLeft != kNever) {
-        --g_readsLeft;
+    if (left != kNever) {
+        --left;
     }
     return false;
 }
@@ -66,6 +68,8 @@ WORD ErrorFromErrno(int error) {
         return machine::kFileNotFound;
     case ENOTDIR:
         return machine::kPathNotFound;
+    case EEXIST:
+        return ERROR_FILE_EXISTS;
     default:
         return machine::kAccessDenied;
     }
@@ -115,7 +119,11 @@ HFILE OpenFile(LPCSTR lpFileName, OFSTRUCT* of, UINT wStyle) {
         }
         return 1;
     }
-    const int fd = open(location.host.c_str(), OpenFlags(wStyle) | O_CLOEXEC, 0644);
+    if (creating) {
+        machine::Current().ForgetFolders();
+    }
+    // Never through a link: an existing file is reached by its resolved host path.
+    const int fd = open(location.host.c_str(), OpenFlags(wStyle) | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
         of->nErrCode = ErrorFromErrno(errno);
         return HFILE_ERROR;
@@ -141,7 +149,7 @@ HFILE _lcreat(LPCSTR lpPathName, int iAttribute) {
 
 UINT _lread(HFILE hFile, void* lpBuffer, UINT uBytes) {
     const int fd = Descriptor(hFile);
-    if (fd < 0 || TakeReadFailure()) {
+    if (fd < 0 || TakeFailure(g_readsLeft)) {
         return static_cast<UINT>(HFILE_ERROR);
     }
     auto* out = static_cast<char*>(lpBuffer);
@@ -164,7 +172,7 @@ UINT _lread(HFILE hFile, void* lpBuffer, UINT uBytes) {
 
 UINT _lwrite(HFILE hFile, const void* lpBuffer, UINT uBytes) {
     const int fd = Descriptor(hFile);
-    if (fd < 0) {
+    if (fd < 0 || TakeFailure(g_writesLeft)) {
         return static_cast<UINT>(HFILE_ERROR);
     }
     const auto* in = static_cast<const char*>(lpBuffer);
@@ -208,13 +216,93 @@ BOOL CommitFile(HFILE hFile) {
     return (fd >= 0 && fsync(fd) == 0) ? TRUE : FALSE;
 }
 
+HFILE CreateNewFile(LPCSTR lpFileName, OFSTRUCT* of) {
+    std::memset(of, 0, sizeof *of);
+    of->cBytes = sizeof *of;
+    const auto location = machine::Current().Locate(lpFileName ? lpFileName : "", true);
+    std::strncpy(of->szPathName, location.path.ToString().c_str(), sizeof of->szPathName - 1);
+    if (location.error != machine::kNoError) {
+        of->nErrCode = static_cast<WORD>(location.error);
+        return HFILE_ERROR;
+    }
+    if (location.exists) {
+        of->nErrCode = ERROR_FILE_EXISTS;
+        return HFILE_ERROR;
+    }
+    machine::Current().ForgetFolders();
+    // Exclusive and without following links: a name planted in the folder is never written.
+    const int fd =
+        open(location.host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        of->nErrCode = ErrorFromErrno(errno);
+        return HFILE_ERROR;
+    }
+    return Register(fd);
+}
+
+UINT ReplaceFile(LPCSTR lpReplacedFileName, LPCSTR lpReplacementFileName) {
+    const auto replaced = machine::Current().Locate(lpReplacedFileName, true);
+    const auto replacement = machine::Current().Locate(lpReplacementFileName);
+    for (const auto* location : {&replaced, &replacement}) {
+        if (location->error != machine::kNoError) {
+            return location->error;
+        }
+    }
+    if (replaced.isDirectory || replacement.isDirectory ||
+        replaced.path.drive != replacement.path.drive ||
+        replaced.host.parent_path() != replacement.host.parent_path()) {
+        return machine::kAccessDenied;
+    }
+    struct stat old {};
+    if (replaced.exists) {
+        if (lstat(replaced.host.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) {
+            return machine::kAccessDenied;
+        }
+        // DOS refuses to overwrite a read-only file.
+        if ((old.st_mode & S_IWUSR) == 0) {
+            return machine::kAccessDenied;
+        }
+        if (chmod(replacement.host.c_str(), old.st_mode & 07777) != 0) {
+            return ErrorFromErrno(errno);
+        }
+    }
+    machine::Current().ForgetFolders();
+    if (rename(replacement.host.c_str(), replaced.host.c_str()) != 0) {
+        return ErrorFromErrno(errno);
+    }
+    const int dir = open(replaced.host.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = dir >= 0 && fsync(dir) == 0;
+    if (dir >= 0) {
+        close(dir);
+    }
+    return synced ? machine::kNoError : machine::kAccessDenied;
+}
+
+BOOL GetFileStamp(HFILE hFile, FILESTAMP* lpStamp) {
+    const int fd = Descriptor(hFile);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0) {
+        return FALSE;
+    }
+    lpStamp->qwVolume = st.st_dev;
+    lpStamp->qwFileIndex = st.st_ino;
+    lpStamp->qwSize = static_cast<std::uint64_t>(st.st_size);
+    lpStamp->qwLastWrite =
+        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return TRUE;
+}
+
 namespace kettrix::kernel {
 
 void FailFileReadsAfter(std::size_t reads) {
     g_readsLeft = reads;
 }
+void FailFileWritesAfter(std::size_t writes) {
+    g_writesLeft = writes;
+}
 void ResetFileFailures() {
     g_readsLeft = kNever;
+    g_writesLeft = kNever;
 }
 
 } // namespace kettrix::kernel

@@ -47,6 +47,10 @@ protected:
         Pump();
     }
     HWND List(int nID) const { return GetDlgItem(m_main.m_hWnd, nID); }
+    bool SaveFolderEmpty() const {
+        const auto save = m_machine.Host('C', "KETTRIX/SAVE");
+        return !std::filesystem::exists(save) || std::filesystem::is_empty(save);
+    }
     bool InList(const char* pszPath) const {
         CObject* pIndex = nullptr;
         return m_list.m_mapIndex.Lookup(pszPath, pIndex) != FALSE;
@@ -103,7 +107,6 @@ struct CopyFailure {
     std::function<void(kettrix::testing::TempMachine&)> arrange;
     UINT nIDS; // the message of the failure, with the path when it names one
     const char* pszPath;
-    bool partialBackupStays;
 };
 
 class DeleteCopyFailureTest : public DeleteTest,
@@ -117,7 +120,8 @@ TEST_P(DeleteCopyFailureTest, ShowsWhyAsksAgainAndKeepsTheFileOnNo) {
                                          QuestionBeep(), Box(IDS_BACKUPFAILED, kQuestion)));
     EXPECT_THAT(Captions(), ::testing::Each(std::string("Kettrix v1.0")));
     ExpectUntouched();
-    EXPECT_EQ(HostExists(kBackup), GetParam().partialBackupStays);
+    // Nothing that could pass for a backup stays in SAVE.
+    EXPECT_TRUE(SaveFolderEmpty());
 }
 
 TEST_P(DeleteCopyFailureTest, YesDeletesWithoutTheBackup) {
@@ -128,16 +132,16 @@ TEST_P(DeleteCopyFailureTest, YesDeletesWithoutTheBackup) {
 
 const CopyFailure kCopyFailures[] = {
     {"NoMemory", [](kettrix::testing::TempMachine&) { kettrix::crt::FailNextFarAllocations(8); },
-     IDS_NOMEMORY, nullptr, false},
+     IDS_NOMEMORY, nullptr},
     {"BackupCannotBeCreated",
      [](kettrix::testing::TempMachine& m) {
          std::filesystem::remove_all(m.Host('C', "KETTRIX/SAVE"));
      },
-     IDS_CREATEFAILED, kBackup, false},
+     IDS_CREATEFAILED, kBackup},
     {"ReadError", [](kettrix::testing::TempMachine&) { kettrix::crt::FailReadsAfter(0); },
-     IDS_READERROR, kUnused, true},
+     IDS_READERROR, kUnused},
     {"WriteError", [](kettrix::testing::TempMachine&) { kettrix::crt::FailWritesAfter(0); },
-     IDS_WRITEERROR, kBackup, true},
+     IDS_WRITEERROR, kBackup},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, DeleteCopyFailureTest, ::testing::ValuesIn(kCopyFailures),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -192,9 +196,10 @@ TEST_F(DeleteTest, AReadOnlyEarlierBackupStaysReadOnlyBesideTheNewOne) {
 }
 
 TEST_F(DeleteTest, NumberedNamesKeepTheExtensionAndFitEightCharacters) {
-    EXPECT_EQ(std::string(FreeNumberedName("C:\\S\\A.DLL")), "C:\\S\\A_1.DLL");
-    EXPECT_EQ(std::string(FreeNumberedName("C:\\S\\ABCDEFGH.VBX")), "C:\\S\\ABCDEF_1.VBX");
-    EXPECT_EQ(std::string(FreeNumberedName("C:\\S\\NOEXT")), "C:\\S\\NOEXT_1");
+    EXPECT_EQ(std::string(NumberedName("C:\\S\\A.DLL", 1)), "C:\\S\\A_1.DLL");
+    EXPECT_EQ(std::string(NumberedName("C:\\S\\ABCDEFGH.VBX", 1)), "C:\\S\\ABCDEF_1.VBX");
+    EXPECT_EQ(std::string(NumberedName("C:\\S\\COMMDLG.DLL", 12)), "C:\\S\\COMMD_12.DLL");
+    EXPECT_EQ(std::string(NumberedName("C:\\S\\NOEXT", 1)), "C:\\S\\NOEXT_1");
 }
 
 // The copy itself, by size: a short buffer after failed allocations, the empty file, exact

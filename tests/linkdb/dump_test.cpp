@@ -15,7 +15,7 @@ protected:
 };
 
 TEST_F(DumpTest, JsonOfTheProgramsFileListsRecordsByPosition) {
-    WriteHyp(EncodeHyp({{{"C:\\APP\\MAIN.EXE", 1, {1}, {}},
+    WriteHyp(EncodeHyp({{{"C:\\APP\\MAIN.EXE", 1, {2}, {}},
                          {"", 2, {}, {}},
                          {"C:\\APP\\\xC4\x81.DLL", 0, {}, {0}}},
                         {1}}));
@@ -24,7 +24,7 @@ TEST_F(DumpTest, JsonOfTheProgramsFileListsRecordsByPosition) {
     EXPECT_EQ(
         run.out,
         "{\"records\": [\n"
-        "  {\"path\": \"C:\\\\APP\\\\MAIN.EXE\", \"state\": 1, \"uses\": [1], \"used_by\": []},\n"
+        "  {\"path\": \"C:\\\\APP\\\\MAIN.EXE\", \"state\": 1, \"uses\": [2], \"used_by\": []},\n"
         "  {\"path\": \"\", \"state\": 2, \"uses\": [], \"used_by\": []},\n"
         "  {\"path\": \"C:\\\\APP\\\\\xC3\x84\xEF\xBF\xBD.DLL\", \"state\": 0, \"uses\": [], "
         "\"used_by\": [0]}\n"

@@ -16,6 +16,7 @@
 #include "app/startdirs.h"
 #include "engine/systemdirs.h"
 #include "linkdb/hyperlinklist.h"
+#include "linkdb/listlock.h"
 #include "linkdb/programdir.h"
 #include "platform/afx/afxwin.h"
 #include "platform/backend/headless/headless.h"
@@ -185,6 +186,17 @@ int RunWithProgress(const char* command, CHyperLinkList& list,
     const ListCounts counts = CountList(list);
     std::printf("%d modules, %d links, %.2f s\n", counts.nModules, counts.nLinks, seconds);
     return kExitOk;
+}
+
+bool LockList(const char* command) {
+    // Held for the rest of the command: its load, its change and its save.
+    static const CListLock s_lock;
+    if (!s_lock.IsLocked()) {
+        std::fprintf(stderr, "kettrix %s: another Kettrix is changing the list; try again later\n",
+                     command);
+        return false;
+    }
+    return true;
 }
 
 ListCounts CountList(const CHyperLinkList& list) {

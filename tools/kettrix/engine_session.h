@@ -27,6 +27,10 @@ struct ListCounts {
 };
 ListCounts CountList(const CHyperLinkList& list);
 
+// Takes the lock that makes this the one writer of HYPERLINK.HYP until the process ends; false,
+// with "another Kettrix is changing the list" on standard error, when another process keeps it.
+bool LockList(const char* command);
+
 // True when HYPERLINK.HYP loads as exactly the list in memory.
 bool FileMatches(const CHyperLinkList& list);
 
