@@ -1,7 +1,7 @@
 // The About box: the picture is prepared once per opening and copied on every paint.
 #include "app/aboutdialog.h"
 
-#include "app/resource.h"
+#include "res/resource.h"
 
 BEGIN_MESSAGE_MAP(CAboutDialog, CDialog)
 ON_WM_PAINT()

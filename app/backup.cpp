@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/resource.h"
 #include "platform/win16.h"
+#include "res/resource.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include "app/backup.h"
 #include "app/globals.h"
-#include "app/resource.h"
 #include "engine/messages.h"
 #include "linkdb/hyperlinklist.h"
 #include "linkdb/listlock.h"
 #include "platform/win16.h"
+#include "res/resource.h"
 
 BOOL DeleteModuleWithBackup(LPCSTR pszPath, BOOL* pbReloaded) {
     const CString strPath = pszPath;

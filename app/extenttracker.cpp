@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "app/resource.h"
 #include "platform/afx/winapp.h"
+#include "res/resource.h"
 
 namespace {
 

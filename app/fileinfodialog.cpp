@@ -2,8 +2,8 @@
 #include "app/fileinfodialog.h"
 
 #include "app/globals.h"
-#include "app/resource.h"
 #include "module/nemodule.h"
+#include "res/resource.h"
 
 CFileInfoDialog::CFileInfoDialog(CWnd* pParent) : CDialog(IDD_FILEINFO, pParent) {
 }

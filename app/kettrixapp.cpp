@@ -6,11 +6,11 @@
 #include "app/aboutdialog.h"
 #include "app/globals.h"
 #include "app/maindialog.h"
-#include "app/resource.h"
 #include "app/startdirs.h"
 #include "engine/messages.h"
 #include "linkdb/hyperlinklist.h"
 #include "linkdb/listlock.h"
+#include "res/resource.h"
 
 BEGIN_MESSAGE_MAP(CKettrixApp, CWinApp)
 ON_COMMAND(ID_UPDATE_LINKS, OnUpdateLinks)

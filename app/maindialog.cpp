@@ -6,8 +6,8 @@
 #include "app/extenttracker.h"
 #include "app/fileinfodialog.h"
 #include "app/globals.h"
-#include "app/resource.h"
 #include "linkdb/hyperlinklist.h"
+#include "res/resource.h"
 
 namespace {
 

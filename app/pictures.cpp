@@ -2,7 +2,7 @@
 // bitmap 1016, the advertisement of Fegrix (a broom sweeping a page beside the name).
 #include "app/pictures.h"
 
-#include "app/resource.h"
+#include "res/resource.h"
 
 namespace {
 

@@ -3,9 +3,6 @@
 
 #include "platform/win16.h"
 
-// The cancel request: set only by the progress dialog's "Abbruch", polled by the runs.
-extern short g_bAbort;
-
 // Dispatches every waiting message when input is pending or 100 ms (16-bit ticks) have passed
 // since the last pump; TRUE when it pumped.
 BOOL PumpMessages();

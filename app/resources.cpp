@@ -3,8 +3,8 @@
 #include "app/resources.h"
 
 #include "app/pictures.h"
-#include "app/resource.h"
 #include "platform/user/styles.h"
+#include "res/resource.h"
 
 namespace {
 
@@ -128,6 +128,10 @@ constexpr StringEntry kStrings[] = {
     {IDS_CAUSE_NOACCESS,   "Der Zugriff wurde verweigert."},
     {IDS_CAUSE_NOPATH,     "Der Pfad wurde nicht gefunden."},
     {IDS_CAUSE_WRITEERROR, "Schreibfehler beim Zugriff auf die Datei."},
+    {IDS_RECORDLIMIT,      "Die HyperLink-Liste kann höchstens %1 Module aufnehmen.\nWeitere Module wurden nicht in die Liste aufgenommen."},
+    {IDS_CHANGESFOUND,     "Gefundene Veränderungen:"},
+    {IDS_NEWFILES,         "Neue Dateien: "},
+    {IDS_DELETEDFILES,     "Gelöschte Dateien: "},
     {57344,                "Kettrix v1.0"},
     {57345,                "For Help, press F1"},
     {57346,                "Select an object on which to get Help"},

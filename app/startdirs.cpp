@@ -2,8 +2,8 @@
 #include "app/startdirs.h"
 
 #include "app/globals.h"
-#include "app/resource.h"
 #include "platform/win16.h"
+#include "res/resource.h"
 
 namespace {
 

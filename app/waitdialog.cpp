@@ -3,7 +3,7 @@
 
 #include "app/globals.h"
 #include "app/pump.h"
-#include "app/resource.h"
+#include "res/resource.h"
 
 BEGIN_MESSAGE_MAP(CWaitDialog, CDialog)
 ON_BN_CLICKED(IDC_ABORT, OnAbort)

@@ -48,7 +48,7 @@ void FillList(CHyperLinkList& list, int nRecords) {
     for (int i = 0; i < nRecords; ++i) {
         auto* pRecord = new CHyperLinkData;
         pRecord->m_strPath.Format("C:\\WINDOWS\\SYSTEM\\DIR%03d\\MOD%05d.DLL", i % 500, i);
-        pRecord->m_byStatus = 1;
+        pRecord->m_byStatus = RECORD_STATE_ACTIVE;
         list.m_arRecords.Add(pRecord);
     }
     for (int i = 0; i < nRecords; ++i) {

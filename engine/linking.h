@@ -30,6 +30,3 @@ CString ResolveReference(const CString& strModuleDir, const CString& strName);
 // Links record i with every record that a name of m_mapRefs resolves to, on both sides, and
 // empties m_mapRefs.
 void LinkReferences(CHyperLinkList& list, int i);
-
-// Stop beep and message 1: not enough memory for the work buffer.
-void ReportNoWorkBuffer();

@@ -1,19 +1,13 @@
 // The engine's messages to the user.
 #include "engine/messages.h"
 
-#include "app/resource.h"
 #include "engine/recordlimit.h"
 #include "linkdb/hypformat.h"
 #include "linkdb/programdir.h"
 #include "platform/afx/afxwin.h"
+#include "res/resource.h"
 
 namespace {
-
-constexpr UINT IDS_NO_MEMORY = 1;
-// Windows-1252, as every text of the program.
-const char kRecordLimitFormat[] = "Die HyperLink-Liste kann h\xF6"
-                                  "chstens %d Module aufnehmen.\n"
-                                  "Weitere Module wurden nicht in die Liste aufgenommen.";
 
 // The text of the cause that message 17 names.
 UINT SaveFailureCause(const CFileException& error) {
@@ -53,12 +47,14 @@ void ReportListBusy() {
 
 void ReportNoWorkBuffer() {
     MessageBeep(MB_ICONSTOP);
-    AfxMessageBox(IDS_NO_MEMORY, MB_OK | MB_ICONSTOP);
+    AfxMessageBox(IDS_NOMEMORY, MB_OK | MB_ICONSTOP);
 }
 
 void ReportRecordLimit() {
     MessageBeep(MB_ICONSTOP);
+    CString strLimit;
+    strLimit.Format("%d", HYPERLINK_MAX_RECORDS);
     CString strText;
-    strText.Format(kRecordLimitFormat, HYPERLINK_MAX_RECORDS);
+    AfxFormatString1(strText, IDS_RECORDLIMIT, strLimit);
     AfxMessageBox(strText, MB_OK | MB_ICONSTOP);
 }

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <memory>
 
+#include "module/ne_format.h"
 #include "platform/win16.h"
 
 namespace {
 
-constexpr std::size_t kProbeHeaderSize = 64;
-constexpr std::size_t kNewHeaderOffsetAt = 0x3C;
+// The probe reads five bytes at the NE header, of which the signature word decides.
 constexpr std::size_t kSignatureReadSize = 5;
 const char* const kModuleExtensions[] = {"EXE", "DLL", "VBX", "OCX"};
 
@@ -37,17 +37,17 @@ BOOL ProbeNeSignature(LPCSTR pszPath) {
     if (!file) {
         return FALSE;
     }
-    BYTE abHeader[kProbeHeaderSize];
-    if (std::fread(abHeader, 1, kProbeHeaderSize, file.get()) != kProbeHeaderSize ||
+    BYTE abHeader[NE_DOS_HEADER_SIZE];
+    if (std::fread(abHeader, 1, NE_DOS_HEADER_SIZE, file.get()) != NE_DOS_HEADER_SIZE ||
         std::ferror(file.get())) {
         return FALSE;
     }
     // Only the low word: the high word of the offset never takes part.
-    const long lNewHeader = abHeader[kNewHeaderOffsetAt] | (abHeader[kNewHeaderOffsetAt + 1] << 8);
+    const long lNewHeader = NeWordAt<NE_DOS_OFS_NE_HEADER>(abHeader);
     std::fseek(file.get(), lNewHeader, SEEK_SET);
     if (std::fread(abHeader, 1, kSignatureReadSize, file.get()) != kSignatureReadSize ||
         std::ferror(file.get())) {
         return FALSE;
     }
-    return abHeader[0] == 'N' && abHeader[1] == 'E';
+    return NeWordAt<NE_OFS_SIGNATURE>(abHeader) == NE_SIGNATURE;
 }

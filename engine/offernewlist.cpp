@@ -3,16 +3,11 @@
 #include "linkdb/hyperlinklist.h"
 #include "linkdb/listlock.h"
 #include "platform/afx/afxwin.h"
-
-namespace {
-
-constexpr UINT IDS_OFFER_NEW_LIST = 12;
-
-} // namespace
+#include "res/resource.h"
 
 void CHyperLinkList::OfferNewList() {
     MessageBeep(MB_ICONQUESTION);
-    if (AfxMessageBox(IDS_OFFER_NEW_LIST, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    if (AfxMessageBox(IDS_LISTMISSING, MB_YESNO | MB_ICONQUESTION) != IDYES) {
         return;
     }
     const CListLock lock;

@@ -2,9 +2,10 @@
 // destroyed with the main window enabled and raised again on every way out of the run.
 #pragma once
 
+#include "app/globals.h"
 #include "app/pump.h"
-#include "app/resource.h"
 #include "app/waitdialog.h"
+#include "res/resource.h"
 
 class CHyperLinkList;
 

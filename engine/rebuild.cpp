@@ -5,20 +5,13 @@
 #include "engine/progress.h"
 #include "engine/recordlimit.h"
 
-namespace {
-
-constexpr UINT IDS_READING_FILES = 10;
-constexpr UINT IDS_ANALYSING_FILES = 13;
-
-} // namespace
-
 void CHyperLinkList::Rebuild() {
     CRunProgress progress;
     Empty();
 
     TakeRecordLimitNote();
     ScanFixedDrives(
-        [&] { progress.ShowPhase(IDS_READING_FILES); },
+        [&] { progress.ShowPhase(IDS_READINGFILES); },
         [&](LPCSTR pszPattern) { return ScanDirectory(pszPattern, progress.Dialog()); });
     if (g_bAbort) {
         g_bAbort = 0;
@@ -39,7 +32,7 @@ void CHyperLinkList::Rebuild() {
         return;
     }
 
-    progress.ShowPhase(IDS_ANALYSING_FILES);
+    progress.ShowPhase(IDS_ANALYSINGFILES);
     for (int i = 0; i < m_arRecords.GetSize(); ++i) {
         const CString strPath = GetRecord(i)->m_strPath;
         progress.ShowLine(IDC_DETAIL, strPath);

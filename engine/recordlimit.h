@@ -1,10 +1,10 @@
-// A HyperLink file holds at most 32,764 records (positions are 16-bit and the archive numbers
-// the class and every record below 0x7FFF): a scan stops adding there and says so.
+// A scan stops adding records where HYPERLINK.HYP can hold no more, and says so.
 #pragma once
 
 #include "linkdb/hyperlinklist.h"
+#include "linkdb/hypformat.h"
 
-constexpr int HYPERLINK_MAX_RECORDS = 32764;
+constexpr int HYPERLINK_MAX_RECORDS = kettrix::linkdb::format::kMaxRecords;
 
 // TRUE while another record fits.
 inline BOOL RecordFits(const CHyperLinkList& list) {

@@ -32,7 +32,7 @@ void CHyperLinkList::RemoveModule(LPCSTR pszPath, BOOL bSave) {
     CHyperLinkData* pRecord = GetRecord(r);
     pRecord->m_wUses.SetSize(0);
     pRecord->m_wUsedBy.SetSize(0);
-    pRecord->m_byStatus = 2;
+    pRecord->m_byStatus = RECORD_STATE_FREE;
     pRecord->m_strPath.Empty();
     m_arFreeSlots.Add(r);
     m_mapIndex.RemoveKey(strPath);

@@ -12,7 +12,7 @@ BOOL CHyperLinkList::ScanDirectory(LPCSTR pszPattern, CWaitDialog* pDlg) {
         }
         CHyperLinkData* pRecord = new CHyperLinkData;
         pRecord->m_strPath = pszPath;
-        pRecord->m_byStatus = 1;
+        pRecord->m_byStatus = RECORD_STATE_ACTIVE;
         m_arRecords.Add(pRecord);
         return TRUE;
     });

@@ -10,26 +10,24 @@
 
 namespace {
 
-constexpr UINT IDS_READING_FILES = 10;
-constexpr UINT IDS_UPDATING_LINKS = 14;
-const char kChangesHeading[] = "Gefundene Ver\xE4nderungen:"; // Windows-1252, as every text
-const char kNewFiles[] = "Neue Dateien: ";
-const char kDeletedFiles[] = "Gel\xF6schte Dateien: ";
-
-CString CountLine(LPCSTR pszLabel, int nCount) {
+CString CountLine(UINT nLabelID, int nCount) {
     CString strLine;
-    strLine.Format("%s%d", pszLabel, nCount);
-    return strLine;
+    AfxLoadString(nLabelID, strLine);
+    CString strCount;
+    strCount.Format("%d", nCount);
+    return strLine + strCount;
 }
 
 } // namespace
 
 void CHyperLinkList::Update() {
     CRunProgress progress;
-    progress.ShowPhase(IDS_READING_FILES);
-    progress.ShowLine(IDC_NOTE1, kChangesHeading);
-    progress.ShowLine(IDC_NOTE2, CountLine(kNewFiles, 0));
-    progress.ShowLine(IDC_NOTE3, CountLine(kDeletedFiles, 0));
+    progress.ShowPhase(IDS_READINGFILES);
+    CString strHeading;
+    AfxLoadString(IDS_CHANGESFOUND, strHeading);
+    progress.ShowLine(IDC_NOTE1, strHeading);
+    progress.ShowLine(IDC_NOTE2, CountLine(IDS_NEWFILES, 0));
+    progress.ShowLine(IDC_NOTE3, CountLine(IDS_DELETEDFILES, 0));
     int nNew = 0;
     int nDeleted = 0;
 
@@ -42,16 +40,16 @@ void CHyperLinkList::Update() {
         return;
     }
 
-    progress.ShowDetail(IDS_UPDATING_LINKS);
+    progress.ShowDetail(IDS_UPDATINGLINKS);
 
     std::vector<CString> deleted;
     for (int i = 0; i < m_arRecords.GetSize(); ++i) {
         const CHyperLinkData* pRecord = GetRecord(i);
-        if (pRecord->m_byStatus == 2) {
+        if (pRecord->m_byStatus == RECORD_STATE_FREE) {
             continue;
         }
         if (!m_mapRefs.RemoveKey(pRecord->m_strPath)) {
-            progress.ShowLine(IDC_NOTE3, CountLine(kDeletedFiles, ++nDeleted));
+            progress.ShowLine(IDC_NOTE3, CountLine(IDS_DELETEDFILES, ++nDeleted));
             PumpMessages();
             deleted.push_back(pRecord->m_strPath);
         }
@@ -80,10 +78,10 @@ void CHyperLinkList::Update() {
             ++nNoRoom;
             continue;
         }
-        progress.ShowLine(IDC_NOTE2, CountLine(kNewFiles, ++nNew));
+        progress.ShowLine(IDC_NOTE2, CountLine(IDS_NEWFILES, ++nNew));
         PumpMessages();
         pRecord->m_strPath = strPath;
-        pRecord->m_byStatus = 0;
+        pRecord->m_byStatus = RECORD_STATE_NEW;
     }
     if (nNoRoom > 0) {
         ReportRecordLimit();
@@ -101,10 +99,10 @@ void CHyperLinkList::Update() {
 
     for (int i = 0; i < m_arRecords.GetSize(); ++i) {
         CHyperLinkData* pRecord = GetRecord(i);
-        if (pRecord->m_byStatus != 0) {
+        if (pRecord->m_byStatus != RECORD_STATE_NEW) {
             continue;
         }
-        pRecord->m_byStatus = 1;
+        pRecord->m_byStatus = RECORD_STATE_ACTIVE;
         progress.ShowLine(IDC_DETAIL, pRecord->m_strPath);
         CollectReferences(pRecord->m_strPath);
         if (g_bAbort) {

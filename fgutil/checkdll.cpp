@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "fgutil/fgutil.h"
+#include "module/libname.h"
+#include "module/ne_format.h"
 #include "platform/win16.h"
 
 namespace {
@@ -14,14 +16,6 @@ constexpr std::size_t kSlotSize = 15;
 constexpr std::size_t kMaxNameLength = kSlotSize - 1;
 constexpr std::size_t kSuffixLength = 4;
 constexpr std::size_t kMaxNameChars = 8;
-
-// NE fields, relative to the NE header, that phase 1 takes from the buffer.
-constexpr std::size_t kNewHeaderOffset = 0x3C;
-constexpr std::size_t kModuleReferenceCount = 0x1E;
-constexpr std::size_t kModuleReferenceTable = 0x28;
-constexpr std::size_t kImportedNamesTable = 0x2A;
-
-constexpr const char* kNameCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890^!$%&~+-_#";
 
 BYTE g_lpFileBuffer[kFileBufferSize];
 char g_aszDllNames[kSlots][kSlotSize];
@@ -34,7 +28,7 @@ char ToUpper(char c) {
 
 BOOL IsNameChar(BYTE b) {
     const char c = ToUpper(static_cast<char>(b));
-    return c != '\0' && std::strchr(kNameCharacters, c) != nullptr;
+    return c != '\0' && std::strchr(kLibraryNameCharacters, c) != nullptr;
 }
 
 BOOL SameName(const char* a, const char* b) {
@@ -102,16 +96,16 @@ BOOL ReadWord(std::size_t offset, std::size_t n, std::size_t* value) {
 // scan of that block begins: after the text of the last name taken, else at its start.
 std::size_t CollectImportedNames(std::size_t n) {
     std::size_t ne, refTable, names, count;
-    if (!ReadWord(kNewHeaderOffset, n, &ne) ||
-        !ReadWord(ne + kModuleReferenceTable, n, &refTable) ||
-        !ReadWord(ne + kImportedNamesTable, n, &names) ||
-        !ReadWord(ne + kModuleReferenceCount, n, &count)) {
+    if (!ReadWord(NE_DOS_OFS_NE_HEADER, n, &ne) ||
+        !ReadWord(ne + NE_OFS_MODULE_REFS, n, &refTable) ||
+        !ReadWord(ne + NE_OFS_IMPORTED_NAMES, n, &names) ||
+        !ReadWord(ne + NE_OFS_MODULE_REF_COUNT, n, &count)) {
         return 0;
     }
     std::size_t scanStart = 0;
     for (std::size_t k = 1; k <= count; ++k) {
         std::size_t offset;
-        if (!ReadWord(ne + refTable + 2 * (k - 1), n, &offset)) {
+        if (!ReadWord(ne + refTable + NE_MODULE_REF_SIZE * (k - 1), n, &offset)) {
             break;
         }
         const std::size_t pos = ne + names + offset;

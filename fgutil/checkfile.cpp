@@ -3,13 +3,13 @@
 #include <zlib.h>
 
 #include "fgutil/fgutil.h"
+#include "module/ne_format.h"
 #include "platform/win16.h"
 
 namespace {
 
 constexpr std::size_t kStreamBufferSize = 32767;
 constexpr std::size_t kProbeSize = 512;
-constexpr std::size_t kNewHeaderOffset = 0x3C;
 
 } // namespace
 
@@ -45,12 +45,12 @@ extern "C" int16_t ISWINDOWSFILE(const char* path) {
     const std::size_t got = std::fread(block, 1, sizeof block, fp);
     const BOOL bError = std::ferror(fp) != 0;
     std::fclose(fp);
-    if (bError || got < kNewHeaderOffset + 2) {
+    if (bError || got < NE_DOS_OFS_NE_HEADER + sizeof(WORD)) {
         return 0;
     }
-    const WORD w = static_cast<WORD>(block[kNewHeaderOffset] | (block[kNewHeaderOffset + 1] << 8));
+    const WORD w = NeWordAt<NE_DOS_OFS_NE_HEADER>(block);
     if (w == 0 || std::size_t{w} + 1 >= got) {
         return 0;
     }
-    return (block[w] == 'N' && block[w + 1] == 'E') ? 1 : 0;
+    return static_cast<WORD>(block[w] | (block[w + 1] << 8)) == NE_SIGNATURE ? 1 : 0;
 }

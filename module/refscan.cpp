@@ -23,7 +23,7 @@ constexpr char MapByte(BYTE byRaw) {
 struct NameTable {
     bool is[256] = {};
     constexpr NameTable() {
-        for (const char* p = refscan::kNameCharacters; *p; ++p) {
+        for (const char* p = kLibraryNameCharacters; *p; ++p) {
             is[static_cast<unsigned char>(*p)] = true;
         }
     }

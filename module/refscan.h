@@ -7,6 +7,7 @@
 #include <functional>
 #include <string_view>
 
+#include "module/libname.h"
 #include "platform/kernel/wintypes.h"
 
 namespace refscan {
@@ -14,7 +15,6 @@ namespace refscan {
 constexpr std::size_t kWindowSize = 12;
 constexpr std::size_t kSuffixSize = 4;                          // ".DLL", ".VBX"
 constexpr std::size_t kMaxNameSize = kWindowSize - kSuffixSize; // the walk passes at most 8
-constexpr char kNameCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890^!$%&~+-_#";
 
 // Receives each candidate: 1 to 8 name characters, the dot and the suffix, upper case.
 using NameSink = std::function<void(std::string_view)>;

@@ -1,39 +1,120 @@
 #!/usr/bin/env bash
-# Builds Kettrix and runs every test: the suites, the same suites under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a short run of each fuzz target. Ends with one line
-# "N passed, N failed" over everything that ran.
-set -euo pipefail
+# Builds Kettrix and runs every test stage: the suites, the same suites under AddressSanitizer and
+# UndefinedBehaviorSanitizer, short fuzz runs, and the release builds. Every stage runs whatever an
+# earlier one found; each reports its result, and one closing line "N passed, N failed" sums them
+# all. Exits non-zero when anything failed.
+# Usage: test.sh [STAGE...]   (default: every stage in $stages, in that order)
+set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-jobs=$(nproc)
+export KETTRIX_JOBS=${KETTRIX_JOBS:-$(nproc)}
+jobs=$KETTRIX_JOBS
 fuzz_seconds=${KETTRIX_FUZZ_SECONDS:-20}
-log=$(mktemp)
+# Warnings are errors here, not in a user's plain cmake.
+werror=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 
-summary() {
-    local passed failed
+# A stage is a function stage_<name>; add one by writing it and naming it here.
+stages=(suites sanitizers fuzz release clone)
+
+# bootstrap <build dir> [cmake options...]: packages of both sets, configure, build.
+bootstrap() {
+    local dir=$1
+    shift
+    KETTRIX_BUILD_DIR=$dir "$root/scripts/bootstrap.sh" --deps program,tests "$@"
+}
+
+suites() {
+    ctest --test-dir "$1" --output-on-failure -j "$jobs"
+}
+
+stage_suites() {
+    bootstrap "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKETTRIX_TESTS=ON \
+        -DKETTRIX_BENCH=ON "$werror" && suites "$root/build"
+}
+
+stage_sanitizers() {
+    bootstrap "$root/build-asan" -DKETTRIX_SANITIZE=ON -DKETTRIX_TESTS=ON -DKETTRIX_BENCH=OFF \
+        -DCMAKE_BUILD_TYPE=Debug "$werror" &&
+        ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 suites "$root/build-asan"
+}
+
+stage_fuzz() {
+    KETTRIX_TARGET=fuzzers CC=clang CXX=clang++ bootstrap "$root/build-fuzz" -DKETTRIX_FUZZ=ON \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo "$werror" &&
+        "$root/tests/fuzz/run.sh" "$root/build-fuzz/bin" "$fuzz_seconds"
+}
+
+# GCC Release of the program and the benchmarks without the suites (a user's configuration):
+# catches what only the optimiser warns about, and that the benchmarks need no test build.
+stage_release() {
+    bootstrap "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DKETTRIX_TESTS=OFF \
+        -DKETTRIX_BENCH=ON "$werror"
+}
+
+# The committed tree (with uncommitted changes of tracked files) as a plain clone sees it, in a
+# folder with no ../shared next to it, built as Clang Release: the suites need nothing else.
+stage_clone() {
+    local base=$root/build-clone commit
+    commit=$(git -C "$root" stash create)
+    commit=${commit:-$(git -C "$root" rev-parse HEAD)} || return 1
+    if [ ! -d "$base/kettrix/.git" ]; then
+        git clone -q --shared --no-checkout "$root" "$base/kettrix" || return 1
+    fi
+    [ ! -e "$base/shared" ] || { echo "clone: $base/shared must not exist"; return 1; }
+    git -C "$base/kettrix" checkout -q --force --detach "$commit" &&
+        git -C "$base/kettrix" clean -q -fdx &&
+        echo "clone of $commit in $base/kettrix, no ../shared" &&
+        CC=clang CXX=clang++ KETTRIX_BUILD_DIR=$base/build \
+            "$base/kettrix/scripts/bootstrap.sh" --deps program,tests -DCMAKE_BUILD_TYPE=Release \
+            -DKETTRIX_TESTS=ON -DKETTRIX_BENCH=ON "$werror" &&
+        suites "$base/build"
+}
+
+# count <log> <rc>: prints "passed failed" for one stage. CTest summaries and fuzz results count
+# one each; a stage that counts nothing of its own counts as one check.
+count() {
+    local log=$1 rc=$2 passed failed
     passed=$(grep -oE '[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" |
         awk '{p += $NF - $4} END {print p + 0}')
     failed=$(grep -oE '[0-9]+ tests failed out of' "$log" | awk '{f += $1} END {print f + 0}')
-    passed=$((passed + $(grep -c '^fuzz ok:' "$log" || true)))
-    failed=$((failed + $(grep -c '^fuzz failed:' "$log" || true)))
-    echo "$passed passed, $failed failed"
+    passed=$((passed + $(grep -c '^fuzz ok:' "$log")))
+    failed=$((failed + $(grep -c '^fuzz failed:' "$log")))
+    if [ "$passed" -eq 0 ] && [ "$failed" -eq 0 ]; then
+        if [ "$rc" -eq 0 ]; then passed=1; else failed=1; fi
+    elif [ "$rc" -ne 0 ] && [ "$failed" -eq 0 ]; then
+        failed=1 # it broke after its tests passed (a later build, a missing summary)
+    fi
+    echo "$passed $failed"
 }
-trap 'summary; rm -f "$log"' EXIT
 
-echo "== build and test"
-KETTRIX_BUILD_DIR=$root/build "$root/scripts/bootstrap.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKETTRIX_TESTS=ON -DKETTRIX_BENCH=ON
-ctest --test-dir "$root/build" --output-on-failure -j "$jobs" | tee -a "$log"
+[ $# -gt 0 ] && stages=("$@")
+for stage in "${stages[@]}"; do
+    if ! declare -F "stage_$stage" >/dev/null; then
+        echo "test.sh: no stage '$stage' (stages: ${stages[*]})" >&2
+        exit 2
+    fi
+done
 
-echo "== sanitizers (ASan + UBSan)"
-KETTRIX_BUILD_DIR=$root/build-asan "$root/scripts/bootstrap.sh" -DKETTRIX_SANITIZE=ON \
-    -DKETTRIX_TESTS=ON -DKETTRIX_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" | tee -a "$log"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+total_passed=0
+total_failed=0
+results=()
+for stage in "${stages[@]}"; do
+    echo "== $stage"
+    start=$SECONDS
+    "stage_$stage" 2>&1 | tee "$log"
+    rc=${PIPESTATUS[0]}
+    read -r passed failed < <(count "$log" "$rc")
+    total_passed=$((total_passed + passed))
+    total_failed=$((total_failed + failed))
+    verdict=ok
+    [ "$failed" -gt 0 ] && verdict=FAILED
+    results+=("$(printf '%-12s %-6s %4d passed, %d failed, %ds' "$stage" "$verdict" "$passed" \
+        "$failed" $((SECONDS - start)))")
+    echo "== $stage: $verdict"
+done
 
-if [ -f "$root/tests/fuzz/CMakeLists.txt" ]; then
-    echo "== fuzz targets, ${fuzz_seconds}s each"
-    KETTRIX_BUILD_DIR=$root/build-fuzz KETTRIX_TARGET=fuzzers CC=clang CXX=clang++ \
-        "$root/scripts/bootstrap.sh" \
-        -DKETTRIX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    "$root/tests/fuzz/run.sh" "$root/build-fuzz/bin" "$fuzz_seconds" | tee -a "$log"
-fi
+echo "== results"
+printf '%s\n' "${results[@]}"
+echo "$total_passed passed, $total_failed failed"
+[ "$total_failed" -eq 0 ]

@@ -109,12 +109,19 @@ std::string MakeAlias(std::string_view hostName,
     std::string base = usable(hasExt ? hostName.substr(0, lastDot) : hostName, 6);
     const std::string ext = hasExt ? usable(hostName.substr(lastDot + 1), 3) : "";
     if (base.empty()) {
-        base = "_";
+        base.push_back('_');
     }
     for (unsigned number = 1;; ++number) {
-        const std::string tail = "~" + std::to_string(number);
-        const std::string alias =
-            base.substr(0, 8 - tail.size()) + tail + (ext.empty() ? "" : "." + ext);
+        // Appended piece by piece: an expression of string temporaries here sets off a false
+        // overlap warning (-Wrestrict) in GCC 12's optimiser.
+        const std::string digits = std::to_string(number);
+        std::string alias = base.substr(0, 8 - 1 - digits.size());
+        alias.push_back('~');
+        alias.append(digits);
+        if (!ext.empty()) {
+            alias.push_back('.');
+            alias.append(ext);
+        }
         if (!taken(alias)) {
             return alias;
         }

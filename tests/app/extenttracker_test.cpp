@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/resource.h"
 #include "platform/kernel/localmem_control.h"
+#include "res/resource.h"
 #include "tests/app/app_test.h"
 
 namespace {

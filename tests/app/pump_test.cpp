@@ -1,7 +1,7 @@
 // PumpMessages: the 100 ms throttle on 16-bit ticks and the bypass for pending input.
 #include "app/pump.h"
 
-#include "app/resource.h"
+#include "res/resource.h"
 #include "tests/app/app_test.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // menu, the pictures and the version.
 #include <string>
 
-#include "app/resource.h"
+#include "res/resource.h"
 #include "tests/app/app_test.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // application's title.
 #include <vector>
 
-#include "app/resource.h"
+#include "res/resource.h"
 #include "tests/app/app_test.h"
 
 namespace {

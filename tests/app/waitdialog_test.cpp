@@ -3,7 +3,7 @@
 
 #include "app/globals.h"
 #include "app/pump.h"
-#include "app/resource.h"
+#include "res/resource.h"
 #include "tests/app/app_test.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "app/mainwindow.h"
 #include "app/pump.h"
-#include "app/resource.h"
 #include "platform/backend/headless/headless.h"
+#include "res/resource.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 
 #include "app/mainwindow.h"
 #include "app/pump.h"
-#include "app/resource.h"
 #include "app/resources.h"
 #include "engine/systemdirs.h"
 #include "linkdb/programdir.h"
@@ -15,6 +14,7 @@
 #include "platform/kernel/localmem_control.h"
 #include "platform/machine/machine.h"
 #include "platform/user/windowtree.h"
+#include "res/resource.h"
 
 EngineTest::EngineTest() {
     kettrix::headless::InstallObserved([this](HWND hWnd) { OnText(hWnd); });

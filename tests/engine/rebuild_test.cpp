@@ -3,9 +3,9 @@
 #include "tests/engine/engine_fixture.h"
 
 #include "app/mainwindow.h"
-#include "app/resource.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/win16.h"
+#include "res/resource.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // slots, and a failed update that must not leave unanalysed records behind.
 #include "tests/engine/engine_fixture.h"
 
-#include "app/resource.h"
 #include "engine/linking.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/kernel/localmem_control.h"
+#include "res/resource.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include "app/extenttracker.h"
 #include "app/globals.h"
 #include "app/pump.h"
-#include "app/resource.h"
 #include "app/resources.h"
 #include "app/waitdialog.h"
 #include "platform/afx/afxwin.h"
+#include "res/resource.h"
 
 namespace {
 

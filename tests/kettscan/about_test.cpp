@@ -2,7 +2,7 @@
 // picture's control, its last column and row left out, and released on every closing.
 #include "app/aboutdialog.h"
 #include "app/maindialog.h"
-#include "app/resource.h"
+#include "res/resource.h"
 #include "tests/kettscan/kettscan_fixture.h"
 
 namespace {

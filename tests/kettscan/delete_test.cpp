@@ -4,8 +4,8 @@
 
 #include "app/backup.h"
 #include "app/maindialog.h"
-#include "app/resource.h"
 #include "platform/crt/crt_control.h"
+#include "res/resource.h"
 #include "tests/kettscan/kettscan_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The double clicks: the file information dialog with the header's texts of the entry clicked,
 // message 15 for a file that cannot be read.
 #include "app/maindialog.h"
-#include "app/resource.h"
+#include "res/resource.h"
 #include "tests/kettscan/kettscan_fixture.h"
 #include "tests/support/ne_builder.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/kettrixapp.h"
 #include "app/maindialog.h"
-#include "app/resource.h"
+#include "res/resource.h"
 #include "tests/kettscan/kettscan_fixture.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include "app/aboutdialog.h"
 #include "app/kettrixapp.h"
 #include "app/maindialog.h"
-#include "app/resource.h"
 #include "app/resources.h"
 #include "linkdb/hyperlinklist.h"
 #include "platform/machine/machine.h"
+#include "res/resource.h"
 #include "tests/kettscan/kettscan_fixture.h"
 
 namespace {

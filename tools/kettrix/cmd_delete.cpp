@@ -6,7 +6,7 @@
 
 #include "app/deletemodule.h"
 #include "app/globals.h"
-#include "app/resource.h"
+#include "res/resource.h"
 #include "linkdb/hyperlinklist.h"
 #include "platform/backend/headless/headless.h"
 #include "tools/kettrix/ansi_text.h"

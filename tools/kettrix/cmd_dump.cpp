@@ -20,7 +20,8 @@ std::string JsonString(const CString& ansi) {
 std::string JsonPositions(const CWordArray& positions) {
     std::string json = "[";
     for (int i = 0; i < positions.GetSize(); ++i) {
-        json += (i ? ", " : "") + std::to_string(positions[i]);
+        json += i ? ", " : "";
+        json += std::to_string(positions[i]);
     }
     return json + "]";
 }
@@ -28,7 +29,8 @@ std::string JsonPositions(const CWordArray& positions) {
 std::string TextPositions(const CWordArray& positions) {
     std::string text;
     for (int i = 0; i < positions.GetSize(); ++i) {
-        text += " " + std::to_string(positions[i]);
+        text += ' ';
+        text += std::to_string(positions[i]);
     }
     return text;
 }

@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "app/pump.h"
-#include "app/resource.h"
 #include "app/resources.h"
 #include "app/startdirs.h"
 #include "engine/systemdirs.h"
@@ -22,6 +21,7 @@
 #include "platform/backend/headless/headless.h"
 #include "platform/backend/headless/observer.h"
 #include "platform/machine/machine.h"
+#include "res/resource.h"
 #include "tools/kettrix/ansi_text.h"
 #include "tools/kettrix/command.h"
 

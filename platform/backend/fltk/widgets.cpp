@@ -24,6 +24,7 @@ namespace kettrix::fltk {
 namespace {
 
 constexpr int kMenuHeight = 20;
+constexpr int kModalFrame = 4; // black, two of the frame colour, black
 DialogWindow* g_painting = nullptr;
 
 void Bind(Fl_Widget* widget, user::Window& window) {
@@ -130,9 +131,9 @@ std::string MenuPath(const char* popup, const char* text) {
     return path;
 }
 
-Fl_Widget* BuildChild(user::Window& child, int top) {
+Fl_Widget* BuildChild(user::Window& child, int left, int top) {
     const RECT& r = child.rect;
-    const int x = r.left, y = r.top + top, w = r.right - r.left, h = r.bottom - r.top;
+    const int x = r.left + left, y = r.top + top, w = r.right - r.left, h = r.bottom - r.top;
     Fl_Widget* widget = nullptr;
     switch (child.cls) {
     case user::WindowClass::Button: {
@@ -249,11 +250,14 @@ user::Window* WindowOf(const Fl_Widget* widget) {
     return user::Find(HandleOf(widget));
 }
 
-DialogWindow::DialogWindow(user::Window& window, int menuHeight)
-    : Fl_Double_Window(window.rect.left, window.rect.top - menuHeight,
-                       window.rect.right - window.rect.left,
-                       window.rect.bottom - window.rect.top + menuHeight),
-      menuHeight_(menuHeight) {
+DialogWindow::DialogWindow(user::Window& window, int frame, int menuHeight)
+    : Fl_Double_Window(window.rect.left - frame, window.rect.top - menuHeight - frame,
+                       window.rect.right - window.rect.left + 2 * frame,
+                       window.rect.bottom - window.rect.top + menuHeight + 2 * frame),
+      frame_(frame), menuHeight_(menuHeight) {
+    if (!(window.style & WS_CAPTION)) {
+        clear_border(); // the toolkit asks the window manager for no decorations
+    }
 }
 
 DialogWindow* DialogWindow::Painting() {
@@ -262,6 +266,15 @@ DialogWindow* DialogWindow::Painting() {
 
 void DialogWindow::draw() {
     Fl_Double_Window::draw();
+    if (frame_ > 0) {
+        fl_color(FL_BLACK);
+        fl_rect(0, 0, w(), h());
+        fl_rect(frame_ - 1, frame_ - 1, w() - 2 * frame_ + 2, h() - 2 * frame_ + 2);
+        fl_color(fl_rgb_color(0, 0, 128)); // the frame colour of an active dialog
+        for (int i = 1; i < frame_ - 1; ++i) {
+            fl_rect(i, i, w() - 2 * i, h() - 2 * i);
+        }
+    }
     DialogWindow* previous = std::exchange(g_painting, this);
     SendMessage(HandleOf(this), WM_PAINT, 0, 0);
     g_painting = previous;
@@ -269,13 +282,16 @@ void DialogWindow::draw() {
 
 DialogWindow* Build(user::Window& dialog) {
     const res::MenuTemplate* menu = dialog.dialog.menu;
-    auto* window = new DialogWindow(dialog, menu ? kMenuHeight : 0);
+    const bool drawnFrame = !(dialog.style & WS_CAPTION) && (dialog.style & DS_MODALFRAME);
+    auto* window = new DialogWindow(dialog, drawnFrame ? kModalFrame : 0, menu ? kMenuHeight : 0);
     Bind(window, dialog);
     window->color(ColorOf(user::Look().background));
     window->callback(OnClose);
     window->begin();
     if (menu) {
-        auto* bar = new Fl_Menu_Bar(0, 0, window->w(), kMenuHeight);
+        auto* bar = new Fl_Menu_Bar(window->frame(), window->frame(),
+                                    window->w() - 2 * window->frame(), kMenuHeight);
+        window->menuBar = bar;
         bar->box(FL_FLAT_BOX);
         bar->color(FL_WHITE);
         bar->down_box(FL_FLAT_BOX);
@@ -288,7 +304,7 @@ DialogWindow* Build(user::Window& dialog) {
         }
     }
     for (const HWND child : dialog.children) {
-        BuildChild(*user::Find(child), window->menuHeight());
+        BuildChild(*user::Find(child), window->clientX(), window->clientY());
     }
     window->end();
     window->label(nullptr);
@@ -336,10 +352,16 @@ void Update(user::Window& window, user::Change change) {
         break;
     case user::Change::Geometry: {
         const RECT& r = window.rect;
-        const int menu = dialog ? dialog->menuHeight() : 0;
-        const int top = dialog ? r.top - menu
-                               : r.top + static_cast<DialogWindow*>(widget->window())->menuHeight();
-        widget->resize(r.left, top, r.right - r.left, r.bottom - r.top + menu);
+        if (dialog) {
+            const int frame = dialog->frame();
+            widget->resize(r.left - dialog->clientX(), r.top - dialog->clientY(),
+                           r.right - r.left + 2 * frame,
+                           r.bottom - r.top + dialog->clientY() + frame);
+        } else {
+            const auto* parent = static_cast<DialogWindow*>(widget->window());
+            widget->resize(r.left + parent->clientX(), r.top + parent->clientY(), r.right - r.left,
+                           r.bottom - r.top);
+        }
         break;
     }
     case user::Change::Raise:
@@ -373,7 +395,28 @@ void Update(user::Window& window, user::Change change) {
         break;
     case user::Change::Enabled:
         break; // no greying: the dispatch filter drops the input
+    case user::Change::Focus:
+        widget->redraw(); // the focus is drawn by the controls themselves
+        break;
     }
+}
+
+void OpenMenuOf(user::Window& window, int popup) {
+    auto* dialog = static_cast<DialogWindow*>(WidgetOf(window));
+    Fl_Menu_Bar* bar = dialog ? dialog->menuBar : nullptr;
+    if (!bar || !bar->menu() || !dialog->shown()) {
+        return;
+    }
+    const Fl_Menu_Item* title = bar->menu();
+    for (int i = 0; i < popup && title && title->text; ++i) {
+        title = title->next();
+    }
+    if (!title || !title->text) {
+        return;
+    }
+    const Fl_Menu_Item* chosen =
+        bar->menu()->pulldown(bar->x(), bar->y(), bar->w(), bar->h(), title, bar, nullptr, 1);
+    bar->picked(chosen);
 }
 
 void InsertItem(user::Window& listBox, int index) {

@@ -62,3 +62,8 @@ constexpr UINT IDS_CAUSE_READONLY = 19;
 constexpr UINT IDS_CAUSE_NOACCESS = 20;
 constexpr UINT IDS_CAUSE_NOPATH = 21;
 constexpr UINT IDS_CAUSE_WRITEERROR = 22;
+// The runs' own texts, in a block of their own after the program's numbered messages.
+constexpr UINT IDS_RECORDLIMIT = 200;
+constexpr UINT IDS_CHANGESFOUND = 201;
+constexpr UINT IDS_NEWFILES = 202;
+constexpr UINT IDS_DELETEDFILES = 203;
