@@ -3,13 +3,15 @@
 
 #include "app/backup.h"
 #include "app/globals.h"
-#include "engine/messages.h"
+#include "app/listbusy.h"
+#include "app/runprogress.h"
+#include "engine/linkruns.h"
 #include "linkdb/hyperlinklist.h"
 #include "linkdb/listlock.h"
 #include "platform/win16.h"
 #include "res/resource.h"
 
-BOOL DeleteModuleWithBackup(LPCSTR pszPath, BOOL* pbReloaded) {
+BOOL DeleteModuleWithBackup(LPCSTR pszPath, CRunOutcome* pRemoval, BOOL* pbReloaded) {
     const CString strPath = pszPath;
     CString strText;
     AfxFormatString1(strText, IDS_CONFIRMDELETE, strPath);
@@ -19,13 +21,13 @@ BOOL DeleteModuleWithBackup(LPCSTR pszPath, BOOL* pbReloaded) {
 
     // From here to the save no other Kettrix changes the list, and this one starts from the
     // list as the last writer left it.
-    const CListLock lock;
+    const CListLock lock(g_strProgramDir);
     if (!lock.IsLocked()) {
         ReportListBusy();
         return FALSE;
     }
-    if (g_pHyperLinks->IsFileChanged()) {
-        g_pHyperLinks->Reload();
+    if (g_pHyperLinks->IsFileChanged(g_strProgramDir)) {
+        g_pHyperLinks->Reload(g_strProgramDir);
         if (pbReloaded) {
             *pbReloaded = TRUE;
         }
@@ -44,6 +46,10 @@ BOOL DeleteModuleWithBackup(LPCSTR pszPath, BOOL* pbReloaded) {
         AfxMessageBox(IDS_DELETEFAILED, MB_OK | MB_ICONSTOP);
         return FALSE;
     }
-    g_pHyperLinks->RemoveModule(strPath, TRUE);
+    CWaitDialogHost host;
+    const CRunOutcome removal = RemoveModule(*g_pHyperLinks, strPath, TRUE, host);
+    if (pRemoval) {
+        *pRemoval = removal;
+    }
     return TRUE;
 }

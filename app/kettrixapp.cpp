@@ -5,9 +5,12 @@
 
 #include "app/aboutdialog.h"
 #include "app/globals.h"
+#include "app/listbusy.h"
 #include "app/maindialog.h"
+#include "app/openlist.h"
+#include "app/runprogress.h"
 #include "app/startdirs.h"
-#include "engine/messages.h"
+#include "engine/linkruns.h"
 #include "linkdb/hyperlinklist.h"
 #include "linkdb/listlock.h"
 #include "res/resource.h"
@@ -78,32 +81,37 @@ BOOL CKettrixApp::InitPaths() {
                             OUT_CHARACTER_PRECIS, CLIP_CHARACTER_PRECIS, DEFAULT_QUALITY,
                             DEFAULT_PITCH, "MS Sans Serif");
     // Loads HYPERLINK.HYP, or asks and rebuilds, before any main window exists.
-    g_pHyperLinks = new (std::nothrow) CHyperLinkList;
+    g_pHyperLinks = new (std::nothrow) CHyperLinkList(CHyperLinkList::EmptyList{});
+    if (g_pHyperLinks) {
+        OpenHyperLinks(*g_pHyperLinks);
+    }
     g_bAbort = 0;
     return TRUE;
 }
 
 void CKettrixApp::OnUpdateLinks() {
     // One writer of the list at a time; the update starts from what the last writer saved.
-    const CListLock lock;
+    const CListLock lock(g_strProgramDir);
     if (!lock.IsLocked()) {
         ReportListBusy();
         return;
     }
-    if (g_pHyperLinks->IsFileChanged()) {
-        g_pHyperLinks->Reload();
+    if (g_pHyperLinks->IsFileChanged(g_strProgramDir)) {
+        g_pHyperLinks->Reload(g_strProgramDir);
     }
-    g_pHyperLinks->Update();
+    CWaitDialogHost host;
+    Update(*g_pHyperLinks, host);
     g_pMainDialog->FillFileList();
 }
 
 void CKettrixApp::OnRebuildLinks() {
-    const CListLock lock;
+    const CListLock lock(g_strProgramDir);
     if (!lock.IsLocked()) {
         ReportListBusy();
         return;
     }
-    g_pHyperLinks->Rebuild();
+    CWaitDialogHost host;
+    Rebuild(*g_pHyperLinks, host);
     g_pMainDialog->FillFileList();
 }
 

@@ -118,7 +118,7 @@ void CMainDialog::OnDelete() {
     m_lbFiles.GetText(m_lbFiles.GetCurSel(), strPath);
     // A list loaded again (another Kettrix wrote it) is shown even when nothing was deleted.
     BOOL bReloaded = FALSE;
-    if (DeleteModuleWithBackup(strPath, &bReloaded) || bReloaded) {
+    if (DeleteModuleWithBackup(strPath, nullptr, &bReloaded) || bReloaded) {
         FillFileList();
     }
 }

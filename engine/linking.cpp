@@ -1,9 +1,6 @@
 // The steps shared by the full rebuild and the update.
 #include "engine/linking.h"
 
-#include "engine/messages.h"
-#include "engine/systemdirs.h"
-
 namespace {
 
 constexpr WORD kFirstScanBufferRequest = 0x6000;
@@ -51,8 +48,9 @@ void IndexRecords(CHyperLinkList& list) {
     }
 }
 
-CString ResolveReference(const CString& strModuleDir, const CString& strName) {
-    const CString* const apDirs[] = {&strModuleDir, &g_strSystemDir, &g_strWindowsDir};
+CString ResolveReference(const CRunDirs& dirs, const CString& strModuleDir,
+                         const CString& strName) {
+    const CString* const apDirs[] = {&strModuleDir, &dirs.strSystemDir, &dirs.strWindowsDir};
     for (const CString* pDir : apDirs) {
         const CString strPath = *pDir + strName;
         if (EntryExists(strPath)) {
@@ -64,14 +62,14 @@ CString ResolveReference(const CString& strModuleDir, const CString& strName) {
     return szFound;
 }
 
-void LinkReferences(CHyperLinkList& list, int i) {
+void LinkReferences(CHyperLinkList& list, int i, const CRunDirs& dirs) {
     CHyperLinkData* pRecord = list.GetRecord(i);
     const CString strModuleDir = pRecord->m_strPath.Left(pRecord->m_strPath.ReverseFind('\\') + 1);
     for (POSITION pos = list.m_mapRefs.GetStartPosition(); pos;) {
         CString strKey;
         CString strName;
         list.m_mapRefs.GetNextAssoc(pos, strKey, strName);
-        const CString strFound = ResolveReference(strModuleDir, strName);
+        const CString strFound = ResolveReference(dirs, strModuleDir, strName);
         CObject* pIndex = nullptr;
         if (strFound.IsEmpty() || strFound == pRecord->m_strPath ||
             !list.m_mapIndex.Lookup(strFound, pIndex)) {

@@ -2,6 +2,7 @@
 // resolving and linking the names collected for one module.
 #pragma once
 
+#include "engine/runhost.h"
 #include "linkdb/hyperlinklist.h"
 
 // The extraction work buffer of one run: 0x6000 bytes asked for, 1024 fewer after each refusal;
@@ -25,8 +26,8 @@ void IndexRecords(CHyperLinkList& list);
 
 // The module directory, the system directory, the Windows directory, then the current
 // directory and PATH; empty when the name is found nowhere.
-CString ResolveReference(const CString& strModuleDir, const CString& strName);
+CString ResolveReference(const CRunDirs& dirs, const CString& strModuleDir, const CString& strName);
 
 // Links record i with every record that a name of m_mapRefs resolves to, on both sides, and
 // empties m_mapRefs.
-void LinkReferences(CHyperLinkList& list, int i);
+void LinkReferences(CHyperLinkList& list, int i, const CRunDirs& dirs);

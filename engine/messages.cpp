@@ -3,20 +3,19 @@
 
 #include "engine/recordlimit.h"
 #include "linkdb/hypformat.h"
-#include "linkdb/programdir.h"
 #include "platform/afx/afxwin.h"
 #include "res/resource.h"
 
 namespace {
 
 // The text of the cause that message 17 names.
-UINT SaveFailureCause(const CFileException& error) {
+UINT SaveFailureCause(const CFileException& error, const CString& strProgramDir) {
     switch (error.m_cause) {
     case CFileException::diskFull:
         return IDS_CAUSE_DISKFULL;
     case CFileException::accessDenied: {
         unsigned nAttrib = 0;
-        const CString strFile = g_strProgramDir + kettrix::linkdb::format::kFileName;
+        const CString strFile = strProgramDir + kettrix::linkdb::format::kFileName;
         return dos_getfileattr(strFile, &nAttrib) == 0 && (nAttrib & _A_RDONLY)
                    ? IDS_CAUSE_READONLY
                    : IDS_CAUSE_NOACCESS;
@@ -31,30 +30,18 @@ UINT SaveFailureCause(const CFileException& error) {
 
 } // namespace
 
-void ReportSaveFailed(const CFileException& error) {
+void ReportSaveFailed(CRunHost& host, const CFileException& error) {
     CString strCause;
-    AfxLoadString(SaveFailureCause(error), strCause);
-    CString strText;
-    AfxFormatString1(strText, IDS_SAVEFAILED, strCause);
-    MessageBeep(MB_ICONSTOP);
-    AfxMessageBox(strText, MB_OK | MB_ICONSTOP);
+    AfxLoadString(SaveFailureCause(error, host.Dirs().strProgramDir), strCause);
+    host.Message(IDS_SAVEFAILED, MB_OK | MB_ICONSTOP, strCause);
 }
 
-void ReportListBusy() {
-    MessageBeep(MB_ICONSTOP);
-    AfxMessageBox(IDS_LISTBUSY, MB_OK | MB_ICONSTOP);
+void ReportNoWorkBuffer(CRunHost& host) {
+    host.Message(IDS_NOMEMORY, MB_OK | MB_ICONSTOP);
 }
 
-void ReportNoWorkBuffer() {
-    MessageBeep(MB_ICONSTOP);
-    AfxMessageBox(IDS_NOMEMORY, MB_OK | MB_ICONSTOP);
-}
-
-void ReportRecordLimit() {
-    MessageBeep(MB_ICONSTOP);
+void ReportRecordLimit(CRunHost& host) {
     CString strLimit;
     strLimit.Format("%d", HYPERLINK_MAX_RECORDS);
-    CString strText;
-    AfxFormatString1(strText, IDS_RECORDLIMIT, strLimit);
-    AfxMessageBox(strText, MB_OK | MB_ICONSTOP);
+    host.Message(IDS_RECORDLIMIT, MB_OK | MB_ICONSTOP, strLimit);
 }

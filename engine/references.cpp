@@ -1,10 +1,9 @@
-// CHyperLinkList::CollectReferences: the imported module names, then the byte scan of the file
+// CollectReferences: the imported module names, then the byte scan of the file
 // in blocks of the work buffer's size less one, with one message pump per block.
 #include <cstdio>
 #include <memory>
 
-#include "engine/progress.h"
-#include "linkdb/hyperlinklist.h"
+#include "engine/linkruns.h"
 #include "module/nemodule.h"
 #include "module/refscan.h"
 
@@ -22,7 +21,7 @@ const char kImportSuffix[] = ".DLL";
 
 } // namespace
 
-void CHyperLinkList::CollectReferences(LPCSTR pszPath) {
+void CollectReferences(CHyperLinkList& list, LPCSTR pszPath, CRunHost& host) {
     {
         const std::unique_ptr<NeModuleInfo, NeModuleInfoFree> pInfo(ReadNeImportedNames(pszPath));
         if (!pInfo) {
@@ -30,7 +29,7 @@ void CHyperLinkList::CollectReferences(LPCSTR pszPath) {
         }
         for (const NeNameEntry* pEntry = pInfo->pImportedNames; pEntry; pEntry = pEntry->pNext) {
             const CString strName = CString(pEntry->pszText) + kImportSuffix;
-            m_mapRefs.SetAt(strName, strName);
+            list.m_mapRefs.SetAt(strName, strName);
         }
     }
 
@@ -38,19 +37,19 @@ void CHyperLinkList::CollectReferences(LPCSTR pszPath) {
     if (!file) {
         return;
     }
-    const std::size_t nRead = m_nScanBufferSize - 1u;
-    std::size_t n = std::fread(m_pScanBuffer, 1, nRead, file.get());
+    const std::size_t nRead = list.m_nScanBufferSize - 1u;
+    std::size_t n = std::fread(list.m_pScanBuffer, 1, nRead, file.get());
     if (std::ferror(file.get())) {
         return;
     }
     CReferenceScanner scanner;
-    const refscan::NameSink enter = [this](std::string_view name) {
+    const refscan::NameSink enter = [&list](std::string_view name) {
         const CString strName(name.data(), static_cast<int>(name.size()));
-        m_mapRefs.SetAt(strName, strName);
+        list.m_mapRefs.SetAt(strName, strName);
     };
     while (n > 0) {
-        PumpMessages();
-        scanner.Scan(m_pScanBuffer, n, enter);
-        n = std::fread(m_pScanBuffer, 1, nRead, file.get());
+        host.Pump();
+        scanner.Scan(list.m_pScanBuffer, n, enter);
+        n = std::fread(list.m_pScanBuffer, 1, nRead, file.get());
     }
 }

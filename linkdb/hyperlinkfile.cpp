@@ -1,11 +1,10 @@
-// Moving the list to and from HYPERLINK.HYP in the program directory.
+// Moving the list to and from HYPERLINK.HYP in a given directory.
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "linkdb/hyperlinklist.h"
 #include "linkdb/hypformat.h"
-#include "linkdb/programdir.h"
 
 namespace format = kettrix::linkdb::format;
 
@@ -56,8 +55,8 @@ void CheckPositions(const CWordArray& positions, DWORD dwEndOffset, int nRecords
     }
 }
 
-CString FileName(LPCSTR lpszName) {
-    return g_strProgramDir + lpszName;
+CString FileName(LPCSTR pszDir, LPCSTR pszName) {
+    return CString(pszDir) + pszName;
 }
 
 // Every link stands on both sides: j in the uses of i exactly when i is in the used-by of j.
@@ -116,12 +115,12 @@ FILESTAMP StampOf(const CFile& file) {
 
 // A new file beside the list under a name nothing holds: a stale or planted file of that name
 // is never written to, and no two savers share one.
-BOOL CreateNewFile(CFile& file, CString& strName, CFileException* pError) {
+BOOL CreateNewFile(LPCSTR pszDir, CFile& file, CString& strName, CFileException* pError) {
     const UINT nStart = GetTickCount();
     for (UINT nTry = 0; nTry < 64; ++nTry) {
         CString strFile;
         strFile.Format(format::kNewFileFormat, (nStart + nTry) % format::kNewFileNumbers);
-        strName = FileName(strFile);
+        strName = FileName(pszDir, strFile);
         if (file.Open(strName, CFile::modeCreateNew, pError)) {
             return TRUE;
         }
@@ -134,11 +133,11 @@ BOOL CreateNewFile(CFile& file, CString& strName, CFileException* pError) {
 
 } // namespace
 
-BOOL CHyperLinkList::Load() {
+BOOL CHyperLinkList::Load(LPCSTR pszDir) {
     CWaitCursorScope waitCursor;
     CFile file;
     m_stampFile = FILESTAMP();
-    if (!file.Open(FileName(format::kFileName), CFile::modeRead | CFile::shareCompat)) {
+    if (!file.Open(FileName(pszDir, format::kFileName), CFile::modeRead | CFile::shareCompat)) {
         return FALSE;
     }
     m_stampFile = StampOf(file);
@@ -231,12 +230,12 @@ void CHyperLinkList::BuildIndex() {
     }
 }
 
-BOOL CHyperLinkList::Save(CFileException* pError) {
+BOOL CHyperLinkList::Save(LPCSTR pszDir, CFileException* pError) {
     CFileException error;
     if (!pError) {
         pError = &error;
     }
-    const CString strFileName = FileName(format::kFileName);
+    const CString strFileName = FileName(pszDir, format::kFileName);
     // DOS does not overwrite a read-only file, and neither does a save: the list stays as it is.
     if (dos_access(strFileName, 0) == 0 && dos_access(strFileName, 2) != 0) {
         *pError = CFileException(CFileException::accessDenied, ERROR_ACCESS_DENIED);
@@ -244,7 +243,7 @@ BOOL CHyperLinkList::Save(CFileException* pError) {
     }
     CFile file;
     CString strNewFileName;
-    if (!CreateNewFile(file, strNewFileName, pError)) {
+    if (!CreateNewFile(pszDir, file, strNewFileName, pError)) {
         return FALSE;
     }
     FILESTAMP stamp;
@@ -269,17 +268,18 @@ BOOL CHyperLinkList::Save(CFileException* pError) {
     return TRUE;
 }
 
-BOOL CHyperLinkList::IsFileChanged() const {
+BOOL CHyperLinkList::IsFileChanged(LPCSTR pszDir) const {
     CFile file;
     const FILESTAMP stamp =
-        file.Open(FileName(format::kFileName), CFile::modeRead | CFile::shareCompat) ? StampOf(file)
-                                                                                     : FILESTAMP();
+        file.Open(FileName(pszDir, format::kFileName), CFile::modeRead | CFile::shareCompat)
+            ? StampOf(file)
+            : FILESTAMP();
     return !(stamp == m_stampFile);
 }
 
-BOOL CHyperLinkList::Reload() {
+BOOL CHyperLinkList::Reload(LPCSTR pszDir) {
     Empty();
-    return Load();
+    return Load(pszDir);
 }
 
 void CHyperLinkList::WriteRecords(CArchive& ar) const {

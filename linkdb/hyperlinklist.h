@@ -9,14 +9,10 @@
 #include "platform/afx.h"
 #include "platform/win16.h"
 
-class CWaitDialog;
-
 class CHyperLinkList {
 public:
-    // Start-up: loads HYPERLINK.HYP and, when that fails, offers to build a new list.
-    CHyperLinkList();
     struct EmptyList {};
-    // An empty list that reads no file, for callers that choose the file themselves.
+    // An empty list; the caller loads the file it chooses.
     explicit CHyperLinkList(EmptyList);
     // Empties the list; saves nothing and leaves the work buffer alone.
     ~CHyperLinkList();
@@ -35,46 +31,36 @@ public:
         return static_cast<CHyperLinkData*>(m_arRecords[nIndex]);
     }
 
-    // Reads HYPERLINK.HYP of the program directory into the empty list, showing the wait
-    // cursor. FALSE when the file cannot be opened or is rejected; the list is then empty.
-    BOOL Load();
+    // Reads HYPERLINK.HYP of the directory (ending in a backslash) into the empty list, showing
+    // the wait cursor. FALSE when the file cannot be opened or is rejected; the list is then
+    // empty.
+    BOOL Load(LPCSTR pszDir);
     // Reads an open file into the empty list. On rejection the list is empty and pError (when
     // given) tells why and where. File errors propagate, with the list emptied as well.
     BOOL LoadFrom(CFile& file, CArchiveException* pError = nullptr);
-    // Writes the list to HYPERLINK.HYP. The new content goes to a new file beside it that
-    // replaces the old one only once it is complete and on the medium; FALSE, with the old file
-    // untouched and the cause in pError (when given), when that fails: no room, a write error,
-    // no access, a read-only list (never replaced), more records than a file can hold.
-    BOOL Save(CFileException* pError = nullptr);
-    // TRUE when HYPERLINK.HYP is no longer the file this list was last loaded from or saved to:
-    // another process has written it since.
-    BOOL IsFileChanged() const;
-    // Empties the list and loads HYPERLINK.HYP again (Load).
-    BOOL Reload();
+    // Writes the list to HYPERLINK.HYP of the directory. The new content goes to a new file
+    // beside it that replaces the old one only once it is complete and on the medium; FALSE,
+    // with the old file untouched and the cause in pError (when given), when that fails: no
+    // room, a write error, no access, a read-only list (never replaced), more records than a
+    // file can hold.
+    BOOL Save(LPCSTR pszDir, CFileException* pError = nullptr);
+    // TRUE when HYPERLINK.HYP of the directory is no longer the file this list was last loaded
+    // from or saved to: another process has written it since.
+    BOOL IsFileChanged(LPCSTR pszDir) const;
+    // Empties the list and loads HYPERLINK.HYP of the directory again (Load).
+    BOOL Reload(LPCSTR pszDir);
 
     // Deletes every record and every path index value; m_mapRefs stays.
     void Empty();
 
-    // The link analysis engine (engine/): discovery, full rebuild, update, record removal and
-    // reference extraction.
-    BOOL ScanDirectory(LPCSTR pszPattern, CWaitDialog* pDlg);
-    BOOL ScanForUpdate(LPCSTR pszPattern, CWaitDialog* pDlg);
-    void Rebuild();
-    void Update();
-    void RemoveModule(LPCSTR pszPath, BOOL bSave);
-    void CollectReferences(LPCSTR pszPath);
-
     CObArray m_arRecords;          // CHyperLinkData by position; positions never move
     CWordArray m_arFreeSlots;      // positions of free slots, in the order they were freed
     CMapStringToOb m_mapIndex;     // path of every record but free slots -> CLinkIndex
-    CMapStringToString m_mapRefs;  // names collected by one analysis step
+    CMapStringToString m_mapRefs;  // names collected by one analysis step of the engine
     BYTE* m_pScanBuffer = nullptr; // reference extraction buffer, owned by its operation
     WORD m_nScanBufferSize = 0;
 
 private:
-    // The question after a failed start-up load and, on Yes, the full rebuild.
-    void OfferNewList();
-
     void ReadRecords(CArchive& ar, std::vector<DWORD>& entryOffsets);
     void ReadFreeSlots(CArchive& ar);
     void WriteRecords(CArchive& ar) const;

@@ -4,7 +4,7 @@
 #include "linkdb/listlock.h"
 
 #include "linkdb/hypformat.h"
-#include "linkdb/programdir.h"
+#include "platform/afx.h"
 
 namespace {
 
@@ -13,13 +13,13 @@ int s_hLockFile = -1;
 
 } // namespace
 
-CListLock::CListLock() {
+CListLock::CListLock(LPCSTR pszDir) {
     if (s_nDepth > 0) {
         ++s_nDepth;
         m_bLocked = TRUE;
         return;
     }
-    const CString strLockFile = g_strProgramDir + kettrix::linkdb::format::kLockFileName;
+    const CString strLockFile = CString(pszDir) + kettrix::linkdb::format::kLockFileName;
     const int hFile = dos_open(strLockFile, _O_RDWR | _O_CREAT | _O_BINARY);
     // Where no lock file can be made, no writer can save a list beside it either: there is
     // nothing to guard, and the save itself reports why it fails.

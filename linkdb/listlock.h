@@ -6,9 +6,10 @@
 
 class CListLock {
 public:
-    // Takes the lock, waiting a few seconds while another process holds it. A lock taken again
-    // inside the same process shares the one already held.
-    CListLock();
+    // Takes the lock of the list in the directory (ending in a backslash), waiting a few seconds
+    // while another process holds it. A lock taken again inside the same process shares the one
+    // already held.
+    explicit CListLock(LPCSTR pszDir);
     // Releases the lock when this is the outermost holder.
     ~CListLock();
     CListLock(const CListLock&) = delete;

@@ -44,7 +44,7 @@ TEST_F(DeleteCommandTest, YesDeletesWithTheBackupExactlyAsTheProgramDoes) {
     m_machine.WriteFile('C', "KETTRIX/HYPERLIN.HYP", m_list0);
     std::filesystem::remove(m_machine.Host('C', "KETTRIX/SAVE/LIB.DLL"));
     m_list.Empty();
-    ASSERT_TRUE(m_list.Load());
+    ASSERT_TRUE(m_list.Load(g_strProgramDir));
     m_answers = {IDYES};
     ASSERT_TRUE(DeleteModuleWithBackup(kLib));
     EXPECT_EQ(HostBytes(kHyp), toolList);
@@ -88,7 +88,7 @@ TEST_F(DeleteCommandTest, AHostFileOutsideEveryDriveIsNeverDeleted) {
     pRecord->m_strPath = "Z:\\LIB.DLL";
     pRecord->m_byStatus = 1;
     m_list.m_arRecords.Add(pRecord);
-    ASSERT_TRUE(m_list.Save());
+    ASSERT_TRUE(m_list.Save(g_strProgramDir));
     const std::filesystem::path outside = m_machine.prefix() / "outside";
     std::filesystem::create_directories(outside);
     std::ofstream(outside / "LIB.DLL") << "not on the machine";

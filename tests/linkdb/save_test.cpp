@@ -65,7 +65,7 @@ TEST_F(SaveTest, FullDiskKeepsThePreviousFileAndSaysSo) {
     CFileException error;
     {
         FileSizeLimit limit(1024);
-        EXPECT_FALSE(list.Save(&error));
+        EXPECT_FALSE(list.Save(kProgramDir, &error));
     }
     EXPECT_EQ(error.m_cause, CFileException::diskFull);
     ExpectOldFileKept();
@@ -77,7 +77,7 @@ TEST_F(SaveTest, AFailedWriteOfThePlatformKeepsThePreviousFile) {
     Fill(list, ManyRecords(500));
     kettrix::kernel::FailFileWritesAfter(3);
     CFileException error;
-    EXPECT_FALSE(list.Save(&error));
+    EXPECT_FALSE(list.Save(kProgramDir, &error));
     kettrix::kernel::ResetFileFailures();
     EXPECT_EQ(error.m_cause, CFileException::diskFull);
     ExpectOldFileKept();
@@ -89,7 +89,7 @@ TEST_F(SaveTest, AReadOnlyListIsRefusedAndStaysReadOnly) {
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
     Fill(list, WorkedExample());
     CFileException error;
-    EXPECT_FALSE(list.Save(&error));
+    EXPECT_FALSE(list.Save(kProgramDir, &error));
     EXPECT_EQ(error.m_cause, CFileException::accessDenied);
     ExpectOldFileKept();
     EXPECT_EQ(std::filesystem::status(HypHost()).permissions(), std::filesystem::perms::owner_read);
@@ -122,7 +122,7 @@ TEST_F(SaveTest, MoreRecordsThanAFileHoldsKeepThePreviousFileAndFail) {
     WriteHyp(kOld);
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
     Fill(list, ManyRecords(32765));
-    EXPECT_FALSE(list.Save());
+    EXPECT_FALSE(list.Save(kProgramDir));
     ExpectOldFileKept();
 }
 
@@ -130,14 +130,13 @@ TEST_F(SaveTest, TheLargestListSavesAndLoads) {
     const ListModel model = ManyRecords(32764);
     SaveModel(model);
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    ASSERT_TRUE(list.Load());
+    ASSERT_TRUE(list.Load(kProgramDir));
     EXPECT_EQ(ModelOf(list), model);
 }
 
 TEST_F(SaveTest, MissingProgramDirectoryFailsWithoutTouchingAnything) {
-    g_strProgramDir = "C:\\NOWHERE\\";
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    EXPECT_FALSE(list.Save());
+    EXPECT_FALSE(list.Save("C:\\NOWHERE\\"));
     EXPECT_FALSE(std::filesystem::exists(machine.Host('C', "NOWHERE")));
 }
 

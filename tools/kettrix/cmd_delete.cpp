@@ -6,9 +6,9 @@
 
 #include "app/deletemodule.h"
 #include "app/globals.h"
-#include "res/resource.h"
 #include "linkdb/hyperlinklist.h"
 #include "platform/backend/headless/headless.h"
+#include "res/resource.h"
 #include "tools/kettrix/ansi_text.h"
 #include "tools/kettrix/command.h"
 #include "tools/kettrix/engine_session.h"
@@ -80,7 +80,7 @@ int RunDelete(const std::vector<std::string>& args) {
     }
     // The list must be the saved one: a damaged file is not replaced by an almost empty list.
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    if (!list.Load()) {
+    if (!list.Load(g_strProgramDir)) {
         std::fprintf(stderr, "kettrix delete: HYPERLINK.HYP cannot be read; nothing deleted\n");
         return kExitFailed;
     }
@@ -96,15 +96,15 @@ int RunDelete(const std::vector<std::string>& args) {
         return AnswerOnTerminal(request, answers);
     });
     g_pHyperLinks = &list;
-    const BOOL bDeleted = DeleteModuleWithBackup(dosPath->c_str());
+    CRunOutcome removal;
+    const BOOL bDeleted = DeleteModuleWithBackup(dosPath->c_str(), &removal);
     g_pHyperLinks = nullptr;
     if (!bDeleted) {
         std::fprintf(stderr, "kettrix delete: %s was not deleted\n", dosPath->c_str());
         return kExitFailed;
     }
-    if (!FileMatches(list)) {
-        std::fprintf(stderr, "kettrix delete: HYPERLINK.HYP could not be written (see above)\n");
-        return kExitFailed;
+    if (removal.result != RunResult::Completed) {
+        return ReportOutcome("delete", removal);
     }
     std::printf("deleted %s\n", dosPath->c_str());
     return kExitOk;
