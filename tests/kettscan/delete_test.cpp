@@ -1,15 +1,22 @@
 // "Löschen": the question, the backup in SAVE, every failure on the way with its messages, and
 // what stays of the file, the backup, the list and HYPERLINK.HYP.
+#include <csignal>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/backup.h"
 #include "app/maindialog.h"
+#include "linkdb/listlock.h"
 #include "platform/crt/crt_control.h"
 #include "res/resource.h"
 #include "tests/kettscan/kettscan_fixture.h"
+#include "tests/support/tool_run.h"
 
 namespace {
 
+using kettrix::testing::RunTool;
+using kettrix::testing::ToolRun;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -85,6 +92,49 @@ TEST_F(DeleteTest, YesBacksUpDeletesRemovesTheRecordSavesAndRefills) {
     // The user of the file lost its link; the first module is selected after the refill.
     EXPECT_EQ(SendMessage(List(IDC_FILES), LB_GETCURSEL, 0, 0), 0);
     EXPECT_THAT(Entries(List(IDC_USES)), IsEmpty());
+}
+
+TEST_F(DeleteTest, AListAnotherKettrixWroteIsLoadedBeforeTheDeletion) {
+    // Another Kettrix takes the user's module out of the list while this one shows it.
+    const ToolRun other = RunTool(KETTRIX_BINARY_DIR "/bin/kettrix", m_machine.prefix(),
+                                  {"remove", "C:\\APPS\\USER.EXE"});
+    ASSERT_EQ(other.exitCode, 0) << other.err;
+    PressDelete({IDYES});
+    EXPECT_EQ(HostBytes(kBackup), m_original);
+    EXPECT_FALSE(HostExists(kUnused));
+    // Both removals reach the file: the other one is not written back.
+    EXPECT_FALSE(InSavedList(kUnused));
+    EXPECT_FALSE(InSavedList("C:\\APPS\\USER.EXE"));
+    EXPECT_THAT(Entries(List(IDC_FILES)), IsEmpty());
+}
+
+TEST_F(DeleteTest, AnotherKettrixChangingTheListMeansMessage16AndNothingDeleted) {
+    // A process of its own holds the lock, as a running kettrix or second program would.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        const CListLock lock(g_strProgramDir);
+        const char byte = lock.IsLocked() ? 'y' : 'n';
+        (void)!write(ready[1], &byte, 1);
+        pause();
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(byte, 'y');
+    PressDelete({IDYES, IDOK});
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_THAT(SeenSince(), ElementsAre(Box(IDS_CONFIRMDELETE, kQuestion, kUnused), StopBeep(),
+                                         Box(IDS_LISTBUSY, kStop)));
+    ExpectUntouched();
+    EXPECT_TRUE(SaveFolderEmpty());
+    // A holder that was killed leaves nothing behind that blocks.
+    PressDelete({IDYES});
+    ExpectDeleted();
 }
 
 TEST_F(DeleteTest, NoToTheQuestionTouchesNothing) {

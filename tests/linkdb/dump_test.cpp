@@ -67,6 +67,10 @@ TEST_F(DumpTest, RejectionNamesReasonAndOffset) {
          "rejected: bad class at byte offset 8"},
         {example.substr(0, 4) + Word(1) + example.substr(6),
          "rejected: bad schema at byte offset 4"},
+        {example.substr(0, 38) + Bytes({3}) + example.substr(39),
+         "rejected: a record state outside 0 to 2 at byte offset 38"},
+        {example.substr(0, 69) + Word(1) + example.substr(71),
+         "rejected: a link recorded on one side only at byte offset 2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
