@@ -1,4 +1,8 @@
 // Rebuild: discovery on every fixed disk, analysis of every module, save.
+#include <numeric>
+#include <vector>
+
+#include "engine/analysis.h"
 #include "engine/drives.h"
 #include "engine/linking.h"
 #include "engine/linkruns.h"
@@ -35,19 +39,17 @@ CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host) {
     }
 
     host.ShowPhase(IDS_ANALYSINGFILES);
-    for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
-        const CString strPath = list.GetRecord(i)->m_strPath;
-        host.ShowDetail(strPath);
-        host.Pump();
-        CollectReferences(list, strPath, host);
-        if (host.CancelRequested()) {
-            host.ClearCancel();
-            list.m_mapRefs.RemoveAll();
-            buffer.Release();
-            DiscardRun(list, scope, host);
-            return EndedRun(RunResult::Cancelled);
-        }
-        LinkReferences(list, i, host.Dirs());
+    std::vector<int> positions(static_cast<std::size_t>(list.m_arRecords.GetSize()));
+    std::iota(positions.begin(), positions.end(), 0);
+    if (!AnalyseRecords(list, positions, host, [&](int i) {
+            host.ShowDetail(list.GetRecord(i)->m_strPath);
+            host.Pump();
+        })) {
+        host.ClearCancel();
+        list.m_mapRefs.RemoveAll();
+        buffer.Release();
+        DiscardRun(list, scope, host);
+        return EndedRun(RunResult::Cancelled);
     }
 
     buffer.Release();

@@ -2,6 +2,7 @@
 // positions, and only the new ones are analysed.
 #include <vector>
 
+#include "engine/analysis.h"
 #include "engine/drives.h"
 #include "engine/linking.h"
 #include "engine/linkruns.h"
@@ -86,21 +87,20 @@ CRunOutcome Update(CHyperLinkList& list, CRunHost& host) {
         return EndedRun(RunResult::Failed, RunFailure::NoWorkBuffer);
     }
 
+    std::vector<int> positions;
     for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
-        CHyperLinkData* pRecord = list.GetRecord(i);
-        if (pRecord->m_byStatus != RECORD_STATE_NEW) {
-            continue;
+        if (list.GetRecord(i)->m_byStatus == RECORD_STATE_NEW) {
+            positions.push_back(i);
         }
-        pRecord->m_byStatus = RECORD_STATE_ACTIVE;
-        host.ShowDetail(pRecord->m_strPath);
-        CollectReferences(list, pRecord->m_strPath, host);
-        if (host.CancelRequested()) {
-            host.ClearCancel();
-            buffer.Release();
-            DiscardRun(list, scope, host);
-            return EndedRun(RunResult::Cancelled);
-        }
-        LinkReferences(list, i, host.Dirs());
+    }
+    if (!AnalyseRecords(list, positions, host, [&](int i) {
+            list.GetRecord(i)->m_byStatus = RECORD_STATE_ACTIVE;
+            host.ShowDetail(list.GetRecord(i)->m_strPath);
+        })) {
+        host.ClearCancel();
+        buffer.Release();
+        DiscardRun(list, scope, host);
+        return EndedRun(RunResult::Cancelled);
     }
 
     buffer.Release();

@@ -137,7 +137,10 @@ BOOL CHyperLinkList::Load(LPCSTR pszDir) {
     CWaitCursorScope waitCursor;
     CFile file;
     m_stampFile = FILESTAMP();
-    if (!file.Open(FileName(pszDir, format::kFileName), CFile::modeRead | CFile::shareCompat)) {
+    CFileException openError;
+    if (!file.Open(FileName(pszDir, format::kFileName), CFile::modeRead | CFile::shareCompat,
+                   &openError)) {
+        m_lastLoadError = {CListLoadError::open, openError.m_cause, 0};
         return FALSE;
     }
     m_stampFile = StampOf(file);
@@ -145,7 +148,8 @@ BOOL CHyperLinkList::Load(LPCSTR pszDir) {
     // asked, where the error would otherwise end the program.
     try {
         return LoadFrom(file);
-    } catch (const CFileException&) {
+    } catch (const CFileException& e) {
+        m_lastLoadError = {CListLoadError::read, e.m_cause, 0};
         return FALSE;
     }
 }
@@ -160,6 +164,7 @@ BOOL CHyperLinkList::LoadFrom(CFile& file, CArchiveException* pError) {
         ar.Close();
         CheckLinks(*this, entryOffsets);
     } catch (const CArchiveException& e) {
+        m_lastLoadError = {CListLoadError::rejected, e.m_cause, e.m_dwOffset};
         if (pError) {
             *pError = e;
         }
@@ -167,6 +172,7 @@ BOOL CHyperLinkList::LoadFrom(CFile& file, CArchiveException* pError) {
     }
     BuildIndex();
     emptyUnlessLoaded.Loaded();
+    m_lastLoadError = {};
     return TRUE;
 }
 

@@ -9,6 +9,14 @@
 #include "platform/afx.h"
 #include "platform/win16.h"
 
+// Why a load of the list gave FALSE.
+struct CListLoadError {
+    enum Kind { none, open, read, rejected };
+    Kind kind = none;
+    int nCause = 0;     // the CFileException cause (open, read) or CArchiveException cause
+    DWORD dwOffset = 0; // rejected: the byte offset where the file stops making sense
+};
+
 class CHyperLinkList {
 public:
     struct EmptyList {};
@@ -38,6 +46,8 @@ public:
     // Reads an open file into the empty list. On rejection the list is empty and pError (when
     // given) tells why and where. File errors propagate, with the list emptied as well.
     BOOL LoadFrom(CFile& file, CArchiveException* pError = nullptr);
+    // Why the last Load or LoadFrom gave FALSE; kind none after one that succeeded.
+    const CListLoadError& GetLastLoadError() const { return m_lastLoadError; }
     // Writes the list to HYPERLINK.HYP of the directory. The new content goes to a new file
     // beside it that replaces the old one only once it is complete and on the medium; FALSE,
     // with the old file untouched and the cause in pError (when given), when that fails: no
@@ -61,6 +71,8 @@ public:
     WORD m_nScanBufferSize = 0;
 
 private:
+    CListLoadError m_lastLoadError;
+
     void ReadRecords(CArchive& ar, std::vector<DWORD>& entryOffsets);
     void ReadFreeSlots(CArchive& ar);
     void WriteRecords(CArchive& ar) const;

@@ -3,12 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/crt/crt.h"
+#include "platform/crt/doserrno.h"
+#include "platform/dos/dos.h"
 #include "platform/machine/machine.h"
 
 namespace machine = kettrix::machine;
@@ -33,26 +32,25 @@ machine::Location Find(LPCSTR path, bool allowMissing = false) {
     return machine::Current().Locate(path ? path : "", allowMissing);
 }
 
-int ErrnoOf(const machine::Location& location) {
-    return location.error == machine::kFileNotFound ? ENOENT : ENOTDIR;
-}
-
 } // namespace
 
 int dos_access(LPCSTR path, int mode) {
     const auto location = Find(path);
     if (location.error != machine::kNoError) {
-        return Fail(ErrnoOf(location));
+        return kettrix::crt::Result(location.error);
     }
-    struct stat st;
-    if (stat(location.host.c_str(), &st) != 0) {
-        return Fail(ENOENT);
+    if ((mode & 2) == 0 || location.isDirectory) {
+        return 0; // existence is answered from the folder's listing
     }
-    // Write access follows the read-only attribute, which is the owner's write permission.
-    if ((mode & 2) && !location.isDirectory && (st.st_mode & S_IWUSR) == 0) {
-        return Fail(EACCES);
+    // Write access follows the read-only attribute and the medium.
+    if (location.store->ReadOnly()) {
+        return kettrix::crt::Result(machine::kWriteProtect);
     }
-    return 0;
+    machine::EntryDetails details;
+    if (const unsigned error = machine::Current().Details(location, &details)) {
+        return kettrix::crt::Result(error);
+    }
+    return (details.attrib & _A_RDONLY) ? Fail(EACCES) : 0;
 }
 
 int dos_chdir(LPCSTR path) {
@@ -72,7 +70,7 @@ int dos_mkdir(LPCSTR path) {
     if (location.exists) {
         return Fail(EEXIST);
     }
-    return mkdir(location.host.c_str(), 0755) == 0 ? 0 : -1;
+    return kettrix::crt::Result(machine::Current().MakeDirectory(location));
 }
 
 int dos_rmdir(LPCSTR path) {
@@ -80,30 +78,28 @@ int dos_rmdir(LPCSTR path) {
     if (location.error != machine::kNoError || !location.isDirectory || location.path.IsRoot()) {
         return Fail(ENOENT);
     }
-    machine::Current().ForgetFolders();
-    return rmdir(location.host.c_str()) == 0 ? 0 : -1;
+    return kettrix::crt::Result(machine::Current().RemoveDirectory(location));
 }
 
 int dos_remove(LPCSTR path) {
     const auto location = Find(path);
     if (location.error != machine::kNoError) {
-        return Fail(ErrnoOf(location));
+        return kettrix::crt::Result(location.error);
     }
     if (location.isDirectory) {
         return Fail(EACCES);
     }
-    machine::Current().ForgetFolders();
-    return unlink(location.host.c_str()) == 0 ? 0 : -1;
+    return kettrix::crt::Result(machine::Current().Remove(location));
 }
 
 int dos_rename(LPCSTR oldPath, LPCSTR newPath) {
     const auto from = Find(oldPath);
     if (from.error != machine::kNoError) {
-        return Fail(ErrnoOf(from));
+        return kettrix::crt::Result(from.error);
     }
     const auto to = Find(newPath, true);
     if (to.error != machine::kNoError) {
-        return Fail(ErrnoOf(to));
+        return kettrix::crt::Result(to.error);
     }
     if (from.path.drive != to.path.drive) {
         return Fail(EXDEV);
@@ -111,35 +107,15 @@ int dos_rename(LPCSTR oldPath, LPCSTR newPath) {
     if (to.isDirectory) {
         return Fail(EACCES);
     }
-    if (to.exists) {
-        return Fail(EEXIST);
-    }
-    machine::Current().ForgetFolders();
-    if (renameat2(AT_FDCWD, from.host.c_str(), AT_FDCWD, to.host.c_str(), RENAME_NOREPLACE) == 0) {
-        return 0;
-    }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return -1;
-    }
-    // A file system without the no-replace rename: a second hard link is just as exclusive.
-    if (link(from.host.c_str(), to.host.c_str()) != 0) {
-        return -1;
-    }
-    return unlink(from.host.c_str()) == 0 ? 0 : -1;
+    return kettrix::crt::Result(machine::Current().Rename(from, to));
 }
 
 int dos_commitdir(LPCSTR path) {
     const auto location = Find(path);
-    if (location.error != machine::kNoError || !location.isDirectory) {
-        return Fail(ENOENT);
+    if (location.error != machine::kNoError) {
+        return kettrix::crt::Result(location.error);
     }
-    const int fd = open(location.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return -1;
-    }
-    const int result = fsync(fd);
-    close(fd);
-    return result;
+    return kettrix::crt::Result(machine::Current().Commit(location));
 }
 
 char* dos_getcwd(char* buffer, int size) {

@@ -8,6 +8,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/crt/doserrno.h"
 #include "platform/crt/failures.h"
 #include "platform/machine/machine.h"
 
@@ -23,39 +24,23 @@ constexpr auto kLockPause = std::chrono::milliseconds(100);
 
 int dos_open(LPCSTR path, int oflag, int pmode) {
     const bool creating = (oflag & _O_CREAT) != 0;
-    const auto location = machine::Current().Locate(path ? path : "", creating);
+    auto& current = machine::Current();
+    const auto location = current.Locate(path ? path : "", creating);
     if (location.error != machine::kNoError) {
-        errno = location.error == machine::kFileNotFound ? ENOENT : ENOTDIR;
-        return -1;
+        return kettrix::crt::Result(location.error);
     }
     if (location.isDirectory) {
         errno = creating && (oflag & _O_EXCL) ? EEXIST : EACCES;
         return -1;
     }
-    if (creating && (oflag & _O_EXCL) && location.exists) {
-        errno = EEXIST;
-        return -1;
-    }
-    // An existing file is reached by its resolved host path, a new one by the name it gets:
-    // neither may be a link, so nothing is ever created or opened outside the drive.
-    int flags = O_CLOEXEC | O_NOFOLLOW | ((oflag & _O_RDWR) ? O_RDWR : O_RDONLY);
+    int flags = (oflag & _O_RDWR) ? O_RDWR : O_RDONLY;
     flags |= creating ? O_CREAT : 0;
     flags |= (creating && (oflag & _O_EXCL)) ? O_EXCL : 0;
     flags |= (oflag & _O_TRUNC) ? O_TRUNC : 0;
-    // A read-only file stays closed to writing whoever runs the program, as on DOS.
-    struct stat st;
-    if ((flags & O_RDWR) && location.exists && stat(location.host.c_str(), &st) == 0 &&
-        (st.st_mode & S_IWUSR) == 0) {
-        errno = EACCES;
-        return -1;
-    }
     const mode_t mode = (pmode & _S_IWRITE) ? 0644 : 0444;
-    if (creating) {
-        machine::Current().ForgetFolders();
-    }
-    const int fd = ::open(location.host.c_str(), flags, mode);
-    if (fd < 0 && errno == ELOOP) {
-        errno = (flags & O_EXCL) ? EEXIST : EACCES;
+    int fd = -1;
+    if (const unsigned error = current.Open(location, flags, mode, &fd)) {
+        return kettrix::crt::Result(error);
     }
     return fd;
 }

@@ -1,21 +1,23 @@
-// Directory search (find first / find next) over the FAT view of host folders.
+// Directory search (find first / find next) over the listings of the drives' stores.
 #include <algorithm>
 #include <cstring>
-#include <ctime>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dostime.h"
-#include "platform/machine/hostdir.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/shortname.h"
 
 namespace kettrix::dos {
 
+struct Match {
+    std::string name;
+    machine::EntryDetails details;
+};
+
 struct SearchState {
-    std::vector<machine::HostEntry> matches;
+    std::vector<Match> matches;
     std::size_t next = 0;
 };
 
@@ -23,9 +25,8 @@ struct SearchState {
 
 namespace {
 
+using kettrix::dos::Match;
 using kettrix::dos::SearchState;
-using kettrix::machine::HostEntry;
-namespace fs = std::filesystem;
 namespace machine = kettrix::machine;
 
 constexpr unsigned kMaskedBits = _A_HIDDEN | _A_SYSTEM | _A_SUBDIR;
@@ -36,13 +37,12 @@ unsigned FillNext(find_t* info) {
         info->search.reset();
         return machine::kNoMoreFiles;
     }
-    const HostEntry& entry = state.matches[state.next++];
+    const Match& match = state.matches[state.next++];
     std::memset(info->name, 0, sizeof info->name);
-    std::memcpy(info->name, entry.dosName.data(),
-                std::min(entry.dosName.size(), sizeof info->name - 1));
-    info->attrib = static_cast<BYTE>(entry.attrib);
-    info->size = static_cast<DWORD>(std::min<std::uint64_t>(entry.size, 0xFFFFFFFFu));
-    const auto stamp = kettrix::dos::ToDosTime(entry.mtime);
+    std::memcpy(info->name, match.name.data(), std::min(match.name.size(), sizeof info->name - 1));
+    info->attrib = static_cast<BYTE>(match.details.attrib);
+    info->size = static_cast<DWORD>(std::min<std::uint64_t>(match.details.size, 0xFFFFFFFFu));
+    const auto stamp = kettrix::dos::ToDosTime(match.details.mtime);
     info->wr_date = stamp.date;
     info->wr_time = stamp.time;
     return machine::kNoError;
@@ -56,40 +56,31 @@ unsigned dos_findfirst(LPCSTR pattern, unsigned attrib, find_t* fileinfo) {
     const auto split = text.find_last_of("\\/:");
     const std::string folderText = split == std::string::npos ? "" : text.substr(0, split + 1);
     const std::string mask = split == std::string::npos ? text : text.substr(split + 1);
-    auto& current = machine::Current();
-    const auto location = current.Locate(folderText.empty() ? "." : folderText);
+    const auto location = machine::Current().Locate(folderText.empty() ? "." : folderText);
     if (location.error != machine::kNoError || !location.isDirectory) {
         return machine::kPathNotFound;
     }
-    const auto listing = machine::HostDirectory::Read(location.host);
+    const auto listing = location.store->List(location.path.names);
     if (!listing || mask.empty()) {
         return machine::kNoMoreFiles;
     }
     auto state = std::make_shared<SearchState>();
-    auto wanted = [&](const HostEntry& entry) {
-        return (entry.attrib & kMaskedBits & ~attrib) == 0 &&
-               machine::MatchesMask(entry.dosName, mask);
-    };
     if (!location.path.IsRoot() && (attrib & _A_SUBDIR)) {
         for (const char* dots : {".", ".."}) {
-            HostEntry entry{dots, dots, true, false, _A_SUBDIR, 0, 0};
             if (machine::MatchesMask(dots, mask)) {
-                state->matches.push_back(entry);
+                state->matches.push_back(Match{dots, {_A_SUBDIR, 0, 0}});
             }
         }
     }
-    for (const HostEntry& entry : listing->entries()) {
-        if (!wanted(entry)) {
+    // Attributes, sizes and times are read only for the entries the mask lets through.
+    for (const machine::StoreEntry& entry : listing->entries()) {
+        machine::EntryDetails details;
+        if (!machine::MatchesMask(entry.dosName, mask) ||
+            !location.store->Details(*listing, entry, &details) ||
+            (details.attrib & kMaskedBits & ~attrib) != 0) {
             continue;
         }
-        if (entry.isSymlink) {
-            std::error_code ec;
-            const fs::path target = fs::canonical(location.host / entry.hostName, ec);
-            if (ec || !current.MayFollow(location.path.drive, target, location.chain)) {
-                continue;
-            }
-        }
-        state->matches.push_back(entry);
+        state->matches.push_back(Match{entry.dosName, details});
     }
     fileinfo->search = std::move(state);
     return FillNext(fileinfo);

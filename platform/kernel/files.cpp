@@ -62,19 +62,6 @@ HFILE Register(int fd) {
     return static_cast<HFILE>(table.size() - 1) + kFirstHandle;
 }
 
-WORD ErrorFromErrno(int error) {
-    switch (error) {
-    case ENOENT:
-        return machine::kFileNotFound;
-    case ENOTDIR:
-        return machine::kPathNotFound;
-    case EEXIST:
-        return ERROR_FILE_EXISTS;
-    default:
-        return machine::kAccessDenied;
-    }
-}
-
 int OpenFlags(UINT wStyle) {
     if (wStyle & OF_CREATE) {
         return O_RDWR | O_CREAT | O_TRUNC;
@@ -99,7 +86,8 @@ HFILE OpenFile(LPCSTR lpFileName, OFSTRUCT* of, UINT wStyle) {
     std::memset(of, 0, sizeof *of);
     of->cBytes = sizeof *of;
     const bool creating = (wStyle & OF_CREATE) != 0;
-    const auto location = machine::Current().Locate(lpFileName ? lpFileName : "", creating);
+    auto& current = machine::Current();
+    const auto location = current.Locate(lpFileName ? lpFileName : "", creating);
     const std::string fullPath = location.path.ToString();
     std::strncpy(of->szPathName, fullPath.c_str(), sizeof of->szPathName - 1);
     if (location.error != machine::kNoError) {
@@ -112,20 +100,15 @@ HFILE OpenFile(LPCSTR lpFileName, OFSTRUCT* of, UINT wStyle) {
         return HFILE_ERROR;
     }
     if (wStyle & OF_DELETE) {
-        machine::Current().ForgetFolders();
-        if (!location.exists || unlink(location.host.c_str()) != 0) {
-            of->nErrCode = location.exists ? ErrorFromErrno(errno) : WORD{machine::kFileNotFound};
+        if (const unsigned error = current.Remove(location)) {
+            of->nErrCode = static_cast<WORD>(error);
             return HFILE_ERROR;
         }
         return 1;
     }
-    if (creating) {
-        machine::Current().ForgetFolders();
-    }
-    // Never through a link: an existing file is reached by its resolved host path.
-    const int fd = open(location.host.c_str(), OpenFlags(wStyle) | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) {
-        of->nErrCode = ErrorFromErrno(errno);
+    int fd = -1;
+    if (const unsigned error = current.Open(location, OpenFlags(wStyle), 0644, &fd)) {
+        of->nErrCode = static_cast<WORD>(error);
         return HFILE_ERROR;
     }
     if (wStyle & OF_EXIST) {
@@ -219,7 +202,8 @@ BOOL CommitFile(HFILE hFile) {
 HFILE CreateNewFile(LPCSTR lpFileName, OFSTRUCT* of) {
     std::memset(of, 0, sizeof *of);
     of->cBytes = sizeof *of;
-    const auto location = machine::Current().Locate(lpFileName ? lpFileName : "", true);
+    auto& current = machine::Current();
+    const auto location = current.Locate(lpFileName ? lpFileName : "", true);
     std::strncpy(of->szPathName, location.path.ToString().c_str(), sizeof of->szPathName - 1);
     if (location.error != machine::kNoError) {
         of->nErrCode = static_cast<WORD>(location.error);
@@ -229,53 +213,25 @@ HFILE CreateNewFile(LPCSTR lpFileName, OFSTRUCT* of) {
         of->nErrCode = ERROR_FILE_EXISTS;
         return HFILE_ERROR;
     }
-    machine::Current().ForgetFolders();
-    // Exclusive and without following links: a name planted in the folder is never written.
-    const int fd =
-        open(location.host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        of->nErrCode = ErrorFromErrno(errno);
+    // Exclusive, and never through a link: a name planted in the folder is never written.
+    int fd = -1;
+    if (const unsigned error = current.Open(location, O_RDWR | O_CREAT | O_EXCL, 0644, &fd)) {
+        of->nErrCode = static_cast<WORD>(error);
         return HFILE_ERROR;
     }
     return Register(fd);
 }
 
 UINT ReplaceFile(LPCSTR lpReplacedFileName, LPCSTR lpReplacementFileName) {
-    const auto replaced = machine::Current().Locate(lpReplacedFileName, true);
-    const auto replacement = machine::Current().Locate(lpReplacementFileName);
+    auto& current = machine::Current();
+    const auto replaced = current.Locate(lpReplacedFileName ? lpReplacedFileName : "", true);
+    const auto replacement = current.Locate(lpReplacementFileName ? lpReplacementFileName : "");
     for (const auto* location : {&replaced, &replacement}) {
         if (location->error != machine::kNoError) {
             return location->error;
         }
     }
-    if (replaced.isDirectory || replacement.isDirectory ||
-        replaced.path.drive != replacement.path.drive ||
-        replaced.host.parent_path() != replacement.host.parent_path()) {
-        return machine::kAccessDenied;
-    }
-    struct stat old {};
-    if (replaced.exists) {
-        if (lstat(replaced.host.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) {
-            return machine::kAccessDenied;
-        }
-        // DOS refuses to overwrite a read-only file.
-        if ((old.st_mode & S_IWUSR) == 0) {
-            return machine::kAccessDenied;
-        }
-        if (chmod(replacement.host.c_str(), old.st_mode & 07777) != 0) {
-            return ErrorFromErrno(errno);
-        }
-    }
-    machine::Current().ForgetFolders();
-    if (rename(replacement.host.c_str(), replaced.host.c_str()) != 0) {
-        return ErrorFromErrno(errno);
-    }
-    const int dir = open(replaced.host.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool synced = dir >= 0 && fsync(dir) == 0;
-    if (dir >= 0) {
-        close(dir);
-    }
-    return synced ? machine::kNoError : machine::kAccessDenied;
+    return current.Replace(replaced, replacement);
 }
 
 BOOL GetFileStamp(HFILE hFile, FILESTAMP* lpStamp) {

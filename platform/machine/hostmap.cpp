@@ -2,23 +2,23 @@
 #include <algorithm>
 #include <system_error>
 
-#include "platform/machine/hostdir.h"
+#include "platform/machine/folderstore.h"
 #include "platform/machine/machine.h"
 
 namespace kettrix::machine {
 namespace fs = std::filesystem;
 
 std::optional<int> Machine::MountHostFolder(const fs::path& folder) {
-    std::error_code ec;
-    const fs::path root = fs::canonical(folder, ec);
-    if (ec || !fs::is_directory(root, ec)) {
+    auto store = std::make_unique<FolderStore>(folder);
+    if (!store->valid()) {
         return std::nullopt;
     }
     for (int drive = 25; drive >= 0; --drive) {
-        auto& slot = m_config.drives[static_cast<std::size_t>(drive)];
-        if (!slot) {
-            slot = DriveConfig{DriveKind::Removable, root};
-            m_roots[static_cast<std::size_t>(drive)] = root;
+        const auto index = static_cast<std::size_t>(drive);
+        if (!m_config.drives[index]) {
+            m_config.drives[index] = DriveConfig{DriveKind::Removable, store->root()};
+            m_roots[index] = store->root();
+            m_stores[index] = std::move(store);
             return drive;
         }
     }
@@ -51,21 +51,20 @@ std::optional<std::string> DosPathOfHostFile(const fs::path& hostFile, bool moun
         return std::nullopt;
     }
     DosPath path{*drive, {}};
-    fs::path folder = *current.DriveRoot(*drive);
+    DriveStore* store = current.Store(*drive);
     for (const fs::path& part : relative) {
-        const auto listing = HostDirectory::Cached(folder);
+        const auto listing = store->List(path.names);
         if (!listing) {
             return std::nullopt;
         }
         const auto& entries = listing->entries();
-        const auto entry = std::find_if(entries.begin(), entries.end(), [&](const HostEntry& e) {
+        const auto entry = std::find_if(entries.begin(), entries.end(), [&](const StoreEntry& e) {
             return e.hostName == part.string();
         });
         if (entry == entries.end()) {
             return std::nullopt;
         }
         path.names.push_back(entry->dosName);
-        folder /= part;
     }
     return path.ToString();
 }

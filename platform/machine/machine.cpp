@@ -1,12 +1,12 @@
-// The emulated PC and the mapping of its DOS paths to host files.
+// The emulated PC and the mapping of its DOS paths to the entries of the drives' stores.
 #include "platform/machine/machine.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <memory>
-#include <sys/stat.h>
+#include <fcntl.h>
 
-#include "platform/machine/hostdir.h"
+#include "platform/dos/dos.h"
+#include "platform/machine/folderstore.h"
+#include "platform/machine/imagestore.h"
 
 namespace kettrix::machine {
 namespace fs = std::filesystem;
@@ -15,27 +15,31 @@ namespace {
 
 std::unique_ptr<Machine> g_machine;
 
-bool IsWithin(const fs::path& root, const fs::path& path) {
-    auto r = root.begin();
-    auto p = path.begin();
-    for (; r != root.end(); ++r, ++p) {
-        if (p == path.end() || *r != *p) {
-            return false;
-        }
-    }
-    return true;
+std::vector<std::string> FolderOf(const DosPath& path) {
+    return path.IsRoot() ? std::vector<std::string>{}
+                         : std::vector<std::string>(path.names.begin(), path.names.end() - 1);
 }
 
 } // namespace
 
 Machine::Machine(MachineConfig config) : m_config(std::move(config)) {
-    for (std::size_t i = 0; i < m_roots.size(); ++i) {
+    for (std::size_t i = 0; i < m_stores.size(); ++i) {
         m_currentDirs[i] = DosPath{static_cast<int>(i), {}};
-        if (const auto& drive = m_config.drives[i]) {
-            std::error_code ec;
-            const fs::path root = fs::canonical(drive->host, ec);
-            if (!ec && fs::is_directory(root, ec)) {
-                m_roots[i] = root;
+        const auto& drive = m_config.drives[i];
+        if (drive && drive->image) {
+            try {
+                m_stores[i] =
+                    std::make_unique<ImageStore>(drive->host, drive->partition, drive->kind);
+            } catch (const ImageError& e) {
+                throw MachineError((m_config.prefix / "machine.ini").string() + ":" +
+                                   std::to_string(drive->line) + ": drive " +
+                                   static_cast<char>('A' + i) + ": " + e.what());
+            }
+        } else if (drive) {
+            auto store = std::make_unique<FolderStore>(drive->host);
+            if (store->valid()) {
+                m_roots[i] = store->root();
+                m_stores[i] = std::move(store);
             }
         }
     }
@@ -49,6 +53,10 @@ const std::optional<DriveConfig>& Machine::drive(int index) const {
     return (index >= 0 && index < 26) ? m_config.drives[static_cast<std::size_t>(index)] : none;
 }
 
+DriveStore* Machine::Store(int drive) const {
+    return (drive >= 0 && drive < 26) ? m_stores[static_cast<std::size_t>(drive)].get() : nullptr;
+}
+
 std::optional<fs::path> Machine::DriveRoot(int drive) const {
     return (drive >= 0 && drive < 26) ? m_roots[static_cast<std::size_t>(drive)] : std::nullopt;
 }
@@ -57,142 +65,169 @@ std::optional<DosPath> Machine::Parse(std::string_view text) const {
     return ParseDosPath(text, m_currentDrive, m_currentDirs);
 }
 
-bool Machine::MayFollow(int drive, const fs::path& linkTarget,
-                        const std::vector<fs::path>& visited) const {
-    const auto root = DriveRoot(drive);
-    if (!root || !IsWithin(*root, linkTarget)) {
-        return false;
-    }
-    return std::none_of(visited.begin(), visited.end(),
-                        [&](const fs::path& passed) { return IsWithin(linkTarget, passed); });
-}
-
 Location Machine::Locate(std::string_view text, bool allowMissing) const {
     const auto path = Parse(text);
     if (!path) {
-        return Location{kPathNotFound, {}, false, false, {}, {}};
+        Location location;
+        location.error = kPathNotFound;
+        return location;
     }
     return Locate(*path, allowMissing);
 }
 
 Location Machine::Locate(const DosPath& path, bool allowMissing) const {
-    Location location{kNoError, {}, false, false, path, {}};
+    Location location;
+    location.path = path;
     if (!drive(path.drive)) {
         location.error = kInvalidDrive;
         return location;
     }
-    const auto root = DriveRoot(path.drive);
-    if (!root) {
+    DriveStore* store = Store(path.drive);
+    location.store = store;
+    const auto listing = store ? store->List(FolderOf(path)) : nullptr;
+    if (!listing) {
         location.error = kPathNotFound;
         return location;
     }
-    if (allowMissing) {
-        ForgetFolders();
-    }
-    fs::path folder = *root;
-    std::vector<fs::path> visited{folder};
-    std::size_t first = 0;
-    struct stat folderStat;
-    bool haveFolderStat = false;
-    const std::string parentKey = path.names.size() > 1 ? path.Parent().ToString() : std::string();
-    if (const KnownFolder* known =
-            parentKey.empty() ? nullptr : FindKnownFolder(parentKey, &folderStat)) {
-        haveFolderStat = true;
-        folder = known->host;
-        visited = known->chain;
-        first = path.names.size() - 1;
-    }
-    for (std::size_t i = first; i < path.names.size(); ++i) {
-        const bool last = i + 1 == path.names.size();
-        const std::string& name = path.names[i];
-        fs::path host = folder / name;
-        struct stat st;
-        bool isLink = false;
-        bool haveStat = false; // st describes host itself (not a link to it)
-        if (lstat(host.c_str(), &st) == 0) {
-            isLink = S_ISLNK(st.st_mode);
-            haveStat = !isLink;
-        } else {
-            const auto listing =
-                HostDirectory::Cached(folder, haveFolderStat ? &folderStat : nullptr);
-            const HostEntry* entry = listing ? listing->Find(name) : nullptr;
-            if (!entry) {
-                if (last && allowMissing) {
-                    location.host = host;
-                    location.chain = visited;
-                    return location;
-                }
-                location.error = last ? kFileNotFound : kPathNotFound;
-                return location;
-            }
-            host = folder / entry->hostName;
-            isLink = entry->isSymlink;
+    const fs::path base = m_roots[static_cast<std::size_t>(path.drive)].value_or(
+        m_config.drives[static_cast<std::size_t>(path.drive)]->host);
+    auto hostOf = [&](const std::vector<std::string>& real) {
+        fs::path host = base;
+        for (const std::string& name : real) {
+            host /= name;
         }
-        if (isLink) {
-            std::error_code ec;
-            const fs::path target = fs::canonical(host, ec);
-            if (ec || !MayFollow(path.drive, target, visited)) {
-                location.error = last ? kFileNotFound : kPathNotFound;
-                return location;
-            }
-            host = target;
-        }
-        if ((!haveStat && stat(host.c_str(), &st) != 0) ||
-            (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))) {
-            location.error = last ? kFileNotFound : kPathNotFound;
-            return location;
-        }
-        if (!last) {
-            if (!S_ISDIR(st.st_mode)) {
-                location.error = kPathNotFound;
-                return location;
-            }
-            folder = host;
-            visited.push_back(host);
-            folderStat = st;
-            haveFolderStat = true;
-            if (i + 2 == path.names.size()) {
-                RememberFolder(parentKey, folder, visited, st);
-            }
-            continue;
-        }
-        location.chain = visited;
-        if (S_ISDIR(st.st_mode)) {
-            location.chain.push_back(host);
-        }
-        location.host = host;
+        return host;
+    };
+    if (path.IsRoot()) {
         location.exists = true;
-        location.isDirectory = S_ISDIR(st.st_mode);
+        location.isDirectory = true;
+        location.host = base;
         return location;
     }
-    location.host = folder;
+    location.place.folder = listing;
+    const StoreEntry* entry = listing->Find(path.names.back());
+    if (!entry) {
+        if (!allowMissing) {
+            location.error = kFileNotFound;
+            return location;
+        }
+        location.place.real = listing->real();
+        location.place.real.push_back(path.names.back());
+        location.host = hostOf(location.place.real);
+        return location;
+    }
+    location.place.entry = entry;
+    location.place.real = listing->RealOf(*entry);
+    location.host = hostOf(location.place.real);
     location.exists = true;
-    location.isDirectory = true;
-    location.chain = visited;
+    location.isDirectory = entry->isDirectory;
     return location;
 }
 
-const Machine::KnownFolder* Machine::FindKnownFolder(const std::string& dosPath,
-                                                     struct stat* st) const {
-    const auto it = m_knownFolders.find(dosPath);
-    if (it == m_knownFolders.end()) {
-        return nullptr;
-    }
-    if (stat(it->second.host.c_str(), st) != 0 || !S_ISDIR(st->st_mode) ||
-        st->st_dev != it->second.device || st->st_ino != it->second.inode) {
-        m_knownFolders.erase(it);
-        return nullptr;
-    }
-    return &it->second;
+const StoreEntry* Machine::Lookup(const DosPath& folder, std::string_view dosName,
+                                  std::shared_ptr<const Listing>* keep) const {
+    DriveStore* store = Store(folder.drive);
+    auto listing = store ? store->List(folder.names) : nullptr;
+    const StoreEntry* entry = listing ? listing->Find(dosName) : nullptr;
+    *keep = std::move(listing);
+    return entry;
 }
 
-void Machine::RememberFolder(const std::string& dosPath, const fs::path& host,
-                             const std::vector<fs::path>& chain, const struct stat& st) const {
-    constexpr std::size_t kLimit = 4096;
-    if (m_knownFolders.size() >= kLimit) {
-        m_knownFolders.clear();
+unsigned Machine::Open(const Location& at, int flags, mode_t mode, int* fd) const {
+    if (!at.store) {
+        return kPathNotFound;
     }
-    m_knownFolders[dosPath] = KnownFolder{host, chain, st.st_dev, st.st_ino};
+    const unsigned error = at.store->Open(at.place, flags, mode, fd);
+    if (error == kNoError && !at.exists) {
+        at.store->Changed(FolderOf(at.path));
+        ++m_entryChanges;
+    }
+    return error;
+}
+
+unsigned Machine::Details(const Location& at, EntryDetails* out) const {
+    if (at.path.IsRoot()) {
+        *out = EntryDetails{_A_SUBDIR, 0, 0};
+        return kNoError;
+    }
+    if (!at.store || !at.place.entry || !at.place.folder) {
+        return kFileNotFound;
+    }
+    return at.store->Details(*at.place.folder, *at.place.entry, out) ? kNoError : kFileNotFound;
+}
+
+unsigned Machine::Remove(const Location& at) const {
+    if (!at.store || !at.exists || at.isDirectory) {
+        return at.exists ? kAccessDenied : kFileNotFound;
+    }
+    const unsigned error = at.store->Remove(at.place);
+    at.store->Changed(FolderOf(at.path));
+    ++m_entryChanges;
+    return error;
+}
+
+unsigned Machine::MakeDirectory(const Location& at) const {
+    if (!at.store || at.path.IsRoot()) {
+        return kPathNotFound;
+    }
+    if (at.exists) {
+        return kAccessDenied;
+    }
+    const unsigned error = at.store->MakeDirectory(at.place);
+    at.store->Changed(FolderOf(at.path));
+    ++m_entryChanges;
+    return error;
+}
+
+unsigned Machine::RemoveDirectory(const Location& at) const {
+    if (!at.store || !at.isDirectory || at.path.IsRoot()) {
+        return kPathNotFound;
+    }
+    const unsigned error = at.store->RemoveDirectory(at.place);
+    at.store->Changed(FolderOf(at.path));
+    at.store->Changed(at.path.names);
+    ++m_entryChanges;
+    return error;
+}
+
+unsigned Machine::Rename(const Location& from, const Location& to) const {
+    if (!from.store || from.store != to.store || from.path.IsRoot() || to.path.IsRoot()) {
+        return kAccessDenied;
+    }
+    const unsigned error = from.store->Rename(from.place, to.place);
+    from.store->Changed(FolderOf(from.path));
+    from.store->Changed(FolderOf(to.path));
+    if (from.isDirectory) {
+        from.store->Changed(from.path.names);
+    }
+    ++m_entryChanges;
+    return error;
+}
+
+unsigned Machine::Replace(const Location& replaced, const Location& replacement) const {
+    if (!replacement.store || replacement.store != replaced.store || !replacement.exists ||
+        replaced.isDirectory || replacement.isDirectory) {
+        return kAccessDenied;
+    }
+    const unsigned error = replaced.store->Replace(replaced.place, replacement.place);
+    replaced.store->Changed(FolderOf(replaced.path));
+    replaced.store->Changed(FolderOf(replacement.path));
+    ++m_entryChanges;
+    return error;
+}
+
+unsigned Machine::Commit(const Location& folder) const {
+    if (!folder.store || !folder.isDirectory) {
+        return kPathNotFound;
+    }
+    return folder.store->Commit(folder.place);
+}
+
+unsigned Machine::SetAttributes(const Location& at, unsigned attrib) const {
+    if (!at.store || !at.exists) {
+        return kFileNotFound;
+    }
+    return at.store->SetAttributes(at.place, attrib);
 }
 
 Machine& Current() {

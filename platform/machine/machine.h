@@ -1,33 +1,40 @@
 // The emulated PC that the program, FGUTIL and the kettrix tool share: configuration, current
-// drive and directories, and the mapping of DOS paths to host files.
+// drive and directories, and the mapping of DOS paths to the entries of the drives' stores.
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
-#include <unordered_map>
+#include <sys/types.h>
 #include <vector>
 
 #include "platform/machine/config.h"
 #include "platform/machine/dospath.h"
+#include "platform/machine/store.h"
 
 namespace kettrix::machine {
 
-// Where a DOS path lands on the host.
+// Where a DOS path lands in its drive's store.
 struct Location {
-    unsigned error = kNoError;  // a DosError when the path cannot be used
-    std::filesystem::path host; // the host file, or where a new one would be created
+    unsigned error = kNoError; // a DosError when the path cannot be used
+    // The host file (or image and names inside it), for messages and tests; never opened by
+    // this path: every access goes through the store with `place`.
+    std::filesystem::path host;
     bool exists = false;
     bool isDirectory = false;
     DosPath path;
-    std::vector<std::filesystem::path> chain; // canonical host folders from the root down
+    DriveStore* store = nullptr;
+    StorePlace place;
 };
 
 class Machine {
 public:
+    // Throws MachineError for an image drive whose image cannot be read.
     explicit Machine(MachineConfig config);
 
     const MachineConfig& config() const { return m_config; }
@@ -40,45 +47,48 @@ public:
 
     std::optional<DosPath> Parse(std::string_view text) const;
 
-    // Maps a path to its host file. A missing last name is no error when allowMissing is set
-    // (for files and directories about to be created). Nothing outside a drive's host folder
-    // is reachable: links that leave it, and links back into the chain of folders already
-    // passed (cycles), count as missing.
+    // Maps a path to its entry. A missing last name is no error when allowMissing is set (for
+    // files and directories about to be created). Nothing outside a drive is reachable: links
+    // that leave it, and links back into the chain of folders already passed (cycles), count
+    // as missing.
     Location Locate(const DosPath& path, bool allowMissing = false) const;
     Location Locate(std::string_view text, bool allowMissing = false) const;
 
-    // True when a link entry of folder `folder` (reached through the chain `visited`) may be
-    // followed: it stays on the drive and closes no cycle.
-    bool MayFollow(int drive, const std::filesystem::path& linkTarget,
-                   const std::vector<std::filesystem::path>& visited) const;
+    // The entry `dosName` (an upper-case 8.3 name) of the DOS folder `folder`, answered from
+    // the folder's listing; nullptr when there is none. The listing is kept alive by `keep`.
+    // This is the cheap existence test: no host access while a RunScope holds the listing.
+    const StoreEntry* Lookup(const DosPath& folder, std::string_view dosName,
+                             std::shared_ptr<const Listing>* keep) const;
 
-    // Forgets the folders remembered by Locate; every change of a folder's entries through the
-    // platform calls it, since new or vanished entries can move aliases.
-    void ForgetFolders() const { m_knownFolders.clear(); }
-
-    // The canonical host folder of a drive, when it exists.
+    // The store of a drive; nullptr when the drive has none (not configured, folder missing).
+    DriveStore* Store(int drive) const;
+    // The canonical host folder of a folder drive, when it exists.
     std::optional<std::filesystem::path> DriveRoot(int drive) const;
+
+    // Operations on located entries, through the store; 0 or the DOS error. Each one that
+    // changes a folder's entries updates that folder's listing.
+    unsigned Open(const Location& at, int flags, mode_t mode, int* fd) const;
+    unsigned Details(const Location& at, EntryDetails* out) const;
+    unsigned Remove(const Location& at) const;
+    unsigned MakeDirectory(const Location& at) const;
+    unsigned RemoveDirectory(const Location& at) const;
+    unsigned Rename(const Location& from, const Location& to) const;
+    unsigned Replace(const Location& replaced, const Location& replacement) const;
+    unsigned Commit(const Location& folder) const;
+    unsigned SetAttributes(const Location& at, unsigned attrib) const;
+
+    // Counts the changes of folder entries made through the platform (creation, removal,
+    // rename), so that answers kept about entries know when to go.
+    std::uint64_t EntryChanges() const { return m_entryChanges; }
 
     // Makes a host folder reachable as a removable drive (never scanned), taking the highest
     // free letter; no value when every letter is taken or the folder does not exist.
     std::optional<int> MountHostFolder(const std::filesystem::path& folder);
 
 private:
-    struct KnownFolder {
-        std::filesystem::path host;
-        std::vector<std::filesystem::path> chain;
-        dev_t device;
-        ino_t inode;
-    };
-    const KnownFolder* FindKnownFolder(const std::string& dosPath, struct stat* st) const;
-    void RememberFolder(const std::string& dosPath, const std::filesystem::path& host,
-                        const std::vector<std::filesystem::path>& chain,
-                        const struct stat& st) const;
-
     MachineConfig m_config;
-    // DOS folder path to its host folder, so that lookups of many files in one folder walk the
-    // path once. An entry counts only while the host folder is still the same inode.
-    mutable std::unordered_map<std::string, KnownFolder> m_knownFolders;
+    std::array<std::unique_ptr<DriveStore>, 26> m_stores;
+    mutable std::atomic<std::uint64_t> m_entryChanges{0};
     std::array<std::optional<std::filesystem::path>, 26> m_roots;
     int m_currentDrive = 2;
     std::array<DosPath, 26> m_currentDirs;

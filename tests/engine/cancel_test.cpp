@@ -2,6 +2,8 @@
 // update: the list equals the file afterwards, the file's bytes are unchanged, the flag is clear.
 #include "tests/engine/engine_fixture.h"
 
+#include <cstdlib>
+
 #include "app/globals.h"
 #include "app/maindialog.h"
 #include "app/pump.h"
@@ -10,11 +12,13 @@
 
 namespace {
 
-class CancelTest : public EngineTest {
+// With one worker, and with several reading ahead of the analysis when the click comes.
+class CancelTest : public EngineTest, public ::testing::WithParamInterface<const char*> {
 protected:
     // A saved list of an earlier state of the disk, then a disk on which a run has work to do:
     // a module gone, a new module in a new directory, a new module using an old one.
     void SetUp() override {
+        setenv("KETTRIX_JOBS", GetParam(), 1);
         WriteModule('C', "APP/APP.EXE", {"LIB"});
         WriteModule('C', "WINDOWS/SYSTEM/LIB.DLL");
         WriteModule('C', "OLD/OLD.DLL", {"LIB"});
@@ -23,7 +27,11 @@ protected:
         std::filesystem::remove(m_machine.Host('C', "OLD/OLD.DLL"));
         WriteModule('C', "NEW/NEW.EXE", {"LIB"}, std::string(0x7000, 'x') + " lib.dll");
         WriteModule('C', "NEW/DEEP/TOOL.DLL");
+        for (const char* pszName : {"NEW/ONE.DLL", "NEW/TWO.DLL", "NEW/THREE.DLL"}) {
+            WriteModule('C', pszName, {"TOOL"}, std::string(0x9000, 'y'));
+        }
     }
+    void TearDown() override { unsetenv("KETTRIX_JOBS"); }
 
     // The number of detail changes of an uncancelled run, the file restored afterwards.
     int ChangesOfWholeRun(ProgramRun run) {
@@ -67,15 +75,15 @@ protected:
     std::string m_strSaved;
 };
 
-TEST_F(CancelTest, RebuildLosesNothingWhereverItIsCancelled) {
+TEST_P(CancelTest, RebuildLosesNothingWhereverItIsCancelled) {
     ExpectEveryCancelLosesNothing(kProgramRebuild);
 }
 
-TEST_F(CancelTest, UpdateLosesNothingWhereverItIsCancelled) {
+TEST_P(CancelTest, UpdateLosesNothingWhereverItIsCancelled) {
     ExpectEveryCancelLosesNothing(kProgramUpdate);
 }
 
-TEST_F(CancelTest, FlagLeftSetStopsTheNextRunAtItsFirstTest) {
+TEST_P(CancelTest, FlagLeftSetStopsTheNextRunAtItsFirstTest) {
     for (auto run : {kProgramRebuild, kProgramUpdate}) {
         CHyperLinkList list{CHyperLinkList::EmptyList{}};
         ASSERT_TRUE(list.Load(g_strProgramDir));
@@ -87,7 +95,7 @@ TEST_F(CancelTest, FlagLeftSetStopsTheNextRunAtItsFirstTest) {
     }
 }
 
-TEST_F(CancelTest, CancelledRebuildWithoutFileLeavesAnEmptyList) {
+TEST_P(CancelTest, CancelledRebuildWithoutFileLeavesAnEmptyList) {
     std::filesystem::remove(HostFile());
     CancelAtDetailChange(3);
     Rebuild(m_list);
@@ -95,5 +103,7 @@ TEST_F(CancelTest, CancelledRebuildWithoutFileLeavesAnEmptyList) {
     EXPECT_EQ(m_list.m_arRecords.GetSize(), 0);
     EXPECT_FALSE(std::filesystem::exists(HostFile()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Workers, CancelTest, ::testing::Values("1", "4"));
 
 } // namespace

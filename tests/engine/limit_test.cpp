@@ -13,9 +13,12 @@ TEST_F(EngineTest, RecordLimitStopsAddingAndTellsTheUser) {
     const std::filesystem::path first = m_machine.Host('C', "M/M0.DLL");
     // Hard links make the many modules cheap: one file, 32,765 directory entries in 33 folders.
     for (int i = 1; i <= HYPERLINK_MAX_RECORDS; ++i) {
-        const std::filesystem::path folder = m_machine.Host('C', "M" + std::to_string(i / 1000));
+        // Names by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "text" + std::string.
+        const std::filesystem::path folder =
+            m_machine.Host('C', std::string("M").append(std::to_string(i / 1000)));
         std::filesystem::create_directories(folder);
-        std::filesystem::create_hard_link(first, folder / ("M" + std::to_string(i) + ".DLL"));
+        std::filesystem::create_hard_link(
+            first, folder / std::string("M").append(std::to_string(i)).append(".DLL"));
     }
     kettrix::headless::ClearEvents();
     const CRunOutcome rebuilt = Rebuild(m_list);

@@ -188,5 +188,26 @@ TEST_F(HypFileTest, EveryCutOfTheWorkedExampleIsRejectedAndLeavesTheListEmpty) {
     }
 }
 
+TEST_F(HypFileTest, TheLastLoadErrorSaysWhyAndWhere) {
+    CHyperLinkList list{CHyperLinkList::EmptyList{}};
+    EXPECT_FALSE(list.Load(kProgramDir));
+    EXPECT_EQ(list.GetLastLoadError().kind, CListLoadError::open);
+    EXPECT_EQ(list.GetLastLoadError().nCause, CFileException::fileNotFound);
+
+    WriteHyp(kWorkedExample.substr(0, 30));
+    EXPECT_FALSE(list.Load(kProgramDir));
+    EXPECT_EQ(list.GetLastLoadError().kind, CListLoadError::rejected);
+    EXPECT_EQ(list.GetLastLoadError().nCause, CArchiveException::endOfFile);
+    CFile file;
+    ASSERT_TRUE(file.Open("C:\\KETTRIX\\HYPERLINK.HYP", CFile::modeRead));
+    CArchiveException error;
+    EXPECT_FALSE(list.LoadFrom(file, &error));
+    EXPECT_EQ(list.GetLastLoadError().dwOffset, error.m_dwOffset);
+
+    WriteHyp(kWorkedExample);
+    EXPECT_TRUE(list.Load(kProgramDir));
+    EXPECT_EQ(list.GetLastLoadError().kind, CListLoadError::none);
+}
+
 } // namespace
 } // namespace kettrix::testing

@@ -1,10 +1,8 @@
 // kettrix update: the incremental update of the HyperLink list, as "HyperLinks aktualisieren".
-#include <filesystem>
 
 #include "app/globals.h"
 #include "engine/linkruns.h"
 #include "linkdb/hyperlinklist.h"
-#include "platform/machine/machine.h"
 #include "tools/kettrix/command.h"
 #include "tools/kettrix/engine_session.h"
 
@@ -21,7 +19,10 @@ int RunUpdate(const std::vector<std::string>& args) {
     }
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
     const CString strFile = g_strProgramDir + "HYPERLINK.HYP";
-    if (!list.Load(g_strProgramDir) && dos_access(strFile, 0) == 0) {
+    // No file is an empty list, as for the program; a file that does not load is not replaced.
+    if (!list.Load(g_strProgramDir) &&
+        !(list.GetLastLoadError().kind == CListLoadError::open &&
+          list.GetLastLoadError().nCause == CFileException::fileNotFound)) {
         std::fprintf(stderr,
                      "kettrix update: %s cannot be read (see kettrix dump); "
                      "kettrix rebuild makes a new one\n",

@@ -1,0 +1,197 @@
+// Handle-relative host access below a drive's root.
+#include "platform/machine/confined.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <deque>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace kettrix::machine {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMaxLinkHops = 40; // as the Linux kernel allows
+
+std::deque<std::string> Split(const fs::path& path) {
+    std::deque<std::string> parts;
+    for (const fs::path& part : path) {
+        if (!part.empty() && part != "/") {
+            parts.push_back(part.string());
+        }
+    }
+    return parts;
+}
+
+// The names of `path` below `root`, when it lies there.
+std::optional<std::deque<std::string>> Below(const fs::path& root, const fs::path& path) {
+    if (root.empty()) {
+        return std::nullopt;
+    }
+    const fs::path inside = path.lexically_normal().lexically_relative(root);
+    if (inside.empty() || *inside.begin() == "..") {
+        return std::nullopt;
+    }
+    return inside == "." ? std::deque<std::string>{} : Split(inside);
+}
+
+std::optional<std::string> ReadLink(int folderFd, const std::string& name) {
+    std::string target(256, '\0');
+    for (;;) {
+        const ssize_t length = readlinkat(folderFd, name.c_str(), target.data(), target.size());
+        if (length < 0) {
+            return std::nullopt;
+        }
+        if (static_cast<std::size_t>(length) < target.size()) {
+            target.resize(static_cast<std::size_t>(length));
+            return target;
+        }
+        target.resize(target.size() * 2);
+    }
+}
+
+} // namespace
+
+Fd::~Fd() {
+    if (m_fd >= 0) {
+        close(m_fd);
+    }
+}
+
+Fd& Fd::operator=(Fd&& other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0) {
+            close(m_fd);
+        }
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+std::string ThroughHandle(int folderFd, const std::string& name) {
+    return "/proc/self/fd/" + std::to_string(folderFd) + "/" + name;
+}
+
+ConfinedRoot::ConfinedRoot(const fs::path& folder) : m_spelled(folder.lexically_normal()) {
+    std::error_code ec;
+    const fs::path root = fs::canonical(folder, ec);
+    if (!ec && fs::is_directory(root, ec)) {
+        m_path = root;
+    }
+}
+
+Fd ConfinedRoot::OpenRoot() const {
+    if (m_path.empty()) {
+        errno = ENOENT;
+        return Fd();
+    }
+    // The canonical path has no links: meeting one means the root was swapped meanwhile.
+    open_how how{};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    const long fd = syscall(SYS_openat2, AT_FDCWD, m_path.c_str(), &how, sizeof how);
+    if (fd >= 0 || errno != ENOSYS) {
+        return Fd(static_cast<int>(fd));
+    }
+    Fd folder(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (const fs::path& part : m_path.relative_path()) {
+        if (!folder) {
+            break;
+        }
+        folder =
+            Fd(openat(folder.get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    return folder;
+}
+
+Fd ConfinedRoot::OpenFolder(const std::vector<std::string>& real, int flags) const {
+    Fd root = OpenRoot();
+    const int openFlags = O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    if (!root) {
+        return Fd();
+    }
+    if (real.empty()) {
+        return Fd(openat(root.get(), ".", flags | openFlags));
+    }
+    std::string joined;
+    for (const std::string& name : real) {
+        joined += (joined.empty() ? "" : "/") + name;
+    }
+    open_how how{};
+    how.flags = static_cast<std::uint64_t>(flags | openFlags);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    const long fd = syscall(SYS_openat2, root.get(), joined.c_str(), &how, sizeof how);
+    if (fd >= 0 || errno != ENOSYS) {
+        return Fd(static_cast<int>(fd));
+    }
+    // Without openat2: one name at a time, none of them a link.
+    Fd folder;
+    int at = root.get();
+    for (std::size_t i = 0; i < real.size(); ++i) {
+        const bool last = i + 1 == real.size();
+        Fd next(openat(at, real[i].c_str(), (last ? flags : O_PATH) | openFlags));
+        if (!next) {
+            return Fd();
+        }
+        folder = std::move(next);
+        at = folder.get();
+    }
+    return folder;
+}
+
+std::optional<std::vector<std::string>>
+ConfinedRoot::ResolveLink(const std::vector<std::string>& real, const std::string& name) const {
+    std::vector<std::string> resolved = real;
+    std::deque<std::string> pending{name};
+    int hops = 0;
+    while (!pending.empty()) {
+        const std::string part = std::move(pending.front());
+        pending.pop_front();
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        if (part == "..") {
+            if (resolved.empty()) {
+                return std::nullopt; // above the root
+            }
+            resolved.pop_back();
+            continue;
+        }
+        const Fd folder = OpenFolder(resolved);
+        struct stat st;
+        if (!folder || fstatat(folder.get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            return std::nullopt;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            if (!pending.empty() && !S_ISDIR(st.st_mode)) {
+                return std::nullopt;
+            }
+            resolved.push_back(part);
+            continue;
+        }
+        const auto target = ReadLink(folder.get(), part);
+        if (!target || ++hops > kMaxLinkHops) {
+            return std::nullopt;
+        }
+        std::deque<std::string> parts;
+        if (fs::path(*target).is_absolute()) {
+            auto inside = Below(m_path, *target);
+            if (!inside) {
+                inside = Below(m_spelled, *target);
+            }
+            if (!inside) {
+                return std::nullopt;
+            }
+            resolved.clear();
+            parts = std::move(*inside);
+        } else {
+            parts = Split(*target);
+        }
+        pending.insert(pending.begin(), parts.begin(), parts.end());
+    }
+    return resolved;
+}
+
+} // namespace kettrix::machine

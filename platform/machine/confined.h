@@ -1,0 +1,67 @@
+// Host access below a drive's root through directory handles, never through a path that a
+// rename or a planted link could lead elsewhere.
+#pragma once
+
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+
+namespace kettrix::machine {
+
+// An owned file descriptor.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd();
+    Fd(Fd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Fd& operator=(Fd&& other) noexcept;
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+
+    int get() const { return m_fd; }
+    explicit operator bool() const { return m_fd >= 0; }
+    int release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd = -1;
+};
+
+// The name under which a path below an open folder reaches that folder's entry without
+// resolving anything above it: /proc/self/fd/N/name. The last name is not followed by the l*
+// calls, so a link swapped in there is met as a link.
+std::string ThroughHandle(int folderFd, const std::string& name);
+
+// A drive's root and the folders below it, each reached without following any link. No handle
+// stays open between calls.
+class ConfinedRoot {
+public:
+    // An invalid root when the folder does not exist.
+    explicit ConfinedRoot(const std::filesystem::path& folder);
+
+    bool valid() const { return !m_path.empty(); }
+    const std::filesystem::path& path() const { return m_path; }
+
+    // Opens the folder at `real` (host names from the root), refusing every link on the way;
+    // flags O_PATH for a handle to work relative to, O_RDONLY to read the folder. errno is set
+    // when the result is invalid.
+    Fd OpenFolder(const std::vector<std::string>& real, int flags = O_PATH) const;
+
+    // Where the link `name` in folder `real` leads, followed as far as it stays below the root:
+    // host names from the root without links. No value for a link that leaves the drive,
+    // dangles or loops.
+    std::optional<std::vector<std::string>> ResolveLink(const std::vector<std::string>& real,
+                                                        const std::string& name) const;
+
+private:
+    Fd OpenRoot() const;
+
+    std::filesystem::path m_path;    // canonical
+    std::filesystem::path m_spelled; // as configured, for links written with that spelling
+};
+
+} // namespace kettrix::machine

@@ -1,0 +1,400 @@
+// Host folders as FAT drives: listings read once, every access relative to a folder handle.
+#include "platform/machine/folderstore.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include "platform/dos/dos.h"
+#include "platform/machine/dospath.h"
+
+namespace kettrix::machine {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kAttributeName = "user.DOSATTRIB";
+constexpr unsigned kStoredBits = _A_HIDDEN | _A_SYSTEM | _A_ARCH | _A_RDONLY;
+
+std::string Key(const std::vector<std::string>& names) {
+    std::string key;
+    for (const std::string& name : names) {
+        key += name;
+        key += '\\';
+    }
+    return key;
+}
+
+// Returns the stored bits, or -1 when the host entry has no such attribute.
+int ReadStoredBits(int folderFd, const std::string& name) {
+    char value[64] = {};
+    const ssize_t size =
+        lgetxattr(ThroughHandle(folderFd, name).c_str(), kAttributeName, value, sizeof value - 1);
+    if (size <= 2 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X')) {
+        return -1;
+    }
+    return static_cast<int>(std::strtoul(value + 2, nullptr, 16) & kStoredBits);
+}
+
+unsigned DosErrorOf(int error) {
+    switch (error) {
+    case ENOENT:
+    case ELOOP: // a link swapped in where a file was
+        return kFileNotFound;
+    case ENOTDIR:
+        return kPathNotFound;
+    case EEXIST:
+        return kFileExists;
+    default:
+        return kAccessDenied;
+    }
+}
+
+bool IsReadOnly(int folderFd, const std::string& name) {
+    struct stat st;
+    return fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+           (st.st_mode & S_IWUSR) == 0;
+}
+
+} // namespace
+
+unsigned ReadDosAttributes(int folderFd, const std::string& name, const struct stat& st) {
+    const bool isDirectory = S_ISDIR(st.st_mode);
+    unsigned attrib = isDirectory ? _A_SUBDIR : 0;
+    const int stored = ReadStoredBits(folderFd, name);
+    if (stored >= 0) {
+        attrib |=
+            static_cast<unsigned>(stored) & (isDirectory ? kStoredBits : kStoredBits & ~_A_RDONLY);
+    } else {
+        if (!name.empty() && name[0] == '.') {
+            attrib |= _A_HIDDEN;
+        }
+        if (!isDirectory) {
+            attrib |= _A_ARCH;
+        }
+    }
+    if (!isDirectory && (st.st_mode & S_IWUSR) == 0) {
+        attrib |= _A_RDONLY;
+    }
+    return attrib;
+}
+
+FolderStore::FolderStore(const fs::path& folder) : m_root(folder) {
+}
+
+StoreDescription FolderStore::Describe() const {
+    return StoreDescription{"folder", "", 0, ""};
+}
+
+std::shared_ptr<const Listing> FolderStore::List(const std::vector<std::string>& folder) {
+    const auto node = NodeOf(folder);
+    return node ? node->listing : nullptr;
+}
+
+std::shared_ptr<const FolderStore::Node>
+FolderStore::NodeOf(const std::vector<std::string>& folder) {
+    const bool trusted = RunScope::Current() != 0;
+    const std::string key = Key(folder);
+    std::vector<std::string> real;
+    std::vector<Identity> chain;
+    if (!folder.empty()) {
+        const auto parent = NodeOf({folder.begin(), folder.end() - 1});
+        const StoreEntry* entry = parent ? parent->listing->Find(folder.back()) : nullptr;
+        if (!entry || !entry->isDirectory) {
+            return nullptr;
+        }
+        real = parent->listing->RealOf(*entry);
+        chain = parent->chain;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_nodes.find(key);
+        if (it != m_nodes.end() && it->second->listing->real() == real &&
+            (trusted || Unchanged(*it->second))) {
+            return it->second;
+        }
+    }
+    auto node = Read(real, std::move(chain));
+    std::lock_guard lock(m_mutex);
+    if (node) {
+        m_nodes[key] = node;
+    } else {
+        m_nodes.erase(key);
+    }
+    return node;
+}
+
+bool FolderStore::Unchanged(const Node& node) const {
+    const Fd folder = m_root.OpenFolder(node.listing->real());
+    struct stat st;
+    return folder && fstat(folder.get(), &st) == 0 &&
+           Identity{st.st_dev, st.st_ino} == node.identity &&
+           st.st_mtim.tv_sec == node.mtime.tv_sec && st.st_mtim.tv_nsec == node.mtime.tv_nsec;
+}
+
+std::shared_ptr<const FolderStore::Node> FolderStore::Read(const std::vector<std::string>& real,
+                                                           std::vector<Identity> chain) {
+    Fd folder = m_root.OpenFolder(real, O_RDONLY);
+    struct stat folderStat;
+    if (!folder || fstat(folder.get(), &folderStat) != 0) {
+        return nullptr;
+    }
+    const Identity identity{folderStat.st_dev, folderStat.st_ino};
+    if (std::find(chain.begin(), chain.end(), identity) != chain.end()) {
+        return nullptr; // a way back into its own chain of folders: no end to the walk
+    }
+    chain.push_back(identity);
+    DIR* dir = fdopendir(folder.get());
+    if (!dir) {
+        return nullptr;
+    }
+    folder.release();
+    const int dirFd = dirfd(dir);
+    std::vector<StoreEntry> entries;
+    while (const dirent* item = readdir(dir)) {
+        const std::string name = item->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        StoreEntry entry;
+        entry.hostName = name;
+        unsigned char type = item->d_type;
+        struct stat st;
+        if (type == DT_UNKNOWN) {
+            if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                continue;
+            }
+            type = S_ISDIR(st.st_mode)   ? DT_DIR
+                   : S_ISREG(st.st_mode) ? DT_REG
+                   : S_ISLNK(st.st_mode) ? DT_LNK
+                                         : DT_UNKNOWN;
+        }
+        if (type == DT_LNK) {
+            // Links are followed as far as they stay on the drive and close no cycle.
+            auto target = m_root.ResolveLink(real, name);
+            const Fd targetFolder = target ? OpenParent(*target) : Fd();
+            if (!targetFolder || target->empty() ||
+                fstatat(targetFolder.get(), target->back().c_str(), &st, AT_SYMLINK_NOFOLLOW) !=
+                    0) {
+                continue;
+            }
+            if (S_ISDIR(st.st_mode) && std::find(chain.begin(), chain.end(),
+                                                 Identity{st.st_dev, st.st_ino}) != chain.end()) {
+                continue;
+            }
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+            entry.linkTarget = std::move(*target);
+        }
+        if (type != DT_DIR && type != DT_REG) {
+            continue; // devices, sockets and pipes have no place on a FAT drive
+        }
+        entry.isDirectory = type == DT_DIR;
+        entries.push_back(std::move(entry));
+    }
+    closedir(dir);
+    AssignDosNames(entries);
+    auto node = std::make_shared<Node>();
+    node->listing = std::make_shared<Listing>(real, std::move(entries));
+    node->identity = identity;
+    node->mtime = folderStat.st_mtim;
+    node->chain = std::move(chain);
+    return node;
+}
+
+Fd FolderStore::OpenParent(const std::vector<std::string>& real) const {
+    if (real.empty()) {
+        errno = EINVAL;
+        return Fd();
+    }
+    return m_root.OpenFolder({real.begin(), real.end() - 1});
+}
+
+bool FolderStore::Details(const Listing& folder, const StoreEntry& entry, EntryDetails* out) {
+    const std::vector<std::string> real = folder.RealOf(entry);
+    const std::uint64_t run = RunScope::Current();
+    if (run != 0) {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_details.find(real);
+        if (it != m_details.end() && it->second.run == run) {
+            *out = it->second.details;
+            return true;
+        }
+    }
+    const Fd parent = OpenParent(real);
+    struct stat st;
+    if (!parent || fstatat(parent.get(), real.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))) {
+        return false;
+    }
+    out->attrib = ReadDosAttributes(parent.get(), real.back(), st);
+    out->size = static_cast<std::uint64_t>(st.st_size);
+    out->mtime = st.st_mtim.tv_sec;
+    if (run != 0) {
+        std::lock_guard lock(m_mutex);
+        m_details[real] = CachedDetails{run, *out};
+    }
+    return true;
+}
+
+void FolderStore::Forget(const std::vector<std::string>& real) {
+    std::lock_guard lock(m_mutex);
+    m_details.erase(real);
+}
+
+void FolderStore::Changed(const std::vector<std::string>& folder) {
+    std::lock_guard lock(m_mutex);
+    m_nodes.erase(Key(folder));
+}
+
+unsigned FolderStore::Open(const StorePlace& place, int flags, mode_t mode, int* fd) {
+    const Fd parent = OpenParent(place.real);
+    if (!parent) {
+        return place.real.empty() ? kAccessDenied : kPathNotFound;
+    }
+    const std::string& name = place.real.back();
+    const bool writing = (flags & (O_WRONLY | O_RDWR | O_TRUNC)) != 0;
+    // A read-only file stays closed to writing whoever runs the program, as on DOS.
+    if (writing && IsReadOnly(parent.get(), name)) {
+        return kAccessDenied;
+    }
+    Fd file(openat(parent.get(), name.c_str(), flags | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode));
+    if (!file) {
+        return DosErrorOf(errno);
+    }
+    struct stat st;
+    if (fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return kAccessDenied;
+    }
+    if (writing) {
+        Forget(place.real);
+    }
+    *fd = file.release();
+    return kNoError;
+}
+
+unsigned FolderStore::Remove(const StorePlace& place) {
+    const Fd parent = OpenParent(place.real);
+    if (!parent) {
+        return kPathNotFound;
+    }
+    const std::string& name = place.real.back();
+    if (IsReadOnly(parent.get(), name)) {
+        return kAccessDenied;
+    }
+    Forget(place.real);
+    return unlinkat(parent.get(), name.c_str(), 0) == 0 ? kNoError : DosErrorOf(errno);
+}
+
+unsigned FolderStore::MakeDirectory(const StorePlace& place) {
+    const Fd parent = OpenParent(place.real);
+    if (!parent) {
+        return kPathNotFound;
+    }
+    return mkdirat(parent.get(), place.real.back().c_str(), 0755) == 0 ? kNoError
+                                                                       : DosErrorOf(errno);
+}
+
+unsigned FolderStore::RemoveDirectory(const StorePlace& place) {
+    const Fd parent = OpenParent(place.real);
+    if (!parent) {
+        return kPathNotFound;
+    }
+    Forget(place.real);
+    return unlinkat(parent.get(), place.real.back().c_str(), AT_REMOVEDIR) == 0 ? kNoError
+                                                                                : DosErrorOf(errno);
+}
+
+unsigned FolderStore::Rename(const StorePlace& from, const StorePlace& to) {
+    const Fd fromParent = OpenParent(from.real);
+    const Fd toParent = OpenParent(to.real);
+    if (!fromParent || !toParent) {
+        return kPathNotFound;
+    }
+    Forget(from.real);
+    Forget(to.real);
+    const char* fromName = from.real.back().c_str();
+    const char* toName = to.real.back().c_str();
+    if (renameat2(fromParent.get(), fromName, toParent.get(), toName, RENAME_NOREPLACE) == 0) {
+        return kNoError;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return DosErrorOf(errno);
+    }
+    // A file system without the no-replace rename: a second link is just as exclusive.
+    if (linkat(fromParent.get(), fromName, toParent.get(), toName, 0) != 0) {
+        return DosErrorOf(errno);
+    }
+    return unlinkat(fromParent.get(), fromName, 0) == 0 ? kNoError : DosErrorOf(errno);
+}
+
+unsigned FolderStore::Replace(const StorePlace& replaced, const StorePlace& replacement) {
+    const Fd parent = OpenParent(replaced.real);
+    const Fd newParent = OpenParent(replacement.real);
+    if (!parent || !newParent) {
+        return kPathNotFound;
+    }
+    const std::string& name = replaced.real.back();
+    const std::string& newName = replacement.real.back();
+    struct stat old;
+    if (fstatat(parent.get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+        // DOS refuses to overwrite a read-only file; the permissions stay the old file's.
+        if (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0 ||
+            fchmodat(newParent.get(), newName.c_str(), old.st_mode & 07777, 0) != 0) {
+            return kAccessDenied;
+        }
+    }
+    Forget(replaced.real);
+    Forget(replacement.real);
+    if (renameat(newParent.get(), newName.c_str(), parent.get(), name.c_str()) != 0) {
+        return DosErrorOf(errno);
+    }
+    const Fd folder = m_root.OpenFolder({replaced.real.begin(), replaced.real.end() - 1}, O_RDONLY);
+    return folder && fsync(folder.get()) == 0 ? kNoError : kAccessDenied;
+}
+
+unsigned FolderStore::Commit(const StorePlace& folder) {
+    const Fd fd = m_root.OpenFolder(folder.real, O_RDONLY);
+    if (!fd) {
+        return kPathNotFound;
+    }
+    return fsync(fd.get()) == 0 ? kNoError : kAccessDenied;
+}
+
+unsigned FolderStore::SetAttributes(const StorePlace& place, unsigned attrib) {
+    const Fd parent = OpenParent(place.real);
+    if (!parent) {
+        return kPathNotFound;
+    }
+    const std::string& name = place.real.back();
+    Forget(place.real);
+    struct stat st;
+    if (fstatat(parent.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))) {
+        return kAccessDenied;
+    }
+    const bool isDirectory = S_ISDIR(st.st_mode);
+    if (!isDirectory) {
+        const mode_t writeBits = S_IWUSR | S_IWGRP | S_IWOTH;
+        mode_t mode = st.st_mode & 07777;
+        mode = (attrib & _A_RDONLY) ? (mode & ~writeBits) : (mode | S_IWUSR);
+        if (fchmodat(parent.get(), name.c_str(), mode, AT_SYMLINK_NOFOLLOW) != 0) {
+            return kAccessDenied;
+        }
+    }
+    const unsigned stored = attrib & (isDirectory ? kStoredBits : kStoredBits & ~_A_RDONLY);
+    char value[16];
+    const int length = std::snprintf(value, sizeof value, "0x%x", stored);
+    if (lsetxattr(ThroughHandle(parent.get(), name).c_str(), kAttributeName, value,
+                  static_cast<size_t>(length), 0) == 0) {
+        return kNoError;
+    }
+    // Without extended attributes the host can still show the default bits.
+    return stored == (isDirectory ? 0u : static_cast<unsigned>(_A_ARCH)) ? kNoError : kAccessDenied;
+}
+
+} // namespace kettrix::machine

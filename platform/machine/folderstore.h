@@ -1,0 +1,74 @@
+// A drive backed by a host folder: one listing per folder, every access relative to a handle.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/machine/confined.h"
+#include "platform/machine/store.h"
+
+namespace kettrix::machine {
+
+class FolderStore : public DriveStore {
+public:
+    explicit FolderStore(const std::filesystem::path& folder);
+
+    bool valid() const { return m_root.valid(); }
+    const std::filesystem::path& root() const { return m_root.path(); }
+
+    bool ReadOnly() const override { return false; }
+    std::shared_ptr<const Listing> List(const std::vector<std::string>& folder) override;
+    bool Details(const Listing& folder, const StoreEntry& entry, EntryDetails* out) override;
+
+    unsigned Open(const StorePlace& place, int flags, mode_t mode, int* fd) override;
+    unsigned Remove(const StorePlace& place) override;
+    unsigned MakeDirectory(const StorePlace& place) override;
+    unsigned RemoveDirectory(const StorePlace& place) override;
+    unsigned Rename(const StorePlace& from, const StorePlace& to) override;
+    unsigned Replace(const StorePlace& replaced, const StorePlace& replacement) override;
+    unsigned Commit(const StorePlace& folder) override;
+    unsigned SetAttributes(const StorePlace& place, unsigned attrib) override;
+
+    bool ReadSectors(long, int, void*) override { return false; }
+    StoreDescription Describe() const override;
+    void Changed(const std::vector<std::string>& folder) override;
+
+private:
+    struct Identity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        bool operator==(const Identity&) const = default;
+    };
+    struct Node {
+        std::shared_ptr<const Listing> listing;
+        Identity identity;
+        struct timespec mtime {};
+        std::vector<Identity> chain; // real folders from the root down to this one
+    };
+    struct CachedDetails {
+        std::uint64_t run = 0;
+        EntryDetails details;
+    };
+
+    std::shared_ptr<const Node> NodeOf(const std::vector<std::string>& folder);
+    std::shared_ptr<const Node> Read(const std::vector<std::string>& real,
+                                     std::vector<Identity> chain);
+    bool Unchanged(const Node& node) const;
+    // The handle of the folder holding `real` and the last name.
+    Fd OpenParent(const std::vector<std::string>& real) const;
+    void Forget(const std::vector<std::string>& real);
+
+    ConfinedRoot m_root;
+    std::mutex m_mutex;
+    std::unordered_map<std::string, std::shared_ptr<const Node>> m_nodes; // by DOS folder
+    std::map<std::vector<std::string>, CachedDetails> m_details;          // by real path
+};
+
+// DOS attributes of a host entry: read-only from the owner's write permission (files only),
+// hidden, system and archive from the user.DOSATTRIB extended attribute where it exists, else
+// hidden for dot-files and archive for files. `folderFd` holds the entry `name`.
+unsigned ReadDosAttributes(int folderFd, const std::string& name, const struct stat& st);
+
+} // namespace kettrix::machine

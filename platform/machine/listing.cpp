@@ -1,0 +1,89 @@
+// Folder listings shared by every store: DOS names, lookups, and the run scope.
+#include <algorithm>
+#include <mutex>
+#include <unordered_set>
+
+#include "platform/machine/ascii.h"
+#include "platform/machine/shortname.h"
+#include "platform/machine/store.h"
+
+namespace kettrix::machine {
+
+namespace {
+
+std::mutex g_runMutex;
+int g_runs = 0;
+std::uint64_t g_lastRun = 0;
+
+} // namespace
+
+Listing::Listing(std::vector<std::string> real, std::vector<StoreEntry> entries)
+    : m_real(std::move(real)), m_entries(std::move(entries)) {
+}
+
+const StoreEntry* Listing::Find(std::string_view dosName) const {
+    const auto it = std::lower_bound(
+        m_entries.begin(), m_entries.end(), dosName,
+        [](const StoreEntry& entry, std::string_view name) { return entry.dosName < name; });
+    return (it != m_entries.end() && it->dosName == dosName) ? &*it : nullptr;
+}
+
+std::vector<std::string> Listing::RealOf(const StoreEntry& entry) const {
+    if (!entry.linkTarget.empty()) {
+        return entry.linkTarget;
+    }
+    std::vector<std::string> real = m_real;
+    real.push_back(entry.hostName);
+    return real;
+}
+
+// Three passes, so that names which are valid short names keep them whatever else the folder
+// holds: exact short names first, then names that only need upper-casing, then aliases.
+void AssignDosNames(std::vector<StoreEntry>& entries) {
+    std::sort(entries.begin(), entries.end(),
+              [](const StoreEntry& a, const StoreEntry& b) { return a.hostName < b.hostName; });
+    std::unordered_set<std::string> taken;
+    std::vector<StoreEntry*> pending;
+    for (StoreEntry& entry : entries) {
+        if (IsShortName(entry.hostName) && taken.insert(entry.hostName).second) {
+            entry.dosName = entry.hostName;
+        }
+    }
+    for (StoreEntry& entry : entries) {
+        if (!entry.dosName.empty()) {
+            continue;
+        }
+        const std::string upper = AsciiUpper(entry.hostName);
+        if (IsShortName(upper) && taken.insert(upper).second) {
+            entry.dosName = upper;
+        } else {
+            pending.push_back(&entry);
+        }
+    }
+    for (StoreEntry* entry : pending) {
+        entry->dosName = MakeAlias(
+            entry->hostName, [&](const std::string& alias) { return taken.count(alias) > 0; });
+        taken.insert(entry->dosName);
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const StoreEntry& a, const StoreEntry& b) { return a.dosName < b.dosName; });
+}
+
+RunScope::RunScope() {
+    std::lock_guard lock(g_runMutex);
+    if (g_runs++ == 0) {
+        ++g_lastRun;
+    }
+}
+
+RunScope::~RunScope() {
+    std::lock_guard lock(g_runMutex);
+    --g_runs;
+}
+
+std::uint64_t RunScope::Current() {
+    std::lock_guard lock(g_runMutex);
+    return g_runs > 0 ? g_lastRun : 0;
+}
+
+} // namespace kettrix::machine

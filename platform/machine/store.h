@@ -1,0 +1,116 @@
+// What stands behind a drive: a host folder or a disk image, seen as FAT folders of 8.3 names.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace kettrix::machine {
+
+// One entry of a folder listing: enough for lookups and the walk, without attributes or sizes.
+struct StoreEntry {
+    std::string dosName;  // upper-case 8.3 name or alias
+    std::string hostName; // the name in the store (host file name, or the image's own name)
+    bool isDirectory = false;
+    // Folder stores: for a link that stays on the drive, the real place it leads to (host names
+    // from the drive's root); empty for every other entry.
+    std::vector<std::string> linkTarget;
+    std::uint64_t id = 0; // image stores: the entry's address in the image
+};
+
+// What only some callers need, read on request: the DOS attribute byte, size and time.
+struct EntryDetails {
+    unsigned attrib = 0;
+    std::uint64_t size = 0;
+    std::time_t mtime = 0;
+};
+
+// One folder as read once: entries sorted by DOS name, the order the directory search returns.
+class Listing {
+public:
+    Listing(std::vector<std::string> real, std::vector<StoreEntry> entries);
+
+    const std::vector<StoreEntry>& entries() const { return m_entries; }
+    // Case-sensitive on the DOS name: callers hand in a normalised (upper-case) name.
+    const StoreEntry* Find(std::string_view dosName) const;
+    // The folder's place in its store (host names from the root, no links).
+    const std::vector<std::string>& real() const { return m_real; }
+    std::vector<std::string> RealOf(const StoreEntry& entry) const;
+
+private:
+    std::vector<std::string> m_real;
+    std::vector<StoreEntry> m_entries;
+};
+
+// Gives each entry its DOS name: valid short names keep them, others get stable aliases, and
+// sorts the entries by DOS name.
+void AssignDosNames(std::vector<StoreEntry>& entries);
+
+// Where a DOS path lands in a store.
+struct StorePlace {
+    std::vector<std::string> real; // the entry, or where a new one would be created
+    const StoreEntry* entry = nullptr;
+    std::shared_ptr<const Listing> folder; // the listing holding it (keeps entry alive)
+};
+
+// A shape of the drive for `kettrix machine`.
+struct StoreDescription {
+    std::string format;    // "folder", "raw FAT16", "VHD, MBR, FAT16", "ISO 9660", ...
+    std::string partition; // "1 of 2", or empty
+    std::uint64_t size = 0;
+    std::string label;
+};
+
+class DriveStore {
+public:
+    virtual ~DriveStore() = default;
+
+    virtual bool ReadOnly() const = 0;
+    // The listing of the folder at the given DOS names from the root; nullptr when none is there.
+    virtual std::shared_ptr<const Listing> List(const std::vector<std::string>& folder) = 0;
+    // Attributes, size and time of an entry of `folder`; false when it cannot be read.
+    virtual bool Details(const Listing& folder, const StoreEntry& entry, EntryDetails* out) = 0;
+
+    // The operations below return 0 or a DOS error (5 access denied, 19 write-protected, ...).
+    // Opens the file at `place` with open(2) flags; *fd receives a descriptor the caller owns.
+    virtual unsigned Open(const StorePlace& place, int flags, mode_t mode, int* fd) = 0;
+    virtual unsigned Remove(const StorePlace& place) = 0;
+    virtual unsigned MakeDirectory(const StorePlace& place) = 0;
+    virtual unsigned RemoveDirectory(const StorePlace& place) = 0;
+    // As on DOS, a name that is taken is never replaced: kFileExists.
+    virtual unsigned Rename(const StorePlace& from, const StorePlace& to) = 0;
+    // Puts a complete new file in the place of another in one step: the new file takes the old
+    // one's permissions, a read-only file is not replaced, and the folder is on the medium after.
+    virtual unsigned Replace(const StorePlace& replaced, const StorePlace& replacement) = 0;
+    // Forces a folder's entries (names created, renamed, removed) onto the medium.
+    virtual unsigned Commit(const StorePlace& folder) = 0;
+    virtual unsigned SetAttributes(const StorePlace& place, unsigned attrib) = 0;
+
+    // Absolute sectors of the volume (512 bytes each); false when the store has none to give.
+    virtual bool ReadSectors(long first, int count, void* buffer) = 0;
+    virtual StoreDescription Describe() const = 0;
+
+    // Forgets the listing of one DOS folder: the platform changed its entries.
+    virtual void Changed(const std::vector<std::string>& folder) = 0;
+};
+
+// While a run scope lives (a rebuild, an update), listings read once are taken as they are for
+// the rest of the run: changes made through the platform still update them, changes made on the
+// host meanwhile are not looked for. Outside a run every lookup checks that the folder is
+// unchanged.
+class RunScope {
+public:
+    RunScope();
+    ~RunScope();
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+    // The number of the outermost run that is active, or 0 outside every run.
+    static std::uint64_t Current();
+};
+
+} // namespace kettrix::machine
