@@ -21,12 +21,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/globals.h"
 #include "app/pump.h"
 #include "app/resources.h"
+#include "app/runprogress.h"
 #include "bench/treegen.h"
-#include "engine/systemdirs.h"
+#include "engine/linkruns.h"
 #include "linkdb/hyperlinklist.h"
-#include "linkdb/programdir.h"
 #include "platform/afx/afxwin.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/machine/machine.h"
@@ -121,13 +122,15 @@ void RunJob(const Tree& tree, Job job) {
     switch (job) {
     case Job::Rebuild: {
         CHyperLinkList list{CHyperLinkList::EmptyList{}};
-        list.Rebuild();
+        CWaitDialogHost host;
+        Rebuild(list, host);
         break;
     }
     case Job::Update: {
         CHyperLinkList list{CHyperLinkList::EmptyList{}};
-        list.Load();
-        list.Update();
+        list.Load(g_strProgramDir);
+        CWaitDialogHost host;
+        Update(list, host);
         break;
     }
     case Job::WalkRead:
@@ -138,7 +141,7 @@ void RunJob(const Tree& tree, Job job) {
         break;
     case Job::None: {
         CHyperLinkList list{CHyperLinkList::EmptyList{}};
-        list.Load();
+        list.Load(g_strProgramDir);
         break;
     }
     }
@@ -221,7 +224,8 @@ void PrintRow(const char* label, const Tree& tree, bool countCalls) {
     SetJobs("1");
     {
         CHyperLinkList list{CHyperLinkList::EmptyList{}};
-        list.Rebuild();
+        CWaitDialogHost host;
+        Rebuild(list, host);
     }
     const double walkRead = Median(tree, Job::WalkRead);
     const double walk = Median(tree, Job::Walk);
@@ -300,7 +304,8 @@ int main(int argc, char** argv) {
         kettrix::machine::Boot(tree.prefix);
         UseTree(tree);
         CHyperLinkList list{CHyperLinkList::EmptyList{}};
-        list.Rebuild();
+        CWaitDialogHost host;
+        Rebuild(list, host);
         tree.modules = static_cast<std::size_t>(list.m_arRecords.GetSize());
         PrintRow("sample", tree, countCalls);
     }

@@ -5,10 +5,11 @@
 #include <functional>
 #include <vector>
 
+#include "engine/runhost.h"
 #include "linkdb/hyperlinklist.h"
 
 // Analyses the records at the given positions in that order. beforeModule runs for each record
 // first (detail line, pump); the cancel request is tested after each module's extraction. FALSE
 // when it stopped the loop; the request is left set for the caller to act on.
-BOOL AnalyseRecords(CHyperLinkList& list, const std::vector<int>& positions,
+BOOL AnalyseRecords(CHyperLinkList& list, const std::vector<int>& positions, CRunHost& host,
                     const std::function<void(int i)>& beforeModule);

@@ -1,8 +1,6 @@
 // The steps shared by the full rebuild and the update.
 #include "engine/linking.h"
 
-#include "engine/messages.h"
-
 namespace {
 
 constexpr WORD kFirstScanBufferRequest = 0x6000;

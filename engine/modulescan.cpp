@@ -4,7 +4,6 @@
 #include <memory>
 #include <unordered_set>
 
-#include "app/pump.h"
 #include "linkdb/hyperlinklist.h"
 #include "module/ne_bytes.h"
 #include "module/refscan.h"
@@ -42,7 +41,7 @@ ModuleScan ScanModuleFile(const std::optional<kettrix::kernel::HostFile>& host,
     return scan;
 }
 
-void EnterReferences(CHyperLinkList& list, LPCSTR pszPath, const ModuleScan& scan) {
+void EnterReferences(CHyperLinkList& list, LPCSTR pszPath, const ModuleScan& scan, CRunHost& host) {
     if (!scan.bRead) {
         return;
     }
@@ -56,7 +55,7 @@ void EnterReferences(CHyperLinkList& list, LPCSTR pszPath, const ModuleScan& sca
         list.m_mapRefs.SetAt(strName, strName);
     }
     for (std::size_t n = 0; n < scan.nBlocks; ++n) {
-        PumpMessages();
+        host.Pump();
     }
     for (const std::string& name : scan.names) {
         const CString strName(name.c_str());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/runhost.h"
 #include "platform/kernel/wholefile.h"
 #include "platform/win16.h"
 
@@ -25,4 +26,4 @@ ModuleScan ScanModuleFile(const std::optional<kettrix::kernel::HostFile>& host, 
 
 // What CollectReferences enters for a scanned file: the imported names read from its bytes,
 // then, pumping once per block, the names of the scan. Nothing when the NE read fails.
-void EnterReferences(CHyperLinkList& list, LPCSTR pszPath, const ModuleScan& scan);
+void EnterReferences(CHyperLinkList& list, LPCSTR pszPath, const ModuleScan& scan, CRunHost& host);

@@ -1,12 +1,11 @@
 // Name resolution with answers kept for the run.
 #include "engine/resolver.h"
 
-#include "engine/systemdirs.h"
 #include "platform/machine/machine.h"
 
 CString CNameResolver::Resolve(const CString& strModuleDir, const CString& strName) {
     ForgetOnChange();
-    const CString* const apDirs[] = {&strModuleDir, &g_strSystemDir, &g_strWindowsDir};
+    const CString* const apDirs[] = {&strModuleDir, &m_dirs.strSystemDir, &m_dirs.strWindowsDir};
     for (const CString* pDir : apDirs) {
         const CString strPath = *pDir + strName;
         if (EntryExists(strPath)) {

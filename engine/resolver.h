@@ -7,11 +7,14 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/runhost.h"
 #include "platform/afx.h"
 #include "platform/win16.h"
 
 class CNameResolver {
 public:
+    explicit CNameResolver(const CRunDirs& dirs) : m_dirs(dirs) {}
+
     // The module directory, the system directory, the Windows directory, then the current
     // directory and PATH; empty when the name is found nowhere.
     CString Resolve(const CString& strModuleDir, const CString& strName);
@@ -21,6 +24,7 @@ private:
     CString SearchPath(const CString& strName);
     void ForgetOnChange();
 
+    const CRunDirs& m_dirs;
     std::uint64_t m_nEntryChanges = 0;
     std::unordered_map<std::string, bool> m_exists;        // full path -> existence test
     std::unordered_map<std::string, std::string> m_onPath; // current dir + '|' + name -> found

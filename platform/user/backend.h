@@ -47,7 +47,8 @@ enum class Change {
     Selection,
     Extent,
     Redraw,
-    Flush
+    Flush,
+    Focus
 };
 
 // A block of pixels drawn onto a window: 0x00RRGGBB, or fully transparent when alpha is 0.
@@ -85,6 +86,9 @@ public:
     virtual void DrawPixels(Window&, const PixelBlock&) {}
     virtual void SetWaitCursor(bool) {}
     virtual BOOL OpenHelp(std::string_view /*helpFile*/) { return FALSE; }
+    // Opens popup `popup` (0-based) of the window's menu bar for the keyboard; returns once
+    // the user has chosen a command (posted as UM_MENU) or closed the menu.
+    virtual void OpenMenu(Window& /*topLevel*/, int /*popup*/) {}
     // A top-level window of another program with this caption, as a Foreign window.
     virtual HWND FindForeignWindow(std::string_view /*caption*/) { return nullptr; }
     // The pop-up that other program keeps above its window, or null.

@@ -4,13 +4,16 @@
 #include "platform/user/handles.h"
 
 constexpr UINT DM_GETDEFID = 0x0400;
+constexpr WORD DC_HASDEFID = 0x534B; // high word of DM_GETDEFID's answer when there is one
 
 HWND CreateDialogParam(HINSTANCE hInst, LPCSTR lpTemplate, HWND hWndParent, DLGPROC lpDialogFunc,
                        LPARAM dwInitParam);
 int DialogBoxParam(HINSTANCE hInst, LPCSTR lpTemplate, HWND hWndParent, DLGPROC lpDialogFunc,
                    LPARAM dwInitParam);
 BOOL EndDialog(HWND hDlg, int nResult);
-// Enter and Escape as the dialog's default and cancel commands; TRUE when the message was taken.
+// The dialog keys: Tab and Shift+Tab through the tab stops, Enter as the default command (or
+// the focused push button), Escape as cancel, Alt with a control's underlined letter; other
+// messages for the dialog are dispatched. TRUE when the message was for the dialog.
 BOOL IsDialogMessage(HWND hDlg, LPMSG lpMsg);
 LRESULT DefDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 void MapDialogRect(HWND hDlg, LPRECT lpRect);

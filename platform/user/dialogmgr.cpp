@@ -6,6 +6,7 @@
 #include "platform/user/backend.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
+#include "platform/user/dialogkeys.h"
 #include "platform/user/input.h"
 #include "platform/user/listbox.h"
 #include "platform/user/msgbox.h"
@@ -16,7 +17,6 @@ namespace kettrix::user {
 namespace {
 
 constexpr int kScreenDpi = 96;
-constexpr WORD DC_HASDEFID = 0x534B;
 
 struct ControlClass {
     WindowClass cls;
@@ -66,11 +66,6 @@ HWND DefaultButton(const Window& dialog) {
         }
     }
     return nullptr;
-}
-
-void SendCommand(HWND hDlg, int id) {
-    SendMessage(hDlg, WM_COMMAND, static_cast<WPARAM>(id),
-                MakeCommandLParam(GetDlgItem(hDlg, id), BN_CLICKED));
 }
 
 } // namespace
@@ -133,7 +128,11 @@ HWND CreateDialogFromTemplate(HINSTANCE hInst, const res::DialogTemplate& tpl, H
         SendMessage(child.handle, WM_SETFONT, reinterpret_cast<WPARAM>(Find(hDlg)->dialog.font), 0);
     }
     Current().WindowCreated(*Find(hDlg));
-    SendMessage(hDlg, WM_INITDIALOG, 0, param);
+    const HWND first = FirstTabStop(*Find(hDlg));
+    if (SendMessage(hDlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && first &&
+        Find(first)) {
+        SetFocus(first); // TRUE: the dialog manager gives the first tab stop the focus
+    }
     if (Find(hDlg) && (tpl.style & WS_VISIBLE)) {
         ShowWindow(hDlg, SW_SHOW);
     }
@@ -223,29 +222,6 @@ BOOL EndDialog(HWND hDlg, int nResult) {
     dialog->dialog.result = nResult;
     ShowWindow(hDlg, SW_HIDE);
     PostMessage(nullptr, WM_NULL, 0, 0); // wakes a loop that waits for input
-    return TRUE;
-}
-
-BOOL IsDialogMessage(HWND hDlg, LPMSG lpMsg) {
-    bool forDialog = false;
-    for (const Window* w = Find(lpMsg->hwnd); w; w = Find(w->parent)) {
-        forDialog = forDialog || w->handle == hDlg;
-    }
-    if (!forDialog) {
-        return FALSE;
-    }
-    if (lpMsg->message == WM_KEYDOWN && lpMsg->wParam == VK_RETURN) {
-        const LRESULT def = SendMessage(hDlg, DM_GETDEFID, 0, 0);
-        SendCommand(hDlg, HIWORD(static_cast<DWORD>(def)) == DC_HASDEFID
-                              ? LOWORD(static_cast<DWORD>(def))
-                              : IDOK);
-        return TRUE;
-    }
-    if (lpMsg->message == WM_KEYDOWN && lpMsg->wParam == VK_ESCAPE) {
-        SendCommand(hDlg, IDCANCEL);
-        return TRUE;
-    }
-    DispatchMessage(lpMsg);
     return TRUE;
 }
 

@@ -15,5 +15,7 @@ constexpr UINT UM_MENU = 0x03F3;    // wParam: the menu command the user chose
 bool IsInputMessage(UINT message);
 // FALSE when the window does not take input.
 BOOL PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// A key message with the Shift state at the time of the key, for GetKeyState.
+BOOL PostKey(HWND hwnd, UINT message, UINT key, bool shift);
 
 } // namespace kettrix::user

@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gdi/objects.h"
 #include "platform/user/backend.h"
 #include "platform/user/controls.h"
 #include "platform/user/input.h"
 #include "platform/user/listbox.h"
 #include "platform/user/styles.h"
+#include "platform/user/window.h"
 
 namespace kettrix::user {
 namespace {
 
+constexpr int kScrollBarSize = 17;
 // Indexes are 16-bit signed on the original: the list refuses more items.
 constexpr std::size_t kMaxItems = 32767;
 
@@ -46,6 +49,61 @@ void Notify(Window& window, WORD code) {
         SendMessage(window.parent, WM_COMMAND, static_cast<WPARAM>(window.id),
                     MakeCommandLParam(window.handle, code));
     }
+}
+
+// Selects as the user does: the parent hears of a change.
+void SelectByUser(Window& window, int index) {
+    if (window.list.curSel == index) {
+        return;
+    }
+    window.list.curSel = index;
+    Current().WindowChanged(window, Change::Selection);
+    Notify(window, LBN_SELCHANGE);
+}
+
+// Items in view: the client height over the item height, less the horizontal scroll bar.
+int VisibleRows(const Window& window) {
+    const int itemHeight = std::max(1, Current().Metrics(gdi::SpecOf(window.font)).height);
+    const int width = window.rect.right - window.rect.left - 2;
+    int height = window.rect.bottom - window.rect.top - 2;
+    if ((window.style & WS_HSCROLL) && window.list.horizontalExtent > width) {
+        height -= kScrollBarSize;
+    }
+    return std::max(1, height / itemHeight);
+}
+
+// The cursor keys, Home, End, Page Up and Page Down move the selection.
+bool MoveByKey(Window& window, WPARAM key) {
+    const int count = static_cast<int>(window.list.items.size());
+    const int current = window.list.curSel;
+    const int page = std::max(1, VisibleRows(window) - 1);
+    int target;
+    switch (key) {
+    case VK_UP:
+        target = current - 1;
+        break;
+    case VK_DOWN:
+        target = current + 1;
+        break;
+    case VK_HOME:
+        target = 0;
+        break;
+    case VK_END:
+        target = count - 1;
+        break;
+    case VK_PRIOR:
+        target = current - page;
+        break;
+    case VK_NEXT:
+        target = current + page;
+        break;
+    default:
+        return false;
+    }
+    if (count > 0) {
+        SelectByUser(window, current < 0 && key != VK_END ? 0 : std::clamp(target, 0, count - 1));
+    }
+    return true;
 }
 
 } // namespace
@@ -98,15 +156,14 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (!ValidIndex(list, wParam)) {
             return 0;
         }
-        if (list.curSel != static_cast<int>(wParam)) {
-            list.curSel = static_cast<int>(wParam);
-            Current().WindowChanged(window, Change::Selection);
-            Notify(window, LBN_SELCHANGE);
-        }
+        SetFocus(hwnd);
+        SelectByUser(window, static_cast<int>(wParam));
         if (msg == UM_DBLCLK && Find(hwnd)) {
             Notify(window, LBN_DBLCLK);
         }
         return 0;
+    case WM_KEYDOWN:
+        return MoveByKey(window, wParam) ? 0 : DefWindowProc(hwnd, msg, wParam, lParam);
     default:
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }

@@ -8,8 +8,14 @@
 namespace kettrix::user {
 namespace {
 
+struct Posted {
+    MSG msg;
+    bool shift = false;
+};
+
 struct Queue {
-    std::deque<MSG> messages;
+    std::deque<Posted> messages;
+    bool shiftDown = false; // as the message taken last was posted
     bool quitPosted = false;
     int exitCode = 0;
 };
@@ -35,14 +41,15 @@ bool Matches(const MSG& msg, HWND filter, UINT first, UINT last) {
     return (first == 0 && last == 0) || (msg.message >= first && msg.message <= last);
 }
 
-void Push(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    TheQueue().messages.push_back(MSG{hwnd, message, wParam, lParam, Current().Ticks(), {}});
+void Push(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool shift = false) {
+    TheQueue().messages.push_back(
+        Posted{MSG{hwnd, message, wParam, lParam, Current().Ticks(), {}}, shift});
 }
 
 } // namespace
 
 bool IsInputMessage(UINT message) {
-    return (message >= WM_KEYDOWN && message <= WM_CHAR) ||
+    return (message >= WM_KEYDOWN && message <= WM_KEYLAST) ||
            (message >= WM_MOUSEMOVE && message <= WM_LBUTTONDBLCLK) ||
            (message >= UM_CLICKED && message <= UM_MENU);
 }
@@ -56,6 +63,15 @@ BOOL PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
+BOOL PostKey(HWND hwnd, UINT message, UINT key, bool shift) {
+    Window* window = Find(hwnd);
+    if (!window || !AcceptsInput(*window)) {
+        return FALSE;
+    }
+    Push(hwnd, message, key, 0, shift);
+    return TRUE;
+}
+
 } // namespace kettrix::user
 
 using namespace kettrix::user;
@@ -64,9 +80,10 @@ BOOL PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
     Current().ProcessPendingEvents();
     Queue& queue = TheQueue();
     for (auto it = queue.messages.begin(); it != queue.messages.end(); ++it) {
-        if (Matches(*it, hWnd, wMsgFilterMin, wMsgFilterMax)) {
-            *lpMsg = *it;
+        if (Matches(it->msg, hWnd, wMsgFilterMin, wMsgFilterMax)) {
+            *lpMsg = it->msg;
             if (wRemoveMsg & PM_REMOVE) {
+                queue.shiftDown = it->shift;
                 queue.messages.erase(it);
             }
             return TRUE;
@@ -121,12 +138,16 @@ void PostQuitMessage(int nExitCode) {
 }
 
 BOOL GetInputState() {
-    for (const MSG& msg : TheQueue().messages) {
-        if (IsInputMessage(msg.message)) {
+    for (const Posted& posted : TheQueue().messages) {
+        if (IsInputMessage(posted.msg.message)) {
             return TRUE;
         }
     }
     return Current().InputPending() ? TRUE : FALSE;
+}
+
+int GetKeyState(int nVirtKey) {
+    return nVirtKey == static_cast<int>(VK_SHIFT) && TheQueue().shiftDown ? -0x8000 : 0;
 }
 
 DWORD GetTickCount() {

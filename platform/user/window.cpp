@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/user/backend.h"
+#include "platform/user/menukeys.h"
 #include "platform/user/messages.h"
 #include "platform/user/styles.h"
 
@@ -270,6 +271,11 @@ LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
     case WM_ICONERASEBKGND:
         return TRUE;
+    case WM_SYSCHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+        HandleMenuKey(*window, msg, wParam);
+        return 0;
     default:
         return 0;
     }

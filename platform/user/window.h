@@ -23,6 +23,10 @@ HWND GetParent(HWND hWnd);
 HWND GetDlgItem(HWND hDlg, int nIDDlgItem);
 int GetDlgCtrlID(HWND hWnd);
 HWND GetActiveWindow();
+// The keyboard focus: a control of the active window (or the window itself), as on the
+// original; SetFocus returns the window that had it.
+HWND SetFocus(HWND hWnd);
+HWND GetFocus();
 // The pop-up owned by hWnd that was active last, or hWnd itself.
 HWND GetLastActivePopup(HWND hWnd);
 // A top-level window with exactly this caption, of this or another program on the display.

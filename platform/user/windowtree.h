@@ -60,6 +60,7 @@ struct Window {
     HFONT font = nullptr;
     HICON icon = nullptr; // SS_ICON statics
     HWND lastActivePopup = nullptr;
+    HWND focus = nullptr; // top level: the control that takes its keys
     std::map<std::string, HANDLE, NoCaseLess> props;
     DialogState dialog;
     ListBoxState list;

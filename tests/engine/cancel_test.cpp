@@ -4,7 +4,8 @@
 
 #include <cstdlib>
 
-#include "app/mainwindow.h"
+#include "app/globals.h"
+#include "app/maindialog.h"
 #include "app/pump.h"
 #include "platform/backend/headless/headless.h"
 #include "res/resource.h"
@@ -21,7 +22,7 @@ protected:
         WriteModule('C', "APP/APP.EXE", {"LIB"});
         WriteModule('C', "WINDOWS/SYSTEM/LIB.DLL");
         WriteModule('C', "OLD/OLD.DLL", {"LIB"});
-        m_list.Rebuild();
+        Rebuild(m_list);
         m_strSaved = FileBytes();
         std::filesystem::remove(m_machine.Host('C', "OLD/OLD.DLL"));
         WriteModule('C', "NEW/NEW.EXE", {"LIB"}, std::string(0x7000, 'x') + " lib.dll");
@@ -33,17 +34,17 @@ protected:
     void TearDown() override { unsetenv("KETTRIX_JOBS"); }
 
     // The number of detail changes of an uncancelled run, the file restored afterwards.
-    int ChangesOfWholeRun(void (CHyperLinkList::*run)()) {
+    int ChangesOfWholeRun(ProgramRun run) {
         CHyperLinkList list{CHyperLinkList::EmptyList{}};
-        EXPECT_TRUE(list.Load());
+        EXPECT_TRUE(list.Load(g_strProgramDir));
         CancelAtDetailChange(0);
-        (list.*run)();
+        run(list);
         EXPECT_NE(FileBytes(), m_strSaved);
         WriteFileBytes(m_strSaved);
         return DetailChanges();
     }
 
-    void ExpectEveryCancelLosesNothing(void (CHyperLinkList::*run)()) {
+    void ExpectEveryCancelLosesNothing(ProgramRun run) {
         const int nChanges = ChangesOfWholeRun(run);
         ASSERT_GT(nChanges, 6);
         const ListView saved = FileView();
@@ -54,9 +55,9 @@ protected:
         // The first change comes while the dialog is being created, before it can be clicked.
         for (int n = 2; n <= nChanges; ++n) {
             CHyperLinkList list{CHyperLinkList::EmptyList{}};
-            ASSERT_TRUE(list.Load());
+            ASSERT_TRUE(list.Load(g_strProgramDir));
             CancelAtDetailChange(n);
-            (list.*run)();
+            run(list);
             EXPECT_EQ(g_bAbort, 0) << n;
             EXPECT_EQ(FileBytes(), m_strSaved) << n;
             EXPECT_EQ(View(list), saved) << n;
@@ -75,19 +76,19 @@ protected:
 };
 
 TEST_P(CancelTest, RebuildLosesNothingWhereverItIsCancelled) {
-    ExpectEveryCancelLosesNothing(&CHyperLinkList::Rebuild);
+    ExpectEveryCancelLosesNothing(kProgramRebuild);
 }
 
 TEST_P(CancelTest, UpdateLosesNothingWhereverItIsCancelled) {
-    ExpectEveryCancelLosesNothing(&CHyperLinkList::Update);
+    ExpectEveryCancelLosesNothing(kProgramUpdate);
 }
 
 TEST_P(CancelTest, FlagLeftSetStopsTheNextRunAtItsFirstTest) {
-    for (auto run : {&CHyperLinkList::Rebuild, &CHyperLinkList::Update}) {
+    for (auto run : {kProgramRebuild, kProgramUpdate}) {
         CHyperLinkList list{CHyperLinkList::EmptyList{}};
-        ASSERT_TRUE(list.Load());
+        ASSERT_TRUE(list.Load(g_strProgramDir));
         g_bAbort = 1;
-        (list.*run)();
+        run(list);
         EXPECT_EQ(g_bAbort, 0);
         EXPECT_EQ(FileBytes(), m_strSaved);
         EXPECT_EQ(View(list), FileView());
@@ -97,7 +98,7 @@ TEST_P(CancelTest, FlagLeftSetStopsTheNextRunAtItsFirstTest) {
 TEST_P(CancelTest, CancelledRebuildWithoutFileLeavesAnEmptyList) {
     std::filesystem::remove(HostFile());
     CancelAtDetailChange(3);
-    m_list.Rebuild();
+    Rebuild(m_list);
     EXPECT_EQ(g_bAbort, 0);
     EXPECT_EQ(m_list.m_arRecords.GetSize(), 0);
     EXPECT_FALSE(std::filesystem::exists(HostFile()));

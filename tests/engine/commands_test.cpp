@@ -40,7 +40,7 @@ TEST_F(CommandsTest, RebuildUpdateAndRemoveGiveTheListsOfTheProgram) {
     ASSERT_EQ(rebuild.exitCode, 0) << rebuild.err;
     EXPECT_NE(rebuild.out.find("2 modules, 1 links"), std::string::npos) << rebuild.out;
     EXPECT_NE(rebuild.err.find("Dateien werden analysiert..."), std::string::npos) << rebuild.err;
-    m_list.Rebuild();
+    Rebuild(m_list);
     EXPECT_EQ(FileView(), View(m_list));
 
     WriteModule('C', "APP/NEW.EXE", {"LIB"});
@@ -65,8 +65,11 @@ TEST_F(CommandsTest, CtrlCCancelsWithTheFileUnchanged) {
     big.Module("BIG").Segment(std::string(60000, 'x'));
     const auto first = m_machine.WriteFile('C', "BIG/B0.DLL", big.Build());
     for (int i = 1; i < 4000; ++i) {
-        const auto folder = m_machine.MakeDir('C', "BIG/D" + std::to_string(i / 100));
-        std::filesystem::create_hard_link(first, folder / ("B" + std::to_string(i) + ".DLL"));
+        // Names by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "text" + std::string.
+        const auto folder =
+            m_machine.MakeDir('C', std::string("BIG/D").append(std::to_string(i / 100)));
+        std::filesystem::create_hard_link(
+            first, folder / std::string("B").append(std::to_string(i)).append(".DLL"));
     }
     for (const char* command : {"rebuild", "update"}) {
         // Ctrl-C partway through the scan, which with the analysis still ahead takes far longer.

@@ -8,12 +8,12 @@
 #include <random>
 
 #include "engine/linking.h"
-#include "engine/systemdirs.h"
 #include "fgutil/fgutil.h"
 #include "module/nemodule.h"
 #include "module/refscan.h"
 #include "platform/machine/machine.h"
 #include "res/resource.h"
+#include "tests/support/recording_host.h"
 
 namespace {
 
@@ -86,10 +86,12 @@ void ReferenceLink(CHyperLinkList& list, int i) {
 
 // The rebuild step by step, on one thread, saved.
 void ReferenceRebuild(CHyperLinkList& list) {
+    kettrix::testing::RecordingHost host;
+    int nLeftOut = 0;
     for (int nDrive = 2; nDrive <= 25; ++nDrive) {
         if (GETDRIVETYPEEX(static_cast<int16_t>(nDrive)) == 1) {
             const char szPattern[] = {static_cast<char>('A' + nDrive), ':', '\\', '*', '.', '*', 0};
-            list.ScanDirectory(szPattern, nullptr);
+            ScanDirectory(list, szPattern, host, nLeftOut);
         }
     }
     IndexRecords(list);
@@ -101,7 +103,7 @@ void ReferenceRebuild(CHyperLinkList& list) {
     }
     LocalFree(list.m_pScanBuffer);
     list.m_pScanBuffer = nullptr;
-    list.Save();
+    list.Save(g_strProgramDir);
 }
 
 class JobsScope {
@@ -189,7 +191,7 @@ protected:
     std::string EngineBytes(const char* pszJobs) {
         const JobsScope jobs(pszJobs);
         CHyperLinkList list{CHyperLinkList::EmptyList{}};
-        list.Rebuild();
+        Rebuild(list);
         return FileBytes();
     }
 };
@@ -220,7 +222,7 @@ TEST_F(EquivalenceTest, UpdateGivesTheSameFileWithOneWorkerAndWithSeveral) {
     m_machine.config().path = tree.RandomPath();
     m_machine.Reboot();
     tree.Grow(30);
-    m_list.Rebuild();
+    Rebuild(m_list);
     const std::string before = FileBytes();
     tree.RemoveSome();
     tree.Grow(20);
@@ -230,8 +232,8 @@ TEST_F(EquivalenceTest, UpdateGivesTheSameFileWithOneWorkerAndWithSeveral) {
         WriteFileBytes(before);
         const JobsScope jobs(apszJobs[k]);
         CHyperLinkList list{CHyperLinkList::EmptyList{}};
-        ASSERT_TRUE(list.Load());
-        list.Update();
+        ASSERT_TRUE(list.Load(g_strProgramDir));
+        Update(list);
         results[k] = FileBytes();
     }
     EXPECT_NE(results[0], before);
@@ -249,7 +251,7 @@ TEST_F(EngineTest, ResolutionSeesAFileRemovedThroughThePlatformDuringTheRun) {
         }
     };
     const JobsScope jobs("4");
-    m_list.Rebuild();
+    Rebuild(m_list);
     const ListView view = View(m_list);
     EXPECT_EQ(view.at("C:\\ONE\\FIRST.EXE").uses,
               (std::set<std::string>{"C:\\WINDOWS\\SYSTEM\\LIB.DLL"}));

@@ -1,54 +1,18 @@
-// Every file of the shared corpus of real NE modules, read through the emulated machine: genuine
-// modules read exactly as the manifest says, malformed ones give a record or none but never harm.
+// Every file of the shared corpus of real NE modules, where it exists, read through the emulated
+// machine: genuine modules read exactly as the manifest says, malformed ones give a record or none
+// but never harm.
 #include <algorithm>
-#include <cctype>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "module/nemodule.h"
 #include "platform/machine/machine.h"
+#include "tests/module/corpus_manifest.h"
 #include "tests/module/ne_test_util.h"
 
 namespace kettrix::testing {
 namespace {
-
-struct ManifestRow {
-    std::string path;
-    std::string kind; // genuine or malformed
-    std::string module;
-    std::string description;
-    std::string imports; // blank-separated, in module-reference order
-};
-
-std::vector<std::string> SplitTabs(const std::string& line) {
-    std::vector<std::string> fields;
-    std::stringstream stream(line);
-    std::string field;
-    while (std::getline(stream, field, '\t')) {
-        fields.push_back(field);
-    }
-    if (!line.empty() && line.back() == '\t') {
-        fields.emplace_back();
-    }
-    return fields;
-}
-
-std::vector<ManifestRow> Manifest() {
-    std::ifstream in(std::string(KETTRIX_CORPUS_DIR) + "/MANIFEST.tsv");
-    std::vector<ManifestRow> rows;
-    std::string line;
-    std::getline(in, line); // column names
-    while (std::getline(in, line)) {
-        const auto fields = SplitTabs(line);
-        if (fields.size() >= 8) {
-            rows.push_back({fields[0], fields[3], fields[5], fields[6], fields[7]});
-        }
-    }
-    return rows;
-}
 
 std::string Joined(const std::vector<std::string>& names) {
     std::string text;
@@ -101,11 +65,7 @@ TEST_P(CorpusTest, ReadsAsTheManifestSays) {
 }
 
 std::string TestName(const ::testing::TestParamInfo<ManifestRow>& info) {
-    std::string name = std::to_string(info.index) + "_";
-    for (const char c : info.param.path.substr(info.param.path.find_last_of('/') + 1)) {
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    }
-    return name;
+    return CaseName(info.index, info.param.path);
 }
 
 // The shared corpus is optional: without it the suite has no cases.

@@ -78,8 +78,11 @@ TEST_F(DialogTest, ModalLoopsNestAndDisableTheirOwners) {
 
 TEST_F(DialogTest, EnterChoosesTheDefaultButtonAndEscapeCancels) {
     for (const auto& [key, expected] : {std::pair{VK_RETURN, IDOK}, {VK_ESCAPE, IDCANCEL}}) {
-        kettrix::headless::SetIdle(
-            [&key = key] { kettrix::headless::PressKey(FindTop("Zweiter"), key); });
+        kettrix::headless::SetIdle([&key = key] {
+            // With the focus off the push buttons, Enter is the default button's.
+            SetFocus(GetDlgItem(FindTop("Zweiter"), test_resources::kList));
+            kettrix::headless::PressKey(GetFocus(), key);
+        });
         EXPECT_EQ(DialogBoxParam(Instance(), MAKEINTRESOURCE(test_resources::kOther), nullptr,
                                  EndingProc, 0),
                   expected);

@@ -13,6 +13,8 @@ constexpr int kButton = 101;
 constexpr int kText = 102;
 constexpr UINT kDialog = 1;
 constexpr UINT kOther = 2;
+constexpr UINT kWithMenu = 3;
+constexpr UINT kMenu = 5;
 
 inline constexpr kettrix::res::DialogItem kItems[] = {
     {kText, ControlKind::LeftText, 4, 4, 100, 8, "Gr\u00FC\u00DFe"},
@@ -26,11 +28,21 @@ inline constexpr kettrix::res::DialogTemplate kDialogs[] = {
     {kDialog, WS_POPUP | WS_CAPTION | WS_VISIBLE, 140, 80, 0, "Pr\u00FCfung", 8, "MS Sans Serif",
      kItems},
     {kOther, WS_POPUP | WS_CAPTION, 100, 40, 0, "Zweiter", 8, "MS Sans Serif", kItems},
+    {kWithMenu, WS_POPUP | WS_CAPTION | WS_VISIBLE, 140, 80, kMenu, "Mit Men\u00FC", 8,
+     "MS Sans Serif", kItems},
 };
+
+// Popups "Datei", "&Extras" (its own underlined letter) and "Dokumente".
+inline constexpr kettrix::res::MenuItem kMenuItems[] = {
+    {"Datei", 10, "&Beenden"},
+    {"&Extras", 11, "Optionen"},
+    {"Dokumente", 12, "Liste"},
+};
+inline constexpr kettrix::res::MenuTemplate kMenus[] = {{kMenu, kMenuItems}};
 
 inline constexpr kettrix::res::StringEntry kStrings[] = {{57344, "Pr\u00FCfprogramm"}};
 
-inline const kettrix::res::Module kModule{kDialogs, {}, kStrings, {}, {}, {"1.0", "1.0"}};
+inline const kettrix::res::Module kModule{kDialogs, kMenus, kStrings, {}, {}, {"1.0", "1.0"}};
 
 inline HINSTANCE Instance() {
     return kettrix::res::InstanceOf(kModule);

@@ -8,6 +8,8 @@
 #include <FL/x.H>
 
 #include <ctime>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/backend/fltk/foreign.h"
@@ -36,30 +38,87 @@ bool IsUserInput(int event) {
     }
 }
 
-// The keys the dialog manager and the framework act on; F1 only without Shift, Ctrl or Alt.
-UINT VirtualKeyOf(int key) {
+struct Key {
+    UINT message;
+    UINT code; // virtual key, or the Windows-1252 character of WM_SYSCHAR
+};
+
+// The keys the dialog manager, the menus and the framework act on; F1 only without Shift,
+// Ctrl or Alt (the framework's help key). Alt with a letter is a character for the menus and
+// the underlined letters.
+std::optional<Key> KeyOf(int key) {
+    const int state = Fl::event_state();
     switch (key) {
     case FL_Escape:
-        return VK_ESCAPE;
+        return Key{WM_KEYDOWN, VK_ESCAPE};
     case FL_Enter:
     case FL_KP_Enter:
-        return VK_RETURN;
+        return Key{WM_KEYDOWN, VK_RETURN};
+    case FL_Tab:
+        return Key{WM_KEYDOWN, VK_TAB};
+    case FL_Up:
+        return Key{WM_KEYDOWN, VK_UP};
+    case FL_Down:
+        return Key{WM_KEYDOWN, VK_DOWN};
+    case FL_Left:
+        return Key{WM_KEYDOWN, VK_LEFT};
+    case FL_Right:
+        return Key{WM_KEYDOWN, VK_RIGHT};
+    case FL_Home:
+        return Key{WM_KEYDOWN, VK_HOME};
+    case FL_End:
+        return Key{WM_KEYDOWN, VK_END};
+    case FL_Page_Up:
+        return Key{WM_KEYDOWN, VK_PRIOR};
+    case FL_Page_Down:
+        return Key{WM_KEYDOWN, VK_NEXT};
     case FL_F + 1:
-        return (Fl::event_state() & (FL_SHIFT | FL_CTRL | FL_ALT)) ? 0 : VK_F1;
+        if (state & (FL_SHIFT | FL_CTRL | FL_ALT)) {
+            return std::nullopt;
+        }
+        return Key{WM_KEYDOWN, VK_F1};
+    case FL_F + 10:
+        return Key{WM_SYSKEYDOWN, VK_F10};
     default:
-        return 0;
+        break;
     }
+    if ((state & FL_ALT) && !(state & FL_CTRL) && key > ' ' && key < 0x7F) {
+        return Key{WM_SYSCHAR, static_cast<UINT>(key)};
+    }
+    return std::nullopt;
 }
 
+bool IsAlt(int key) {
+    return key == FL_Alt_L || key == FL_Alt_R;
+}
+
+// Alt pressed and released with no other key between opens the menu bar, as on the original.
+bool g_altAlone = false;
+
 int Dispatch(int event, Fl_Window* window) {
+    if (Fl::grab()) {
+        return Fl::handle_(event, window); // an open menu takes every key and click
+    }
     user::Window* target = WindowOf(window);
     if (target && IsUserInput(event) && !user::AcceptsInput(*target)) {
         return 0;
     }
-    if (target && (event == FL_KEYDOWN || event == FL_SHORTCUT)) {
-        if (const UINT key = VirtualKeyOf(Fl::event_key())) {
-            const HWND focus = HandleOf(Fl::focus());
-            user::PostInput(user::Find(focus) ? focus : target->handle, WM_KEYDOWN, key, 0);
+    if (target && (event == FL_KEYDOWN || event == FL_SHORTCUT || event == FL_KEYUP)) {
+        const int key = Fl::event_key();
+        std::optional<Key> translated;
+        if (event == FL_KEYUP) {
+            if (IsAlt(key) && std::exchange(g_altAlone, false)) {
+                translated = Key{WM_SYSKEYUP, VK_MENU};
+            }
+        } else {
+            g_altAlone = IsAlt(key);
+            translated = KeyOf(key);
+        }
+        if (translated) {
+            const user::Window* top = user::TopLevelOf(*target);
+            const HWND focus = user::Find(top->focus) ? top->focus : top->handle;
+            user::PostKey(focus, translated->message, translated->code,
+                          (Fl::event_state() & FL_SHIFT) != 0);
             return 1;
         }
     }
@@ -149,6 +208,7 @@ public:
     HWND FindForeignWindow(std::string_view caption) override { return FindForeign(caption); }
     HWND ForeignPopup(user::Window& window) override { return ForeignPopupOf(window); }
     BOOL OpenHelp(std::string_view helpFile) override { return ShowHelp(helpFile); }
+    void OpenMenu(user::Window& window, int popup) override { OpenMenuOf(window, popup); }
 
     void Beep(UINT type) override {
         fl_beep(type == MB_ICONQUESTION ? FL_BEEP_QUESTION : FL_BEEP_ERROR);
@@ -168,7 +228,7 @@ public:
         const std::vector<uchar> rgba =
             RgbaOf(block.rgba, static_cast<std::size_t>(block.width) * block.height);
         Fl_RGB_Image(rgba.data(), block.width, block.height, 4)
-            .draw(block.x, block.y + painting->menuHeight());
+            .draw(block.x + painting->clientX(), block.y + painting->clientY());
     }
     void SetWaitCursor(bool wait) override {
         for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {

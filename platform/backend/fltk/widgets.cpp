@@ -15,15 +15,18 @@
 #include <vector>
 
 #include "platform/backend/fltk/look.h"
+#include "platform/backend/fltk/scrollbar.h"
 #include "platform/gdi/objects.h"
 #include "platform/user/input.h"
 #include "platform/user/look.h"
 #include "platform/user/styles.h"
+#include "platform/user/window.h"
 
 namespace kettrix::fltk {
 namespace {
 
 constexpr int kMenuHeight = 20;
+constexpr int kModalFrame = 4; // black, two of the frame colour, black
 DialogWindow* g_painting = nullptr;
 
 void Bind(Fl_Widget* widget, user::Window& window) {
@@ -78,12 +81,90 @@ public:
     }
 };
 
+// Whether the window has the keyboard focus of the active window.
+bool HasFocus(const Fl_Widget* widget) {
+    const HWND handle = HandleOf(widget);
+    return handle && ::GetFocus() == handle;
+}
+
+void FocusRect(int x, int y, int w, int h) {
+    fl_color(FL_BLACK);
+    fl_line_style(FL_DOT);
+    fl_rect(x, y, w, h);
+    fl_line_style(FL_SOLID);
+}
+
+// A push button: the focused one, else the default one while no push button has the focus,
+// wears the thick border; the focused one a dotted frame around its text.
+class PushButton : public Labelled<Fl_Button> {
+public:
+    PushButton(int x, int y, int w, int h, bool isDefault)
+        : Labelled<Fl_Button>(x, y, w, h), isDefault_(isDefault) {}
+    void draw() override {
+        const bool focused = HasFocus(this);
+        const user::Window* focus = user::Find(::GetFocus());
+        const bool buttonFocused = focus && focus->cls == user::WindowClass::Button;
+        const bool thick = focused || (isDefault_ && !buttonFocused);
+        draw_box(value() ? ButtonDownBox() : (thick ? DefaultButtonBox() : ButtonBox()), color());
+        const int shift = value() ? 1 : 0;
+        draw_label(x() + shift, y() + shift, w(), h());
+        if (focused) {
+            int lw = 0, lh = 0;
+            measure_label(lw, lh);
+            FocusRect(x() + (w() - lw) / 2 - 2 + shift, y() + (h() - lh) / 2 + shift, lw + 4, lh);
+        }
+    }
+
+private:
+    bool isDefault_;
+};
+
 class ListBox : public Fl_Hold_Browser {
 public:
     ListBox(int x, int y, int w, int h) : Fl_Hold_Browser(x, y, w, h) {}
     int extent = 0;
     // The program sets how far the content scrolls sideways; the toolkit would measure it.
     int full_width() const override { return extent; }
+    // Dragging measures the thumb: it must be the square one that is drawn.
+    int handle(int event) override {
+        scrollbar.slider_size(SquareThumb(scrollbar));
+        hscrollbar.slider_size(SquareThumb(hscrollbar));
+        return Fl_Hold_Browser::handle(event);
+    }
+
+protected:
+    // The toolkit's bars stay for their behaviour; ours are drawn over them, sharing the
+    // list's border as the original's do.
+    void draw() override {
+        Fl_Hold_Browser::draw();
+        const bool vertical = scrollbar.visible(), horizontal = hscrollbar.visible();
+        if (vertical && horizontal) {
+            fl_color(fl_rgb_color(192, 192, 192));
+            fl_rectf(scrollbar.x(), hscrollbar.y(), scrollbar.w(), hscrollbar.h());
+        }
+        if (vertical) {
+            DrawOver(scrollbar, scrollbar.x(), scrollbar.y() - 1, scrollbar.w() + 1,
+                     scrollbar.h() + 2);
+        }
+        if (horizontal) {
+            DrawOver(hscrollbar, hscrollbar.x() - 1, hscrollbar.y(), hscrollbar.w() + 2,
+                     hscrollbar.h() + 1);
+        }
+    }
+    void item_draw(void* item, int x, int y, int w, int h) const override {
+        Fl_Hold_Browser::item_draw(item, x, y, w, h);
+        if (item_selected(item) && HasFocus(this)) {
+            FocusRect(x - 2, y, w + 2, h);
+        }
+    }
+
+private:
+    static void DrawOver(const Fl_Scrollbar& bar, int x, int y, int w, int h) {
+        const bool scrolls = bar.maximum() != bar.minimum();
+        const double fraction =
+            scrolls ? (bar.value() - bar.minimum()) / (bar.maximum() - bar.minimum()) : 0.0;
+        DrawScrollBar(x, y, w, h, bar.type() == FL_HORIZONTAL, fraction, scrolls);
+    }
 };
 
 void OnButton(Fl_Widget* widget, void*) {
@@ -130,15 +211,15 @@ std::string MenuPath(const char* popup, const char* text) {
     return path;
 }
 
-Fl_Widget* BuildChild(user::Window& child, int top) {
+Fl_Widget* BuildChild(user::Window& child, int left, int top) {
     const RECT& r = child.rect;
-    const int x = r.left, y = r.top + top, w = r.right - r.left, h = r.bottom - r.top;
+    const int x = r.left + left, y = r.top + top, w = r.right - r.left, h = r.bottom - r.top;
     Fl_Widget* widget = nullptr;
     switch (child.cls) {
     case user::WindowClass::Button: {
-        auto* button = new Labelled<Fl_Button>(x, y, w, h);
         const bool isDefault = (child.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
-        button->box(isDefault ? DefaultButtonBox() : ButtonBox());
+        auto* button = new PushButton(x, y, w, h, isDefault);
+        button->box(ButtonBox());
         button->down_box(ButtonDownBox());
         button->visible_focus(0);
         button->callback(OnButton);
@@ -151,6 +232,7 @@ Fl_Widget* BuildChild(user::Window& child, int top) {
         list->color(FL_WHITE);
         list->selection_color(fl_rgb_color(0, 0, 128));
         list->format_char(0);
+        list->visible_focus(0); // the focus is ours and drawn by the list
         list->scrollbar_size(16);
         list->has_scrollbar(Fl_Browser_::BOTH);
         list->when(FL_WHEN_CHANGED | FL_WHEN_NOT_CHANGED);
@@ -249,11 +331,14 @@ user::Window* WindowOf(const Fl_Widget* widget) {
     return user::Find(HandleOf(widget));
 }
 
-DialogWindow::DialogWindow(user::Window& window, int menuHeight)
-    : Fl_Double_Window(window.rect.left, window.rect.top - menuHeight,
-                       window.rect.right - window.rect.left,
-                       window.rect.bottom - window.rect.top + menuHeight),
-      menuHeight_(menuHeight) {
+DialogWindow::DialogWindow(user::Window& window, int frame, int menuHeight)
+    : Fl_Double_Window(window.rect.left - frame, window.rect.top - menuHeight - frame,
+                       window.rect.right - window.rect.left + 2 * frame,
+                       window.rect.bottom - window.rect.top + menuHeight + 2 * frame),
+      frame_(frame), menuHeight_(menuHeight) {
+    if (!(window.style & WS_CAPTION)) {
+        clear_border(); // the toolkit asks the window manager for no decorations
+    }
 }
 
 DialogWindow* DialogWindow::Painting() {
@@ -262,6 +347,15 @@ DialogWindow* DialogWindow::Painting() {
 
 void DialogWindow::draw() {
     Fl_Double_Window::draw();
+    if (frame_ > 0) {
+        fl_color(FL_BLACK);
+        fl_rect(0, 0, w(), h());
+        fl_rect(frame_ - 1, frame_ - 1, w() - 2 * frame_ + 2, h() - 2 * frame_ + 2);
+        fl_color(fl_rgb_color(0, 0, 128)); // the frame colour of an active dialog
+        for (int i = 1; i < frame_ - 1; ++i) {
+            fl_rect(i, i, w() - 2 * i, h() - 2 * i);
+        }
+    }
     DialogWindow* previous = std::exchange(g_painting, this);
     SendMessage(HandleOf(this), WM_PAINT, 0, 0);
     g_painting = previous;
@@ -269,13 +363,16 @@ void DialogWindow::draw() {
 
 DialogWindow* Build(user::Window& dialog) {
     const res::MenuTemplate* menu = dialog.dialog.menu;
-    auto* window = new DialogWindow(dialog, menu ? kMenuHeight : 0);
+    const bool drawnFrame = !(dialog.style & WS_CAPTION) && (dialog.style & DS_MODALFRAME);
+    auto* window = new DialogWindow(dialog, drawnFrame ? kModalFrame : 0, menu ? kMenuHeight : 0);
     Bind(window, dialog);
     window->color(ColorOf(user::Look().background));
     window->callback(OnClose);
     window->begin();
     if (menu) {
-        auto* bar = new Fl_Menu_Bar(0, 0, window->w(), kMenuHeight);
+        auto* bar = new Fl_Menu_Bar(window->frame(), window->frame(),
+                                    window->w() - 2 * window->frame(), kMenuHeight);
+        window->menuBar = bar;
         bar->box(FL_FLAT_BOX);
         bar->color(FL_WHITE);
         bar->down_box(FL_FLAT_BOX);
@@ -288,7 +385,7 @@ DialogWindow* Build(user::Window& dialog) {
         }
     }
     for (const HWND child : dialog.children) {
-        BuildChild(*user::Find(child), window->menuHeight());
+        BuildChild(*user::Find(child), window->clientX(), window->clientY());
     }
     window->end();
     window->label(nullptr);
@@ -336,10 +433,16 @@ void Update(user::Window& window, user::Change change) {
         break;
     case user::Change::Geometry: {
         const RECT& r = window.rect;
-        const int menu = dialog ? dialog->menuHeight() : 0;
-        const int top = dialog ? r.top - menu
-                               : r.top + static_cast<DialogWindow*>(widget->window())->menuHeight();
-        widget->resize(r.left, top, r.right - r.left, r.bottom - r.top + menu);
+        if (dialog) {
+            const int frame = dialog->frame();
+            widget->resize(r.left - dialog->clientX(), r.top - dialog->clientY(),
+                           r.right - r.left + 2 * frame,
+                           r.bottom - r.top + dialog->clientY() + frame);
+        } else {
+            const auto* parent = static_cast<DialogWindow*>(widget->window());
+            widget->resize(r.left + parent->clientX(), r.top + parent->clientY(), r.right - r.left,
+                           r.bottom - r.top);
+        }
         break;
     }
     case user::Change::Raise:
@@ -373,7 +476,29 @@ void Update(user::Window& window, user::Change change) {
         break;
     case user::Change::Enabled:
         break; // no greying: the dispatch filter drops the input
+    case user::Change::Focus:
+        // The controls draw the focus; the default button's border moves with it.
+        (widget->window() ? widget->window() : widget)->redraw();
+        break;
     }
+}
+
+void OpenMenuOf(user::Window& window, int popup) {
+    auto* dialog = static_cast<DialogWindow*>(WidgetOf(window));
+    Fl_Menu_Bar* bar = dialog ? dialog->menuBar : nullptr;
+    if (!bar || !bar->menu() || !dialog->shown()) {
+        return;
+    }
+    const Fl_Menu_Item* title = bar->menu();
+    for (int i = 0; i < popup && title && title->text; ++i) {
+        title = title->next();
+    }
+    if (!title || !title->text) {
+        return;
+    }
+    const Fl_Menu_Item* chosen =
+        bar->menu()->pulldown(bar->x(), bar->y(), bar->w(), bar->h(), title, bar, nullptr, 1);
+    bar->picked(chosen);
 }
 
 void InsertItem(user::Window& listBox, int index) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Menu_Bar.H>
 
 #include "platform/user/backend.h"
 
@@ -10,11 +11,17 @@ namespace kettrix::fltk {
 HWND HandleOf(const Fl_Widget* widget);
 user::Window* WindowOf(const Fl_Widget* widget);
 
-// A top-level window: a dialog with its menu bar above the client area.
+// A top-level window: a dialog with its menu bar above the client area. A window without a
+// caption gets no title bar from the window manager; with a modal frame, we draw the frame.
 class DialogWindow : public Fl_Double_Window {
 public:
-    DialogWindow(user::Window& window, int menuHeight);
+    DialogWindow(user::Window& window, int frame, int menuHeight);
+    // Where the client area starts inside the toolkit window.
+    int clientX() const { return frame_; }
+    int clientY() const { return frame_ + menuHeight_; }
+    int frame() const { return frame_; }
     int menuHeight() const { return menuHeight_; }
+    Fl_Menu_Bar* menuBar = nullptr;
     // While a dialog draws, the pixels the program draws go there.
     static DialogWindow* Painting();
 
@@ -22,6 +29,7 @@ protected:
     void draw() override;
 
 private:
+    int frame_;
     int menuHeight_;
 };
 
@@ -30,5 +38,7 @@ DialogWindow* Build(user::Window& dialog);
 // Shows one change of a window.
 void Update(user::Window& window, user::Change change);
 void InsertItem(user::Window& listBox, int index);
+// Opens a popup of the window's menu bar and waits until the user chose or closed it.
+void OpenMenuOf(user::Window& window, int popup);
 
 } // namespace kettrix::fltk

@@ -72,6 +72,9 @@ public:
         events_.push_back({Event::Kind::Help, 0, std::string(helpFile), {}, nullptr, 0});
         return TRUE;
     }
+    void OpenMenu(user::Window& window, int popup) override {
+        events_.push_back({Event::Kind::Menu, static_cast<UINT>(popup), {}, {}, window.handle, 0});
+    }
     void DrawPixels(user::Window& window, const user::PixelBlock& block) override {
         drawings_.push_back({window.handle, block.x, block.y, block.width, block.height});
     }
@@ -145,8 +148,14 @@ BOOL DoubleClickItem(HWND listBox, int index) {
 BOOL ChooseMenu(HWND window, UINT command) {
     return user::PostInput(window, user::UM_MENU, command, 0);
 }
-BOOL PressKey(HWND window, UINT virtualKey) {
-    return user::PostInput(window, WM_KEYDOWN, virtualKey, 0);
+BOOL PressKey(HWND window, UINT virtualKey, bool shift) {
+    return user::PostKey(window, WM_KEYDOWN, virtualKey, shift);
+}
+BOOL PressSysKey(HWND window, UINT virtualKey) {
+    return user::PostKey(window, WM_SYSKEYDOWN, virtualKey, false);
+}
+BOOL PressAltLetter(HWND window, char letter) {
+    return user::PostKey(window, WM_SYSCHAR, static_cast<unsigned char>(letter), false);
 }
 BOOL CloseWindow(HWND window) {
     return user::PostInput(window, WM_CLOSE, 0, 0);

@@ -15,8 +15,8 @@ void Install();
 
 // What a user would have seen or heard, in order.
 struct Event {
-    enum class Kind { Beep, MessageBox, Help } kind;
-    UINT type;        // beep or message box type
+    enum class Kind { Beep, MessageBox, Help, Menu } kind;
+    UINT type;        // beep or message box type; menu: the popup opened from the keyboard
     std::string text; // message boxes: Windows-1252; help: the help file
     std::string caption;
     HWND owner;
@@ -42,7 +42,10 @@ BOOL Click(HWND button);
 BOOL SelectItem(HWND listBox, int index);
 BOOL DoubleClickItem(HWND listBox, int index);
 BOOL ChooseMenu(HWND window, UINT command);
-BOOL PressKey(HWND window, UINT virtualKey);
+BOOL PressKey(HWND window, UINT virtualKey, bool shift = false);
+// A key with Alt held (WM_SYSKEYDOWN, F10 too), and Alt with a letter (WM_SYSCHAR).
+BOOL PressSysKey(HWND window, UINT virtualKey);
+BOOL PressAltLetter(HWND window, char letter);
 BOOL CloseWindow(HWND window);
 
 // Pixel blocks drawn onto windows since the last ClearEvents (for paint tests).
