@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_F(ImageDriveEngineTest, ARebuildOverADiskImageGivesTheListOfTheSameTreeInAFolder) {
-    m_list.Rebuild();
+    Rebuild(m_list);
     const ListView fromFolder = View(m_list);
     const std::string fileFromFolder = FileBytes();
     ASSERT_EQ(fromFolder.size(), 7u);
@@ -65,7 +65,7 @@ TEST_F(ImageDriveEngineTest, ARebuildOverADiskImageGivesTheListOfTheSameTreeInAF
             m_machine.config().drives[3]->host = disk.Convert(format);
             m_machine.Reboot();
         }
-        m_list.Rebuild();
+        Rebuild(m_list);
         EXPECT_EQ(View(m_list), fromFolder) << format;
         EXPECT_EQ(FileBytes(), fileFromFolder) << format;
         m_machine.config().drives[3] =
@@ -82,7 +82,7 @@ TEST_F(ImageDriveEngineTest, ACdImageIsNotScannedButItsModulesAreRead) {
     m_machine.config().drives[4] =
         machine::DriveConfig{machine::DriveKind::CdRom, m_machine.prefix() / "cd.iso", true, 0};
     m_machine.Reboot();
-    m_list.Rebuild();
+    Rebuild(m_list);
     EXPECT_EQ(View(m_list).count("E:\\SETUP\\INSTALL.EXE"), 0u);
     EXPECT_EQ(View(m_list).size(), 7u);
     const ToolRun info = Run({"info", "E:\\SETUP\\INSTALL.EXE"});
@@ -95,7 +95,7 @@ TEST_F(ImageDriveEngineTest, ACdImageIsNotScannedButItsModulesAreRead) {
 
 TEST_F(ImageDriveEngineTest, DeletingAModuleOfAnImageFailsAfterTheBackupAndLosesNothing) {
     const auto disk = ImageOfD();
-    m_list.Rebuild();
+    Rebuild(m_list);
     const std::string list = FileBytes();
     const ToolRun run = Run({"delete", "D:\\APPS\\VB\\GRID.VBX", "--yes"});
     EXPECT_THAT(run.out + run.err,
