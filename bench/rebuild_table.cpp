@@ -54,6 +54,12 @@ void UseTree(const Tree& tree) {
     g_bAbort = 0;
 }
 
+// A rebuild as the program runs it, with its progress dialog.
+void RebuildOnce(CHyperLinkList& list) {
+    CWaitDialogHost host;
+    Rebuild(list, host);
+}
+
 bool IsModuleName(const char* name) {
     const char* dot = std::strrchr(name, '.');
     return dot && (std::strcmp(dot, ".EXE") == 0 || std::strcmp(dot, ".DLL") == 0 ||
@@ -279,7 +285,7 @@ int main(int argc, char** argv) {
         const Tree tree = MakeTree(std::strtoul(argv[2], nullptr, 10), argv[3]);
         UseTree(tree);
         CHyperLinkList list{CHyperLinkList::EmptyList{}};
-        list.Rebuild();
+        RebuildOnce(list);
         std::printf("%s\n", tree.prefix.c_str());
         return 0;
     }
