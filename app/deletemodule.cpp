@@ -3,11 +3,13 @@
 
 #include "app/backup.h"
 #include "app/globals.h"
+#include "app/runprogress.h"
+#include "engine/linkruns.h"
 #include "linkdb/hyperlinklist.h"
 #include "platform/win16.h"
 #include "res/resource.h"
 
-BOOL DeleteModuleWithBackup(LPCSTR pszPath) {
+BOOL DeleteModuleWithBackup(LPCSTR pszPath, CRunOutcome* pRemoval) {
     const CString strPath = pszPath;
     CString strText;
     AfxFormatString1(strText, IDS_CONFIRMDELETE, strPath);
@@ -28,6 +30,10 @@ BOOL DeleteModuleWithBackup(LPCSTR pszPath) {
         AfxMessageBox(IDS_DELETEFAILED, MB_OK | MB_ICONSTOP);
         return FALSE;
     }
-    g_pHyperLinks->RemoveModule(strPath, TRUE);
+    CWaitDialogHost host;
+    const CRunOutcome removal = RemoveModule(*g_pHyperLinks, strPath, TRUE, host);
+    if (pRemoval) {
+        *pRemoval = removal;
+    }
     return TRUE;
 }

@@ -6,7 +6,10 @@
 #include "app/aboutdialog.h"
 #include "app/globals.h"
 #include "app/maindialog.h"
+#include "app/openlist.h"
+#include "app/runprogress.h"
 #include "app/startdirs.h"
+#include "engine/linkruns.h"
 #include "linkdb/hyperlinklist.h"
 #include "res/resource.h"
 
@@ -76,18 +79,23 @@ BOOL CKettrixApp::InitPaths() {
                             OUT_CHARACTER_PRECIS, CLIP_CHARACTER_PRECIS, DEFAULT_QUALITY,
                             DEFAULT_PITCH, "MS Sans Serif");
     // Loads HYPERLINK.HYP, or asks and rebuilds, before any main window exists.
-    g_pHyperLinks = new (std::nothrow) CHyperLinkList;
+    g_pHyperLinks = new (std::nothrow) CHyperLinkList(CHyperLinkList::EmptyList{});
+    if (g_pHyperLinks) {
+        OpenHyperLinks(*g_pHyperLinks);
+    }
     g_bAbort = 0;
     return TRUE;
 }
 
 void CKettrixApp::OnUpdateLinks() {
-    g_pHyperLinks->Update();
+    CWaitDialogHost host;
+    Update(*g_pHyperLinks, host);
     g_pMainDialog->FillFileList();
 }
 
 void CKettrixApp::OnRebuildLinks() {
-    g_pHyperLinks->Rebuild();
+    CWaitDialogHost host;
+    Rebuild(*g_pHyperLinks, host);
     g_pMainDialog->FillFileList();
 }
 

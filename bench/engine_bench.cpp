@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "app/globals.h"
 #include "app/pump.h"
 #include "app/resources.h"
+#include "app/runprogress.h"
 #include "bench/treegen.h"
 #include "engine/linking.h"
-#include "engine/systemdirs.h"
+#include "engine/linkruns.h"
 #include "linkdb/hyperlinklist.h"
-#include "linkdb/programdir.h"
 #include "module/refscan.h"
 #include "platform/afx/afxwin.h"
 #include "platform/backend/headless/headless.h"
@@ -96,7 +97,10 @@ void BM_FullRebuild(benchmark::State& state) {
     UseTree(tree);
     for (auto _ : state) {
         CHyperLinkList list{CHyperLinkList::EmptyList{}};
-        list.Rebuild();
+        {
+            CWaitDialogHost host;
+            Rebuild(list, host);
+        }
         benchmark::DoNotOptimize(list.m_arRecords.GetSize());
     }
     state.counters["modules"] = static_cast<double>(tree.summary.modules);
@@ -121,9 +125,15 @@ void BM_UpdateNothingChanged(benchmark::State& state) {
     Tree& tree = TreeOf(static_cast<std::size_t>(state.range(0)));
     UseTree(tree);
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    list.Rebuild();
+    {
+        CWaitDialogHost host;
+        Rebuild(list, host);
+    }
     for (auto _ : state) {
-        list.Update();
+        {
+            CWaitDialogHost host;
+            Update(list, host);
+        }
     }
 }
 
@@ -144,7 +154,8 @@ void BM_CollectReferences(benchmark::State& state) {
     Tree& tree = TreeOf(static_cast<std::size_t>(state.range(0)));
     UseTree(tree);
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    list.Rebuild();
+    CWaitDialogHost host;
+    Rebuild(list, host);
     std::vector<CString> paths;
     for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
         paths.push_back(list.GetPath(i));
@@ -152,7 +163,7 @@ void BM_CollectReferences(benchmark::State& state) {
     CScanBuffer buffer(list);
     for (auto _ : state) {
         for (const CString& path : paths) {
-            list.CollectReferences(path);
+            CollectReferences(list, path, host);
             list.m_mapRefs.RemoveAll();
         }
     }

@@ -6,13 +6,14 @@
 #include <filesystem>
 
 #include "linkdb/hyperlinklist.h"
-#include "linkdb/programdir.h"
 #include "platform/machine/machine.h"
 
 namespace fs = std::filesystem;
 namespace machine = kettrix::machine;
 
 namespace {
+
+constexpr char kProgramDir[] = "C:\\KETTRIX\\";
 
 // A temporary machine whose C:\KETTRIX\ is the program directory, for the whole run.
 class BenchMachine {
@@ -29,7 +30,6 @@ public:
         fs::create_directories(m_prefix / "drive_c" / "KETTRIX");
         machine::WriteMachineConfig(config);
         machine::Boot(m_prefix);
-        g_strProgramDir = "C:\\KETTRIX\\";
     }
     ~BenchMachine() {
         std::error_code ec;
@@ -67,7 +67,7 @@ void BM_Save(benchmark::State& state) {
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
     FillList(list, static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        if (!list.Save()) {
+        if (!list.Save(kProgramDir)) {
             state.SkipWithError("save failed");
         }
     }
@@ -80,11 +80,11 @@ void BM_Load(benchmark::State& state) {
     {
         CHyperLinkList list{CHyperLinkList::EmptyList{}};
         FillList(list, static_cast<int>(state.range(0)));
-        list.Save();
+        list.Save(kProgramDir);
     }
     for (auto _ : state) {
         CHyperLinkList list{CHyperLinkList::EmptyList{}};
-        if (!list.Load()) {
+        if (!list.Load(kProgramDir)) {
             state.SkipWithError("load failed");
         }
         benchmark::DoNotOptimize(list.m_mapIndex.GetCount());

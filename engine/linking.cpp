@@ -1,17 +1,10 @@
 // The steps shared by the full rebuild and the update.
 #include "engine/linking.h"
 
-#include "engine/messages.h"
-#include "engine/systemdirs.h"
-
 namespace {
 
 constexpr WORD kFirstScanBufferRequest = 0x6000;
 constexpr WORD kScanBufferStep = 1024;
-
-BOOL EntryExists(const CString& strPath) {
-    return dos_access(strPath, 0) == 0;
-}
 
 } // namespace
 
@@ -51,27 +44,14 @@ void IndexRecords(CHyperLinkList& list) {
     }
 }
 
-CString ResolveReference(const CString& strModuleDir, const CString& strName) {
-    const CString* const apDirs[] = {&strModuleDir, &g_strSystemDir, &g_strWindowsDir};
-    for (const CString* pDir : apDirs) {
-        const CString strPath = *pDir + strName;
-        if (EntryExists(strPath)) {
-            return strPath;
-        }
-    }
-    char szFound[MAX_DOS_PATH];
-    dos_searchenv(strName, "PATH", szFound);
-    return szFound;
-}
-
-void LinkReferences(CHyperLinkList& list, int i) {
+void LinkReferences(CHyperLinkList& list, int i, CNameResolver& resolver) {
     CHyperLinkData* pRecord = list.GetRecord(i);
     const CString strModuleDir = pRecord->m_strPath.Left(pRecord->m_strPath.ReverseFind('\\') + 1);
     for (POSITION pos = list.m_mapRefs.GetStartPosition(); pos;) {
         CString strKey;
         CString strName;
         list.m_mapRefs.GetNextAssoc(pos, strKey, strName);
-        const CString strFound = ResolveReference(strModuleDir, strName);
+        const CString strFound = resolver.Resolve(strModuleDir, strName);
         CObject* pIndex = nullptr;
         if (strFound.IsEmpty() || strFound == pRecord->m_strPath ||
             !list.m_mapIndex.Lookup(strFound, pIndex)) {

@@ -1,7 +1,8 @@
 // The steps that the full rebuild and the update share: the work buffer, the path index, and
-// resolving and linking the names collected for one module.
+// linking the names collected for one module.
 #pragma once
 
+#include "engine/resolver.h"
 #include "linkdb/hyperlinklist.h"
 
 // The extraction work buffer of one run: 0x6000 bytes asked for, 1024 fewer after each refusal;
@@ -23,10 +24,6 @@ private:
 // Enters the path of every record but the free slots under its position, replacing entries.
 void IndexRecords(CHyperLinkList& list);
 
-// The module directory, the system directory, the Windows directory, then the current
-// directory and PATH; empty when the name is found nowhere.
-CString ResolveReference(const CString& strModuleDir, const CString& strName);
-
 // Links record i with every record that a name of m_mapRefs resolves to, on both sides, and
 // empties m_mapRefs.
-void LinkReferences(CHyperLinkList& list, int i);
+void LinkReferences(CHyperLinkList& list, int i, CNameResolver& resolver);

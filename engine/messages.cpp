@@ -2,19 +2,14 @@
 #include "engine/messages.h"
 
 #include "engine/recordlimit.h"
-#include "platform/afx/afxwin.h"
 #include "res/resource.h"
 
-void ReportNoWorkBuffer() {
-    MessageBeep(MB_ICONSTOP);
-    AfxMessageBox(IDS_NOMEMORY, MB_OK | MB_ICONSTOP);
+void ReportNoWorkBuffer(CRunHost& host) {
+    host.Message(IDS_NOMEMORY, MB_OK | MB_ICONSTOP);
 }
 
-void ReportRecordLimit() {
-    MessageBeep(MB_ICONSTOP);
+void ReportRecordLimit(CRunHost& host) {
     CString strLimit;
     strLimit.Format("%d", HYPERLINK_MAX_RECORDS);
-    CString strText;
-    AfxFormatString1(strText, IDS_RECORDLIMIT, strLimit);
-    AfxMessageBox(strText, MB_OK | MB_ICONSTOP);
+    host.Message(IDS_RECORDLIMIT, MB_OK | MB_ICONSTOP, strLimit);
 }

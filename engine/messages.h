@@ -1,7 +1,9 @@
-// What the engine tells the user: a stop beep and a message box with the stop icon.
+// What the engine tells the user: a message with the stop icon.
 #pragma once
 
+#include "engine/runhost.h"
+
 // Message 1: no work buffer could be had.
-void ReportNoWorkBuffer();
+void ReportNoWorkBuffer(CRunHost& host);
 // The list is full: modules beyond the last record position were not taken in.
-void ReportRecordLimit();
+void ReportRecordLimit(CRunHost& host);

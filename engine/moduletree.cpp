@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/moduleprobe.h"
-#include "engine/progress.h"
 #include "platform/win16.h"
 
 namespace {
@@ -13,8 +12,8 @@ constexpr unsigned kFileSearchAttributes = _A_RDONLY | _A_HIDDEN | _A_SYSTEM | _
 
 } // namespace
 
-BOOL WalkModuleTree(LPCSTR pszPattern, CWaitDialog* pDlg, const ModuleSink& onModule) {
-    if (g_bAbort) {
+BOOL WalkModuleTree(LPCSTR pszPattern, CRunHost& host, const ModuleSink& onModule) {
+    if (host.CancelRequested()) {
         return FALSE;
     }
     const std::string strPattern = pszPattern;
@@ -32,7 +31,7 @@ BOOL WalkModuleTree(LPCSTR pszPattern, CWaitDialog* pDlg, const ModuleSink& onMo
                 return FALSE;
             }
             bMore = dos_findnext(&entry) == 0;
-            PumpMessages();
+            host.Pump();
         }
     }
 
@@ -44,8 +43,8 @@ BOOL WalkModuleTree(LPCSTR pszPattern, CWaitDialog* pDlg, const ModuleSink& onMo
             continue;
         }
         const std::string strSubdir = strDir + "\\" + entry.name + "\\";
-        ShowDetailLine(pDlg, strSubdir.c_str());
-        if (!WalkModuleTree((strSubdir + strMask).c_str(), pDlg, onModule)) {
+        host.ShowDetail(strSubdir.c_str());
+        if (!WalkModuleTree((strSubdir + strMask).c_str(), host, onModule)) {
             return FALSE;
         }
     } while (dos_findnext(&entry) == 0);

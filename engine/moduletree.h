@@ -4,12 +4,10 @@
 
 #include <functional>
 
-#include "platform/kernel/wintypes.h"
+#include "engine/runhost.h"
 
-class CWaitDialog;
-
-// Receives the full path of each module found; FALSE stops the walk (the list is full).
+// Receives the full path of each module found; FALSE stops the walk.
 using ModuleSink = std::function<BOOL(LPCSTR pszPath)>;
 
-// FALSE when g_bAbort stopped the walk at this level or below, or the sink stopped it.
-BOOL WalkModuleTree(LPCSTR pszPattern, CWaitDialog* pDlg, const ModuleSink& onModule);
+// FALSE when a cancel request stopped the walk at this level or below, or the sink stopped it.
+BOOL WalkModuleTree(LPCSTR pszPattern, CRunHost& host, const ModuleSink& onModule);

@@ -1,54 +1,59 @@
-// CHyperLinkList::Rebuild: discovery on every fixed disk, analysis of every module, save.
+// Rebuild: discovery on every fixed disk, analysis of every module, save.
+#include <numeric>
+#include <vector>
+
+#include "engine/analysis.h"
 #include "engine/drives.h"
 #include "engine/linking.h"
+#include "engine/linkruns.h"
 #include "engine/messages.h"
-#include "engine/progress.h"
-#include "engine/recordlimit.h"
+#include "engine/outcomes.h"
+#include "engine/runscope.h"
+#include "res/resource.h"
 
-void CHyperLinkList::Rebuild() {
-    CRunProgress progress;
-    Empty();
+CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host) {
+    CRunScope scope(host);
+    list.Empty();
 
-    TakeRecordLimitNote();
+    int nLeftOut = 0;
     ScanFixedDrives(
-        [&] { progress.ShowPhase(IDS_READINGFILES); },
-        [&](LPCSTR pszPattern) { return ScanDirectory(pszPattern, progress.Dialog()); });
-    if (g_bAbort) {
-        g_bAbort = 0;
-        DiscardRun(*this, progress);
-        return;
+        [&] { host.ShowPhase(IDS_READINGFILES); },
+        [&](LPCSTR pszPattern) { return ScanDirectory(list, pszPattern, host, nLeftOut); });
+    if (host.CancelRequested()) {
+        host.ClearCancel();
+        DiscardRun(list, scope, host);
+        return EndedRun(RunResult::Cancelled);
     }
-    if (TakeRecordLimitNote()) {
-        ReportRecordLimit();
+    if (nLeftOut > 0) {
+        ReportRecordLimit(host);
     }
 
-    IndexRecords(*this);
+    IndexRecords(list);
 
-    CScanBuffer buffer(*this);
+    CScanBuffer buffer(list);
     if (!buffer.Obtained()) {
-        ReportNoWorkBuffer();
+        ReportNoWorkBuffer(host);
         // A list without links must not reach the file through a later save: keep the file's.
-        DiscardRun(*this, progress);
-        return;
+        DiscardRun(list, scope, host);
+        return EndedRun(RunResult::Failed, RunFailure::NoWorkBuffer);
     }
 
-    progress.ShowPhase(IDS_ANALYSINGFILES);
-    for (int i = 0; i < m_arRecords.GetSize(); ++i) {
-        const CString strPath = GetRecord(i)->m_strPath;
-        progress.ShowLine(IDC_DETAIL, strPath);
-        PumpMessages();
-        CollectReferences(strPath);
-        if (g_bAbort) {
-            g_bAbort = 0;
-            m_mapRefs.RemoveAll();
-            buffer.Release();
-            DiscardRun(*this, progress);
-            return;
-        }
-        LinkReferences(*this, i);
+    host.ShowPhase(IDS_ANALYSINGFILES);
+    std::vector<int> positions(static_cast<std::size_t>(list.m_arRecords.GetSize()));
+    std::iota(positions.begin(), positions.end(), 0);
+    if (!AnalyseRecords(list, positions, host, [&](int i) {
+            host.ShowDetail(list.GetRecord(i)->m_strPath);
+            host.Pump();
+        })) {
+        host.ClearCancel();
+        list.m_mapRefs.RemoveAll();
+        buffer.Release();
+        DiscardRun(list, scope, host);
+        return EndedRun(RunResult::Cancelled);
     }
 
     buffer.Release();
-    Save();
-    progress.Close();
+    const CRunOutcome outcome = SaveRun(list, host, nLeftOut);
+    scope.End();
+    return outcome;
 }

@@ -10,7 +10,3 @@ constexpr int HYPERLINK_MAX_RECORDS = kettrix::linkdb::format::kMaxRecords;
 inline BOOL RecordFits(const CHyperLinkList& list) {
     return list.m_arRecords.GetSize() < HYPERLINK_MAX_RECORDS;
 }
-
-// Remembered by the discovery scan when it met a module it had no room for; taking it clears it.
-void NoteRecordLimit();
-BOOL TakeRecordLimitNote();

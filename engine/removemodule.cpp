@@ -1,6 +1,7 @@
-// CHyperLinkList::RemoveModule: the record stays at its position as a free slot, and no record
-// refers to it any more.
-#include "linkdb/hyperlinklist.h"
+// RemoveModule: the record stays at its position as a free slot, and no record refers to it any
+// more.
+#include "engine/linkruns.h"
+#include "engine/outcomes.h"
 
 namespace {
 
@@ -16,27 +17,25 @@ void RemoveEvery(CWordArray& ar, WORD wValue) {
 
 } // namespace
 
-void CHyperLinkList::RemoveModule(LPCSTR pszPath, BOOL bSave) {
+CRunOutcome RemoveModule(CHyperLinkList& list, LPCSTR pszPath, BOOL bSave, CRunHost& host) {
     // A copy: the caller's text may be the record's own path, which is emptied below.
     const CString strPath = pszPath;
     CObject* pIndex = nullptr;
-    if (!m_mapIndex.Lookup(strPath, pIndex)) {
-        return;
+    if (!list.m_mapIndex.Lookup(strPath, pIndex)) {
+        return EndedRun(RunResult::Failed, RunFailure::NotInList);
     }
     const WORD r = static_cast<CLinkIndex*>(pIndex)->m_nIndex;
-    for (int j = 0; j < m_arRecords.GetSize(); ++j) {
-        RemoveEvery(GetRecord(j)->m_wUses, r);
-        RemoveEvery(GetRecord(j)->m_wUsedBy, r);
+    for (int j = 0; j < list.m_arRecords.GetSize(); ++j) {
+        RemoveEvery(list.GetRecord(j)->m_wUses, r);
+        RemoveEvery(list.GetRecord(j)->m_wUsedBy, r);
     }
-    CHyperLinkData* pRecord = GetRecord(r);
+    CHyperLinkData* pRecord = list.GetRecord(r);
     pRecord->m_wUses.SetSize(0);
     pRecord->m_wUsedBy.SetSize(0);
     pRecord->m_byStatus = RECORD_STATE_FREE;
     pRecord->m_strPath.Empty();
-    m_arFreeSlots.Add(r);
-    m_mapIndex.RemoveKey(strPath);
+    list.m_arFreeSlots.Add(r);
+    list.m_mapIndex.RemoveKey(strPath);
     delete pIndex;
-    if (bSave) {
-        Save();
-    }
+    return bSave ? SaveRun(list, host, 0) : EndedRun(RunResult::Completed);
 }

@@ -1,26 +1,26 @@
-// CHyperLinkList::ScanDirectory and CHyperLinkList::ScanForUpdate: the same walk, one creating
-// records and one collecting paths.
+// ScanDirectory and ScanForUpdate: the same walk, one creating records and one collecting paths.
+#include "engine/linkruns.h"
 #include "engine/moduletree.h"
 #include "engine/recordlimit.h"
-#include "linkdb/hyperlinklist.h"
 
-BOOL CHyperLinkList::ScanDirectory(LPCSTR pszPattern, CWaitDialog* pDlg) {
-    return WalkModuleTree(pszPattern, pDlg, [this](LPCSTR pszPath) {
-        if (!RecordFits(*this)) {
-            NoteRecordLimit();
-            return FALSE;
+BOOL ScanDirectory(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, int& nLeftOut) {
+    return WalkModuleTree(pszPattern, host, [&](LPCSTR pszPath) {
+        // The walk goes on past a full list, so that the run can say how many were left out.
+        if (!RecordFits(list)) {
+            ++nLeftOut;
+            return TRUE;
         }
         CHyperLinkData* pRecord = new CHyperLinkData;
         pRecord->m_strPath = pszPath;
         pRecord->m_byStatus = RECORD_STATE_ACTIVE;
-        m_arRecords.Add(pRecord);
+        list.m_arRecords.Add(pRecord);
         return TRUE;
     });
 }
 
-BOOL CHyperLinkList::ScanForUpdate(LPCSTR pszPattern, CWaitDialog* pDlg) {
-    return WalkModuleTree(pszPattern, pDlg, [this](LPCSTR pszPath) {
-        m_mapRefs.SetAt(pszPath, pszPath);
+BOOL ScanForUpdate(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host) {
+    return WalkModuleTree(pszPattern, host, [&list](LPCSTR pszPath) {
+        list.m_mapRefs.SetAt(pszPath, pszPath);
         return TRUE;
     });
 }

@@ -1,120 +1,110 @@
-// CHyperLinkList::Update: the scan collects paths; vanished modules are removed, new ones get
-// free or new positions, and only the new ones are analysed.
+// Update: the scan collects paths; vanished modules are removed, new ones get free or new
+// positions, and only the new ones are analysed.
 #include <vector>
 
+#include "engine/analysis.h"
 #include "engine/drives.h"
 #include "engine/linking.h"
+#include "engine/linkruns.h"
 #include "engine/messages.h"
-#include "engine/progress.h"
+#include "engine/outcomes.h"
 #include "engine/recordlimit.h"
+#include "engine/runscope.h"
+#include "res/resource.h"
 
-namespace {
-
-CString CountLine(UINT nLabelID, int nCount) {
-    CString strLine;
-    AfxLoadString(nLabelID, strLine);
-    CString strCount;
-    strCount.Format("%d", nCount);
-    return strLine + strCount;
-}
-
-} // namespace
-
-void CHyperLinkList::Update() {
-    CRunProgress progress;
-    progress.ShowPhase(IDS_READINGFILES);
-    CString strHeading;
-    AfxLoadString(IDS_CHANGESFOUND, strHeading);
-    progress.ShowLine(IDC_NOTE1, strHeading);
-    progress.ShowLine(IDC_NOTE2, CountLine(IDS_NEWFILES, 0));
-    progress.ShowLine(IDC_NOTE3, CountLine(IDS_DELETEDFILES, 0));
+CRunOutcome Update(CHyperLinkList& list, CRunHost& host) {
+    CRunScope scope(host);
+    host.ShowPhase(IDS_READINGFILES);
+    host.ShowCounterHeading();
+    host.ShowCounter(RunCounter::NewFiles, 0);
+    host.ShowCounter(RunCounter::DeletedFiles, 0);
     int nNew = 0;
     int nDeleted = 0;
 
-    ScanFixedDrives(
-        [] {}, [&](LPCSTR pszPattern) { return ScanForUpdate(pszPattern, progress.Dialog()); });
-    if (g_bAbort) {
-        g_bAbort = 0;
-        m_mapRefs.RemoveAll();
-        progress.Close();
-        return;
+    ScanFixedDrives([] {},
+                    [&](LPCSTR pszPattern) { return ScanForUpdate(list, pszPattern, host); });
+    if (host.CancelRequested()) {
+        host.ClearCancel();
+        list.m_mapRefs.RemoveAll();
+        scope.End();
+        return EndedRun(RunResult::Cancelled);
     }
 
-    progress.ShowDetail(IDS_UPDATINGLINKS);
+    host.ShowDetailString(IDS_UPDATINGLINKS);
 
     std::vector<CString> deleted;
-    for (int i = 0; i < m_arRecords.GetSize(); ++i) {
-        const CHyperLinkData* pRecord = GetRecord(i);
+    for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
+        const CHyperLinkData* pRecord = list.GetRecord(i);
         if (pRecord->m_byStatus == RECORD_STATE_FREE) {
             continue;
         }
-        if (!m_mapRefs.RemoveKey(pRecord->m_strPath)) {
-            progress.ShowLine(IDC_NOTE3, CountLine(IDS_DELETEDFILES, ++nDeleted));
-            PumpMessages();
+        if (!list.m_mapRefs.RemoveKey(pRecord->m_strPath)) {
+            host.ShowCounter(RunCounter::DeletedFiles, ++nDeleted);
+            host.Pump();
             deleted.push_back(pRecord->m_strPath);
         }
     }
 
     for (const CString& strPath : deleted) {
-        RemoveModule(strPath, FALSE);
+        RemoveModule(list, strPath, FALSE, host);
     }
 
     int nNoRoom = 0;
-    while (!m_mapRefs.IsEmpty()) {
-        POSITION pos = m_mapRefs.GetStartPosition();
+    while (!list.m_mapRefs.IsEmpty()) {
+        POSITION pos = list.m_mapRefs.GetStartPosition();
         CString strPath;
         CString strValue;
-        m_mapRefs.GetNextAssoc(pos, strPath, strValue);
-        m_mapRefs.RemoveKey(strPath);
+        list.m_mapRefs.GetNextAssoc(pos, strPath, strValue);
+        list.m_mapRefs.RemoveKey(strPath);
         CHyperLinkData* pRecord = nullptr;
-        if (m_arFreeSlots.GetSize() > 0) {
-            const int nLast = m_arFreeSlots.GetUpperBound();
-            pRecord = GetRecord(m_arFreeSlots[nLast]);
-            m_arFreeSlots.SetSize(nLast);
-        } else if (RecordFits(*this)) {
+        if (list.m_arFreeSlots.GetSize() > 0) {
+            const int nLast = list.m_arFreeSlots.GetUpperBound();
+            pRecord = list.GetRecord(list.m_arFreeSlots[nLast]);
+            list.m_arFreeSlots.SetSize(nLast);
+        } else if (RecordFits(list)) {
             pRecord = new CHyperLinkData;
-            m_arRecords.Add(pRecord);
+            list.m_arRecords.Add(pRecord);
         } else {
             ++nNoRoom;
             continue;
         }
-        progress.ShowLine(IDC_NOTE2, CountLine(IDS_NEWFILES, ++nNew));
-        PumpMessages();
+        host.ShowCounter(RunCounter::NewFiles, ++nNew);
+        host.Pump();
         pRecord->m_strPath = strPath;
         pRecord->m_byStatus = RECORD_STATE_NEW;
     }
     if (nNoRoom > 0) {
-        ReportRecordLimit();
+        ReportRecordLimit(host);
     }
 
-    IndexRecords(*this);
+    IndexRecords(list);
 
-    CScanBuffer buffer(*this);
+    CScanBuffer buffer(list);
     if (!buffer.Obtained()) {
-        ReportNoWorkBuffer();
+        ReportNoWorkBuffer(host);
         // Removals and unanalysed records must not reach the file through a later save.
-        DiscardRun(*this, progress);
-        return;
+        DiscardRun(list, scope, host);
+        return EndedRun(RunResult::Failed, RunFailure::NoWorkBuffer);
     }
 
-    for (int i = 0; i < m_arRecords.GetSize(); ++i) {
-        CHyperLinkData* pRecord = GetRecord(i);
-        if (pRecord->m_byStatus != RECORD_STATE_NEW) {
-            continue;
+    std::vector<int> positions;
+    for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
+        if (list.GetRecord(i)->m_byStatus == RECORD_STATE_NEW) {
+            positions.push_back(i);
         }
-        pRecord->m_byStatus = RECORD_STATE_ACTIVE;
-        progress.ShowLine(IDC_DETAIL, pRecord->m_strPath);
-        CollectReferences(pRecord->m_strPath);
-        if (g_bAbort) {
-            g_bAbort = 0;
-            buffer.Release();
-            DiscardRun(*this, progress);
-            return;
-        }
-        LinkReferences(*this, i);
+    }
+    if (!AnalyseRecords(list, positions, host, [&](int i) {
+            list.GetRecord(i)->m_byStatus = RECORD_STATE_ACTIVE;
+            host.ShowDetail(list.GetRecord(i)->m_strPath);
+        })) {
+        host.ClearCancel();
+        buffer.Release();
+        DiscardRun(list, scope, host);
+        return EndedRun(RunResult::Cancelled);
     }
 
     buffer.Release();
-    Save();
-    progress.Close();
+    const CRunOutcome outcome = SaveRun(list, host, nNoRoom);
+    scope.End();
+    return outcome;
 }

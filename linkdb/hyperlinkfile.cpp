@@ -1,7 +1,6 @@
-// Moving the list to and from HYPERLINK.HYP in the program directory.
+// Moving the list to and from HYPERLINK.HYP in a given directory.
 #include "linkdb/hyperlinklist.h"
 #include "linkdb/hypformat.h"
-#include "linkdb/programdir.h"
 
 namespace format = kettrix::linkdb::format;
 
@@ -52,23 +51,27 @@ void CheckPositions(const CWordArray& positions, DWORD dwEndOffset, int nRecords
     }
 }
 
-CString FileName(LPCSTR lpszName) {
-    return g_strProgramDir + lpszName;
+CString FileName(LPCSTR pszDir, LPCSTR pszName) {
+    return CString(pszDir) + pszName;
 }
 
 } // namespace
 
-BOOL CHyperLinkList::Load() {
+BOOL CHyperLinkList::Load(LPCSTR pszDir) {
     CWaitCursorScope waitCursor;
     CFile file;
-    if (!file.Open(FileName(format::kFileName), CFile::modeRead | CFile::shareCompat)) {
+    CFileException openError;
+    if (!file.Open(FileName(pszDir, format::kFileName), CFile::modeRead | CFile::shareCompat,
+                   &openError)) {
+        m_lastLoadError = {CListLoadError::open, openError.m_cause, 0};
         return FALSE;
     }
     // A read error fails the load like a damaged file: the list stays empty and the user is
     // asked, where the error would otherwise end the program.
     try {
         return LoadFrom(file);
-    } catch (const CFileException&) {
+    } catch (const CFileException& e) {
+        m_lastLoadError = {CListLoadError::read, e.m_cause, 0};
         return FALSE;
     }
 }
@@ -81,6 +84,7 @@ BOOL CHyperLinkList::LoadFrom(CFile& file, CArchiveException* pError) {
         ReadFreeSlots(ar);
         ar.Close();
     } catch (const CArchiveException& e) {
+        m_lastLoadError = {CListLoadError::rejected, e.m_cause, e.m_dwOffset};
         if (pError) {
             *pError = e;
         }
@@ -88,6 +92,7 @@ BOOL CHyperLinkList::LoadFrom(CFile& file, CArchiveException* pError) {
     }
     BuildIndex();
     emptyUnlessLoaded.Loaded();
+    m_lastLoadError = {};
     return TRUE;
 }
 
@@ -142,9 +147,9 @@ void CHyperLinkList::BuildIndex() {
     }
 }
 
-BOOL CHyperLinkList::Save() {
-    const CString strFileName = FileName(format::kFileName);
-    const CString strNewFileName = FileName(format::kNewFileName);
+BOOL CHyperLinkList::Save(LPCSTR pszDir) {
+    const CString strFileName = FileName(pszDir, format::kFileName);
+    const CString strNewFileName = FileName(pszDir, format::kNewFileName);
     CFile file;
     if (!file.Open(strNewFileName, CFile::modeCreate | CFile::modeWrite | CFile::shareCompat)) {
         return FALSE;

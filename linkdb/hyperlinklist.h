@@ -7,14 +7,18 @@
 #include "platform/afx.h"
 #include "platform/win16.h"
 
-class CWaitDialog;
+// Why a load of the list gave FALSE.
+struct CListLoadError {
+    enum Kind { none, open, read, rejected };
+    Kind kind = none;
+    int nCause = 0;     // the CFileException cause (open, read) or CArchiveException cause
+    DWORD dwOffset = 0; // rejected: the byte offset where the file stops making sense
+};
 
 class CHyperLinkList {
 public:
-    // Start-up: loads HYPERLINK.HYP and, when that fails, offers to build a new list.
-    CHyperLinkList();
     struct EmptyList {};
-    // An empty list that reads no file, for callers that choose the file themselves.
+    // An empty list; the caller loads the file it chooses.
     explicit CHyperLinkList(EmptyList);
     // Empties the list; saves nothing and leaves the work buffer alone.
     ~CHyperLinkList();
@@ -33,39 +37,32 @@ public:
         return static_cast<CHyperLinkData*>(m_arRecords[nIndex]);
     }
 
-    // Reads HYPERLINK.HYP of the program directory into the empty list, showing the wait
-    // cursor. FALSE when the file cannot be opened or is rejected; the list is then empty.
-    BOOL Load();
+    // Reads HYPERLINK.HYP of the directory (ending in a backslash) into the empty list, showing
+    // the wait cursor. FALSE when the file cannot be opened or is rejected; the list is then
+    // empty.
+    BOOL Load(LPCSTR pszDir);
     // Reads an open file into the empty list. On rejection the list is empty and pError (when
     // given) tells why and where. File errors propagate, with the list emptied as well.
     BOOL LoadFrom(CFile& file, CArchiveException* pError = nullptr);
-    // Writes the list to HYPERLINK.HYP. The new content goes to a file beside it that replaces
-    // the old one only once it is complete and on the medium; FALSE, with the old file
-    // untouched, when that fails (no room, a write error, more records than a file can hold).
-    BOOL Save();
+    // Why the last Load or LoadFrom gave FALSE; kind none after one that succeeded.
+    const CListLoadError& GetLastLoadError() const { return m_lastLoadError; }
+    // Writes the list to HYPERLINK.HYP of the directory. The new content goes to a file beside it
+    // that replaces the old one only once it is complete and on the medium; FALSE, with the old
+    // file untouched, when that fails (no room, a write error, more records than a file can hold).
+    BOOL Save(LPCSTR pszDir);
 
     // Deletes every record and every path index value; m_mapRefs stays.
     void Empty();
 
-    // The link analysis engine (engine/): discovery, full rebuild, update, record removal and
-    // reference extraction.
-    BOOL ScanDirectory(LPCSTR pszPattern, CWaitDialog* pDlg);
-    BOOL ScanForUpdate(LPCSTR pszPattern, CWaitDialog* pDlg);
-    void Rebuild();
-    void Update();
-    void RemoveModule(LPCSTR pszPath, BOOL bSave);
-    void CollectReferences(LPCSTR pszPath);
-
     CObArray m_arRecords;          // CHyperLinkData by position; positions never move
     CWordArray m_arFreeSlots;      // positions of free slots, in the order they were freed
     CMapStringToOb m_mapIndex;     // path of every record but free slots -> CLinkIndex
-    CMapStringToString m_mapRefs;  // names collected by one analysis step
+    CMapStringToString m_mapRefs;  // names collected by one analysis step of the engine
     BYTE* m_pScanBuffer = nullptr; // reference extraction buffer, owned by its operation
     WORD m_nScanBufferSize = 0;
 
 private:
-    // The question after a failed start-up load and, on Yes, the full rebuild.
-    void OfferNewList();
+    CListLoadError m_lastLoadError;
 
     void ReadRecords(CArchive& ar);
     void ReadFreeSlots(CArchive& ar);

@@ -11,6 +11,23 @@ namespace {
 
 using NeReadBody = int (*)(NeByteSource& file, NeModuleInfo* pInfo);
 
+// Per thread, as reads may run side by side.
+thread_local NeReadError t_lastError;
+
+void NoteEnd(int nStatus, DWORD dwOffset = 0, UINT nOpenError = 0) {
+    t_lastError = nStatus < 0 ? NeReadError{nStatus, dwOffset, nOpenError} : NeReadError{};
+}
+
+// A wrong signature is told at the header that holds it.
+DWORD FailureOffset(const NeByteSource& source, const NeModuleInfo* pInfo, int nStatus) {
+    if (nStatus != NE_ERROR_SIGNATURE) {
+        return source.Offset();
+    }
+    return NeWordAt<NE_DOS_OFS_SIGNATURE>(pInfo->abDosHeader) != NE_DOS_SIGNATURE
+               ? 0
+               : NeHeaderPosition(pInfo);
+}
+
 int CopyNeFileName(NeModuleInfo* pInfo, LPCSTR pszPath) {
     const std::size_t cbPath = std::strlen(pszPath);
     pInfo->pszFileName = NeAlloc<char>(cbPath + 1);
@@ -138,6 +155,7 @@ int ReadNeRecord(NeByteSource& file, LPCSTR pszPath, NeModuleInfo* pInfo, NeRead
 NeModuleInfo* ReadNeFile(LPCSTR pszPath, NeReadBody readBody) {
     auto* pInfo = NeAlloc<NeModuleInfo>(sizeof(NeModuleInfo));
     if (!pInfo) {
+        NoteEnd(NE_ERROR_NO_MEMORY);
         return nullptr;
     }
     int nStatus = NE_ERROR_OPEN;
@@ -145,6 +163,9 @@ NeModuleInfo* ReadNeFile(LPCSTR pszPath, NeReadBody readBody) {
         NeFileSource file(pszPath); // closed at the end of this block, on every way out
         if (file.IsOpen()) {
             nStatus = ReadNeRecord(file, pszPath, pInfo, readBody);
+            NoteEnd(nStatus, FailureOffset(file, pInfo, nStatus));
+        } else {
+            NoteEnd(nStatus, 0, file.OpenError());
         }
     }
     return KeepOnSuccess(pInfo, nStatus);
@@ -154,13 +175,20 @@ NeModuleInfo* ReadNeBytes(const void* pData, std::size_t cbSize, LPCSTR pszName,
                           NeReadBody readBody) {
     auto* pInfo = NeAlloc<NeModuleInfo>(sizeof(NeModuleInfo));
     if (!pInfo) {
+        NoteEnd(NE_ERROR_NO_MEMORY);
         return nullptr;
     }
     NeMemorySource bytes(pData, cbSize);
-    return KeepOnSuccess(pInfo, ReadNeRecord(bytes, pszName, pInfo, readBody));
+    const int nStatus = ReadNeRecord(bytes, pszName, pInfo, readBody);
+    NoteEnd(nStatus, FailureOffset(bytes, pInfo, nStatus));
+    return KeepOnSuccess(pInfo, nStatus);
 }
 
 } // namespace
+
+NeReadError GetNeLastError() {
+    return t_lastError;
+}
 
 NeModuleInfo* ReadNeModuleInfo(LPCSTR pszPath) {
     return ReadNeFile(pszPath, ReadNeModuleInfoBody);

@@ -10,6 +10,7 @@ int NeByteSource::SeekTo(DWORD dwBase, DWORD dwOffset) {
     // Table offsets are added to the header's 32-bit position without wrapping: a sum beyond
     // what a file can hold is a table cut off by the end of the file.
     const std::uint64_t position = std::uint64_t{dwBase} + dwOffset;
+    m_dwOffset = static_cast<DWORD>(std::min<std::uint64_t>(position, 0xFFFFFFFF));
     if (position > kMaxPosition || !Seek(static_cast<DWORD>(position))) {
         return NE_ERROR_SHORT_READ;
     }
@@ -17,7 +18,12 @@ int NeByteSource::SeekTo(DWORD dwBase, DWORD dwOffset) {
 }
 
 int NeByteSource::ReadBytes(std::span<BYTE> buffer) {
-    return Read(buffer) == buffer.size() ? NE_STEP_DONE : NE_ERROR_SHORT_READ;
+    const std::size_t cbRead = Read(buffer);
+    if (cbRead != buffer.size()) {
+        return NE_ERROR_SHORT_READ; // the offset stays where the read began
+    }
+    m_dwOffset += static_cast<DWORD>(cbRead);
+    return NE_STEP_DONE;
 }
 
 int NeByteSource::ReadBytes(std::span<char> buffer) {
@@ -38,6 +44,9 @@ int NeByteSource::ReadWord(WORD& wValue) {
 NeFileSource::NeFileSource(LPCSTR pszPath) {
     OFSTRUCT of;
     m_hFile = OpenFile(pszPath, &of, OF_READ | OF_SHARE_COMPAT);
+    if (m_hFile == HFILE_ERROR) {
+        m_nOpenError = of.nErrCode;
+    }
 }
 
 NeFileSource::~NeFileSource() {

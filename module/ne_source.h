@@ -20,12 +20,18 @@ public:
     int ReadByte(BYTE& byValue);
     int ReadWord(WORD& wValue);
 
+    // Where the last seek went or the last read began: the place of a failure.
+    DWORD Offset() const { return m_dwOffset; }
+
 protected:
     // The largest position a seek may reach, as a file offset of the platform.
     static constexpr std::uint64_t kMaxPosition = 0x7FFFFFFF;
 
     virtual bool Seek(DWORD dwPosition) = 0;
     virtual std::size_t Read(std::span<BYTE> buffer) = 0; // bytes delivered
+
+private:
+    DWORD m_dwOffset = 0;
 };
 
 // A file opened read-only by DOS path, closed when the source goes away.
@@ -37,12 +43,14 @@ public:
     NeFileSource& operator=(const NeFileSource&) = delete;
 
     bool IsOpen() const { return m_hFile != HFILE_ERROR; }
+    UINT OpenError() const { return m_nOpenError; }
 
 private:
     bool Seek(DWORD dwPosition) override;
     std::size_t Read(std::span<BYTE> buffer) override;
 
     HFILE m_hFile;
+    UINT m_nOpenError = 0;
 };
 
 // Bytes in memory, read as if they were a file of that size.

@@ -54,6 +54,16 @@ constexpr int NE_ERROR_SIGNATURE = -2;
 constexpr int NE_ERROR_SHORT_READ = -3;
 constexpr int NE_ERROR_NO_MEMORY = -4;
 
+// How the calling thread's last read ended: NE_READ_COMPLETE, or the error that gave no result
+// with the file offset of the seek or read that failed (0 when the file was not opened) and,
+// for NE_ERROR_OPEN, the DOS error code of the open.
+struct NeReadError {
+    int nStatus = NE_READ_COMPLETE;
+    DWORD dwOffset = 0;
+    UINT nOpenError = 0;
+};
+NeReadError GetNeLastError();
+
 // Headers, entry, segment and resource tables and all name lists; null for no result.
 NeModuleInfo* ReadNeModuleInfo(LPCSTR pszPath);
 // Only the file name, both headers and the imported module names; null for no result.

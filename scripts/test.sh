@@ -14,7 +14,7 @@ fuzz_seconds=${KETTRIX_FUZZ_SECONDS:-20}
 werror=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 
 # A stage is a function stage_<name>; add one by writing it and naming it here.
-stages=(suites sanitizers fuzz release clone package)
+stages=(suites sanitizers tsan fuzz release clone package)
 
 # bootstrap <build dir> [cmake options...]: packages of both sets, configure, build.
 bootstrap() {
@@ -36,6 +36,15 @@ stage_sanitizers() {
     bootstrap "$root/build-asan" -DKETTRIX_SANITIZE=ON -DKETTRIX_TESTS=ON -DKETTRIX_BENCH=OFF \
         -DCMAKE_BUILD_TYPE=Debug "$werror" &&
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 suites "$root/build-asan"
+}
+
+# The engine's suite under ThreadSanitizer: its workers read and scan modules ahead of the
+# analysis.
+stage_tsan() {
+    KETTRIX_TARGET=engine_tests bootstrap "$root/build-tsan" -DKETTRIX_TSAN=ON -DKETTRIX_TESTS=ON \
+        -DKETTRIX_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo "$werror" &&
+        TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" -L '^engine$' \
+            --output-on-failure -j "$jobs"
 }
 
 stage_fuzz() {

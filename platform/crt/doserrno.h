@@ -16,6 +16,8 @@ inline int ErrnoOf(unsigned dosError) {
         return ENOTDIR;
     case machine::kWriteProtect:
         return EROFS;
+    case machine::kReadFault:
+        return EIO;
     default:
         return EACCES;
     }

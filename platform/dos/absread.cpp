@@ -1,4 +1,5 @@
-// Absolute disk read (interrupt 0x25): folder-backed drives answer with a synthesised boot sector.
+// Absolute disk read (interrupt 0x25): image drives answer with their volume's own sectors,
+// folder-backed drives with a synthesised boot sector.
 #include <cstring>
 
 #include "platform/dos/dos.h"
@@ -50,6 +51,10 @@ int dos_absread(int drive, int nsects, long lsect, void* buffer) {
     }
     if (config->kind != machine::DriveKind::Fixed && config->kind != machine::DriveKind::RamDisk) {
         return kErrorNotReady;
+    }
+    if (config->image) {
+        auto* store = machine::Current().Store(drive);
+        return (store && store->ReadSectors(lsect, nsects, buffer)) ? 0 : kErrorSectorNotFound;
     }
     if (lsect != 0 || nsects != 1) {
         return kErrorSectorNotFound;

@@ -16,6 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr std::string_view kImagePrefix = "image:";
+
 constexpr std::array<std::pair<std::string_view, DriveKind>, 5> kDriveKinds{{
     {"fixed", DriveKind::Fixed},
     {"removable", DriveKind::Removable},
@@ -61,18 +63,39 @@ bool ParseDrive(ParseState& state, std::string_view name, std::string_view value
         return Fail(state, "drive " + letter + " has unknown type '" + kindWord +
                                "' (fixed, removable, remote, cdrom, ramdisk)");
     }
-    const std::string folder = Trim(value.substr(comma + 1));
+    std::string folder = Trim(value.substr(comma + 1));
     if (folder.empty()) {
         return Fail(state, "drive " + letter + " has no host folder");
     }
     if (state.config.drives[index]) {
         return Fail(state, "drive " + letter + " is defined twice");
     }
+    DriveConfig drive{*kind, {}};
+    if (AsciiLower(folder.substr(0, kImagePrefix.size())) == kImagePrefix) {
+        drive.image = true;
+        folder = folder.substr(kImagePrefix.size());
+        const auto hash = folder.rfind('#');
+        if (hash != std::string::npos) {
+            const std::string number = folder.substr(hash + 1);
+            if (number.empty() || number.size() > 3 ||
+                number.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoi(number) < 1) {
+                return Fail(state, "drive " + letter + ": '#" + number +
+                                       "' is no partition number (image:FILE#N, N from 1)");
+            }
+            drive.partition = std::stoi(number);
+            folder = folder.substr(0, hash);
+        }
+        if (folder.empty()) {
+            return Fail(state, "drive " + letter + " has no image file");
+        }
+    }
     fs::path host = folder;
     if (host.is_relative()) {
         host = state.config.prefix / host;
     }
-    state.config.drives[index] = DriveConfig{*kind, host.lexically_normal()};
+    drive.host = host.lexically_normal();
+    state.config.drives[index] = drive;
     return true;
 }
 
@@ -128,6 +151,33 @@ void CreateDefaultMachine(const fs::path& prefix) {
         fs::copy(*sample, prefix / "drive_c", fs::copy_options::recursive);
     }
     WriteMachineConfig(config);
+}
+
+// inih does not hand out line numbers: the drives' lines are found again for errors that only
+// show when the machine boots (an unreadable image).
+void NoteDriveLines(const fs::path& iniPath, MachineConfig& config) {
+    std::ifstream in(iniPath);
+    std::string line;
+    bool inDrives = false;
+    for (int number = 1; std::getline(in, line); ++number) {
+        const std::string text = Trim(line);
+        if (!text.empty() && text[0] == '[') {
+            inDrives = AsciiLower(text) == "[drives]";
+            continue;
+        }
+        const auto equals = text.find('=');
+        if (!inDrives || equals == std::string::npos) {
+            continue;
+        }
+        const std::string key = Trim(std::string_view(text).substr(0, equals));
+        if (key.size() == 1 && std::isalpha(static_cast<unsigned char>(key[0]))) {
+            auto& drive = config.drives[static_cast<std::size_t>(
+                std::toupper(static_cast<unsigned char>(key[0])) - 'A')];
+            if (drive && drive->line == 0) {
+                drive->line = number;
+            }
+        }
+    }
 }
 
 } // namespace
@@ -187,6 +237,7 @@ MachineConfig LoadMachineConfig(const fs::path& prefix) {
                                        : state.firstError;
         throw MachineError(iniPath.string() + ":" + std::to_string(result) + ": " + reason);
     }
+    NoteDriveLines(iniPath, state.config);
     return state.config;
 }
 
@@ -200,11 +251,20 @@ void WriteMachineConfig(const MachineConfig& config) {
             const fs::path relative = drive->host.lexically_relative(config.prefix);
             const bool inside = !relative.empty() && *relative.begin() != "..";
             out << static_cast<char>('A' + i) << " = " << DriveKindName(drive->kind) << ", "
-                << (inside ? relative : drive->host).string() << driveComment << "\n";
+                << (drive->image ? kImagePrefix : "") << (inside ? relative : drive->host).string()
+                << (drive->partition ? "#" + std::to_string(drive->partition) : "") << driveComment
+                << "\n";
             driveComment = "";
         }
     }
     out << "; types: fixed removable remote cdrom ramdisk; only fixed drives are scanned\n"
+        << "; a disk or CD image instead of a folder, read-only:\n"
+        << ";   D = fixed, image:/home/ann/86box/win31.img     raw FAT12/16/32 volume or MBR "
+           "disk,\n"
+        << ";                                                   VHD (fixed, dynamic) or VMDK;\n"
+        << ";   E = fixed, image:disks/win311.vhd#2            the 2nd partition (default: the "
+           "first FAT one)\n"
+        << ";   F = cdrom, image:cds/office.iso                ISO 9660 on cdrom drives\n"
         << "[windows]\n"
         << "windows = " << config.windowsDir << "\n"
         << "system = " << config.systemDir << "\n"

@@ -13,7 +13,10 @@ enum class DriveKind { Fixed, Removable, Remote, CdRom, RamDisk };
 
 struct DriveConfig {
     DriveKind kind = DriveKind::Fixed;
-    std::filesystem::path host; // absolute after loading
+    std::filesystem::path host; // the folder, or the image file; absolute after loading
+    bool image = false;         // host is a disk or CD image ("image:FILE" in machine.ini)
+    int partition = 0;          // image:FILE#N: the N-th partition; 0 for the first FAT one
+    int line = 0;               // its line in machine.ini, for errors found at boot
 };
 
 struct MachineConfig {

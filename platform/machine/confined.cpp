@@ -2,6 +2,7 @@
 #include "platform/machine/confined.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <deque>
 #include <linux/openat2.h>
 #include <sys/syscall.h>
@@ -114,6 +115,18 @@ Fd ConfinedRoot::OpenFolder(const std::vector<std::string>& real, int flags) con
     if (real.empty()) {
         return Fd(openat(root.get(), ".", flags | openFlags));
     }
+    std::string joined;
+    for (const std::string& name : real) {
+        joined += (joined.empty() ? "" : "/") + name;
+    }
+    open_how how{};
+    how.flags = static_cast<std::uint64_t>(flags | openFlags);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    const long fd = syscall(SYS_openat2, root.get(), joined.c_str(), &how, sizeof how);
+    if (fd >= 0 || errno != ENOSYS) {
+        return Fd(static_cast<int>(fd));
+    }
+    // Without openat2: one name at a time, none of them a link.
     Fd folder;
     int at = root.get();
     for (std::size_t i = 0; i < real.size(); ++i) {

@@ -18,6 +18,7 @@ enum DosError : unsigned {
     kInvalidDrive = 15,
     kNoMoreFiles = 18,
     kWriteProtect = 19, // the medium is write-protected: every image drive
+    kReadFault = 30,    // the medium gave no data: a damaged image
 };
 
 struct DosPath {

@@ -6,6 +6,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/machine/folderstore.h"
+#include "platform/machine/imagestore.h"
 
 namespace kettrix::machine {
 namespace fs = std::filesystem;
@@ -24,7 +25,17 @@ std::vector<std::string> FolderOf(const DosPath& path) {
 Machine::Machine(MachineConfig config) : m_config(std::move(config)) {
     for (std::size_t i = 0; i < m_stores.size(); ++i) {
         m_currentDirs[i] = DosPath{static_cast<int>(i), {}};
-        if (const auto& drive = m_config.drives[i]) {
+        const auto& drive = m_config.drives[i];
+        if (drive && drive->image) {
+            try {
+                m_stores[i] =
+                    std::make_unique<ImageStore>(drive->host, drive->partition, drive->kind);
+            } catch (const ImageError& e) {
+                throw MachineError((m_config.prefix / "machine.ini").string() + ":" +
+                                   std::to_string(drive->line) + ": drive " +
+                                   static_cast<char>('A' + i) + ": " + e.what());
+            }
+        } else if (drive) {
             auto store = std::make_unique<FolderStore>(drive->host);
             if (store->valid()) {
                 m_roots[i] = store->root();
@@ -129,6 +140,7 @@ unsigned Machine::Open(const Location& at, int flags, mode_t mode, int* fd) cons
     const unsigned error = at.store->Open(at.place, flags, mode, fd);
     if (error == kNoError && !at.exists) {
         at.store->Changed(FolderOf(at.path));
+        ++m_entryChanges;
     }
     return error;
 }
@@ -150,6 +162,7 @@ unsigned Machine::Remove(const Location& at) const {
     }
     const unsigned error = at.store->Remove(at.place);
     at.store->Changed(FolderOf(at.path));
+    ++m_entryChanges;
     return error;
 }
 
@@ -162,6 +175,7 @@ unsigned Machine::MakeDirectory(const Location& at) const {
     }
     const unsigned error = at.store->MakeDirectory(at.place);
     at.store->Changed(FolderOf(at.path));
+    ++m_entryChanges;
     return error;
 }
 
@@ -172,6 +186,7 @@ unsigned Machine::RemoveDirectory(const Location& at) const {
     const unsigned error = at.store->RemoveDirectory(at.place);
     at.store->Changed(FolderOf(at.path));
     at.store->Changed(at.path.names);
+    ++m_entryChanges;
     return error;
 }
 
@@ -185,6 +200,7 @@ unsigned Machine::Rename(const Location& from, const Location& to) const {
     if (from.isDirectory) {
         from.store->Changed(from.path.names);
     }
+    ++m_entryChanges;
     return error;
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -73,6 +75,10 @@ public:
     unsigned Rename(const Location& from, const Location& to) const;
     unsigned SetAttributes(const Location& at, unsigned attrib) const;
 
+    // Counts the changes of folder entries made through the platform (creation, removal,
+    // rename), so that answers kept about entries know when to go.
+    std::uint64_t EntryChanges() const { return m_entryChanges; }
+
     // Makes a host folder reachable as a removable drive (never scanned), taking the highest
     // free letter; no value when every letter is taken or the folder does not exist.
     std::optional<int> MountHostFolder(const std::filesystem::path& folder);
@@ -80,6 +86,7 @@ public:
 private:
     MachineConfig m_config;
     std::array<std::unique_ptr<DriveStore>, 26> m_stores;
+    mutable std::atomic<std::uint64_t> m_entryChanges{0};
     std::array<std::optional<std::filesystem::path>, 26> m_roots;
     int m_currentDrive = 2;
     std::array<DosPath, 26> m_currentDirs;

@@ -2,40 +2,49 @@
 // update: the list equals the file afterwards, the file's bytes are unchanged, the flag is clear.
 #include "tests/engine/engine_fixture.h"
 
-#include "app/mainwindow.h"
+#include <cstdlib>
+
+#include "app/globals.h"
+#include "app/maindialog.h"
 #include "app/pump.h"
 #include "platform/backend/headless/headless.h"
 #include "res/resource.h"
 
 namespace {
 
-class CancelTest : public EngineTest {
+// With one worker, and with several reading ahead of the analysis when the click comes.
+class CancelTest : public EngineTest, public ::testing::WithParamInterface<const char*> {
 protected:
     // A saved list of an earlier state of the disk, then a disk on which a run has work to do:
     // a module gone, a new module in a new directory, a new module using an old one.
     void SetUp() override {
+        setenv("KETTRIX_JOBS", GetParam(), 1);
         WriteModule('C', "APP/APP.EXE", {"LIB"});
         WriteModule('C', "WINDOWS/SYSTEM/LIB.DLL");
         WriteModule('C', "OLD/OLD.DLL", {"LIB"});
-        m_list.Rebuild();
+        Rebuild(m_list);
         m_strSaved = FileBytes();
         std::filesystem::remove(m_machine.Host('C', "OLD/OLD.DLL"));
         WriteModule('C', "NEW/NEW.EXE", {"LIB"}, std::string(0x7000, 'x') + " lib.dll");
         WriteModule('C', "NEW/DEEP/TOOL.DLL");
+        for (const char* pszName : {"NEW/ONE.DLL", "NEW/TWO.DLL", "NEW/THREE.DLL"}) {
+            WriteModule('C', pszName, {"TOOL"}, std::string(0x9000, 'y'));
+        }
     }
+    void TearDown() override { unsetenv("KETTRIX_JOBS"); }
 
     // The number of detail changes of an uncancelled run, the file restored afterwards.
-    int ChangesOfWholeRun(void (CHyperLinkList::*run)()) {
+    int ChangesOfWholeRun(ProgramRun run) {
         CHyperLinkList list{CHyperLinkList::EmptyList{}};
-        EXPECT_TRUE(list.Load());
+        EXPECT_TRUE(list.Load(g_strProgramDir));
         CancelAtDetailChange(0);
-        (list.*run)();
+        run(list);
         EXPECT_NE(FileBytes(), m_strSaved);
         WriteFileBytes(m_strSaved);
         return DetailChanges();
     }
 
-    void ExpectEveryCancelLosesNothing(void (CHyperLinkList::*run)()) {
+    void ExpectEveryCancelLosesNothing(ProgramRun run) {
         const int nChanges = ChangesOfWholeRun(run);
         ASSERT_GT(nChanges, 6);
         const ListView saved = FileView();
@@ -46,9 +55,9 @@ protected:
         // The first change comes while the dialog is being created, before it can be clicked.
         for (int n = 2; n <= nChanges; ++n) {
             CHyperLinkList list{CHyperLinkList::EmptyList{}};
-            ASSERT_TRUE(list.Load());
+            ASSERT_TRUE(list.Load(g_strProgramDir));
             CancelAtDetailChange(n);
-            (list.*run)();
+            run(list);
             EXPECT_EQ(g_bAbort, 0) << n;
             EXPECT_EQ(FileBytes(), m_strSaved) << n;
             EXPECT_EQ(View(list), saved) << n;
@@ -66,33 +75,35 @@ protected:
     std::string m_strSaved;
 };
 
-TEST_F(CancelTest, RebuildLosesNothingWhereverItIsCancelled) {
-    ExpectEveryCancelLosesNothing(&CHyperLinkList::Rebuild);
+TEST_P(CancelTest, RebuildLosesNothingWhereverItIsCancelled) {
+    ExpectEveryCancelLosesNothing(kProgramRebuild);
 }
 
-TEST_F(CancelTest, UpdateLosesNothingWhereverItIsCancelled) {
-    ExpectEveryCancelLosesNothing(&CHyperLinkList::Update);
+TEST_P(CancelTest, UpdateLosesNothingWhereverItIsCancelled) {
+    ExpectEveryCancelLosesNothing(kProgramUpdate);
 }
 
-TEST_F(CancelTest, FlagLeftSetStopsTheNextRunAtItsFirstTest) {
-    for (auto run : {&CHyperLinkList::Rebuild, &CHyperLinkList::Update}) {
+TEST_P(CancelTest, FlagLeftSetStopsTheNextRunAtItsFirstTest) {
+    for (auto run : {kProgramRebuild, kProgramUpdate}) {
         CHyperLinkList list{CHyperLinkList::EmptyList{}};
-        ASSERT_TRUE(list.Load());
+        ASSERT_TRUE(list.Load(g_strProgramDir));
         g_bAbort = 1;
-        (list.*run)();
+        run(list);
         EXPECT_EQ(g_bAbort, 0);
         EXPECT_EQ(FileBytes(), m_strSaved);
         EXPECT_EQ(View(list), FileView());
     }
 }
 
-TEST_F(CancelTest, CancelledRebuildWithoutFileLeavesAnEmptyList) {
+TEST_P(CancelTest, CancelledRebuildWithoutFileLeavesAnEmptyList) {
     std::filesystem::remove(HostFile());
     CancelAtDetailChange(3);
-    m_list.Rebuild();
+    Rebuild(m_list);
     EXPECT_EQ(g_bAbort, 0);
     EXPECT_EQ(m_list.m_arRecords.GetSize(), 0);
     EXPECT_FALSE(std::filesystem::exists(HostFile()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Workers, CancelTest, ::testing::Values("1", "4"));
 
 } // namespace

@@ -40,7 +40,7 @@ TEST_F(CommandsTest, RebuildUpdateAndRemoveGiveTheListsOfTheProgram) {
     ASSERT_EQ(rebuild.exitCode, 0) << rebuild.err;
     EXPECT_NE(rebuild.out.find("2 modules, 1 links"), std::string::npos) << rebuild.out;
     EXPECT_NE(rebuild.err.find("Dateien werden analysiert..."), std::string::npos) << rebuild.err;
-    m_list.Rebuild();
+    Rebuild(m_list);
     EXPECT_EQ(FileView(), View(m_list));
 
     WriteModule('C', "APP/NEW.EXE", {"LIB"});

@@ -4,17 +4,37 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/mainwindow.h"
+#include "app/globals.h"
+#include "app/maindialog.h"
 #include "app/pump.h"
 #include "app/resources.h"
-#include "engine/systemdirs.h"
-#include "linkdb/programdir.h"
+#include "app/runprogress.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/backend/headless/observer.h"
 #include "platform/kernel/localmem_control.h"
 #include "platform/machine/machine.h"
 #include "platform/user/windowtree.h"
 #include "res/resource.h"
+
+CRunOutcome Rebuild(CHyperLinkList& list) {
+    CWaitDialogHost host;
+    return Rebuild(list, host);
+}
+
+CRunOutcome Update(CHyperLinkList& list) {
+    CWaitDialogHost host;
+    return Update(list, host);
+}
+
+CRunOutcome RemoveModule(CHyperLinkList& list, LPCSTR pszPath, BOOL bSave) {
+    CWaitDialogHost host;
+    return RemoveModule(list, pszPath, bSave, host);
+}
+
+void CollectReferences(CHyperLinkList& list, LPCSTR pszPath) {
+    CWaitDialogHost host;
+    CollectReferences(list, pszPath, host);
+}
 
 EngineTest::EngineTest() {
     kettrix::headless::InstallObserved([this](HWND hWnd) { OnText(hWnd); });
@@ -83,7 +103,7 @@ ListView EngineTest::View(const CHyperLinkList& list) {
 
 ListView EngineTest::FileView() const {
     CHyperLinkList loaded{CHyperLinkList::EmptyList{}};
-    EXPECT_TRUE(loaded.Load());
+    EXPECT_TRUE(loaded.Load(g_strProgramDir));
     return View(loaded);
 }
 

@@ -9,9 +9,21 @@
 #include <set>
 #include <string>
 
+#include "app/globals.h"
+#include "engine/linkruns.h"
 #include "linkdb/hyperlinklist.h"
 #include "tests/support/ne_builder.h"
 #include "tests/support/temp_machine.h"
+
+// The runs as the program starts them: the progress dialog, the pump, "Abbruch" as g_bAbort,
+// message boxes, the directories that start-up set.
+CRunOutcome Rebuild(CHyperLinkList& list);
+CRunOutcome Update(CHyperLinkList& list);
+CRunOutcome RemoveModule(CHyperLinkList& list, LPCSTR pszPath, BOOL bSave);
+void CollectReferences(CHyperLinkList& list, LPCSTR pszPath);
+using ProgramRun = CRunOutcome (*)(CHyperLinkList&);
+inline constexpr ProgramRun kProgramRebuild = Rebuild;
+inline constexpr ProgramRun kProgramUpdate = Update;
 
 struct RecordView {
     int nStatus;

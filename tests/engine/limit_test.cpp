@@ -4,6 +4,7 @@
 
 #include "engine/recordlimit.h"
 #include "platform/backend/headless/headless.h"
+#include "tests/support/tool_run.h"
 
 namespace {
 
@@ -20,7 +21,10 @@ TEST_F(EngineTest, RecordLimitStopsAddingAndTellsTheUser) {
             first, folder / std::string("M").append(std::to_string(i)).append(".DLL"));
     }
     kettrix::headless::ClearEvents();
-    m_list.Rebuild();
+    const CRunOutcome rebuilt = Rebuild(m_list);
+    EXPECT_EQ(rebuilt.result, RunResult::CompletedWithWarnings);
+    EXPECT_EQ(rebuilt.nLeftOut, 1);
+    EXPECT_TRUE(rebuilt.bSaved);
     EXPECT_EQ(m_list.m_arRecords.GetSize(), HYPERLINK_MAX_RECORDS);
     const auto& events = kettrix::headless::Events();
     ASSERT_EQ(events.size(), 2u);
@@ -28,15 +32,26 @@ TEST_F(EngineTest, RecordLimitStopsAddingAndTellsTheUser) {
     EXPECT_NE(events[1].text.find("32764"), std::string::npos);
 
     CHyperLinkList loaded{CHyperLinkList::EmptyList{}};
-    ASSERT_TRUE(loaded.Load());
+    ASSERT_TRUE(loaded.Load(g_strProgramDir));
     EXPECT_EQ(loaded.m_arRecords.GetSize(), HYPERLINK_MAX_RECORDS);
 
     // The module left out is new to every update, which has no room for it either.
     kettrix::headless::ClearEvents();
-    m_list.Update();
+    const CRunOutcome updated = Update(m_list);
+    EXPECT_EQ(updated.result, RunResult::CompletedWithWarnings);
+    EXPECT_EQ(updated.nLeftOut, 1);
     EXPECT_EQ(m_list.m_arRecords.GetSize(), HYPERLINK_MAX_RECORDS);
     ASSERT_EQ(kettrix::headless::Events().size(), 2u);
     EXPECT_NE(kettrix::headless::Events()[1].text.find("32764"), std::string::npos);
+
+    // The tool says what such a run did: the list was written, one module left out.
+    const kettrix::testing::ToolRun tool = kettrix::testing::RunTool(
+        KETTRIX_BINARY_DIR "/bin/kettrix", m_machine.prefix(), {"update"});
+    EXPECT_EQ(tool.exitCode, 0) << tool.err;
+    EXPECT_NE(tool.err.find("warning: the list is full, 1 module left out"), std::string::npos)
+        << tool.err;
+    EXPECT_NE(tool.err.find("HYPERLINK.HYP was written"), std::string::npos) << tool.err;
+    EXPECT_EQ(tool.err.find("unchanged"), std::string::npos) << tool.err;
 }
 
 } // namespace

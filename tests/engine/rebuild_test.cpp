@@ -2,7 +2,10 @@
 // drives scanned, self names and mutual use, and the file written.
 #include "tests/engine/engine_fixture.h"
 
-#include "app/mainwindow.h"
+#include "app/openlist.h"
+
+#include "app/globals.h"
+#include "app/maindialog.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/win16.h"
 #include "res/resource.h"
@@ -18,7 +21,7 @@ TEST_F(EngineTest, DiscoveryTakesADirectorysModulesBeforeItsSubdirectories) {
     m_machine.WriteFile('C', "PLAIN.EXE", kettrix::testing::PlainDosFile());
     m_machine.WriteFile('C', "WIN32.EXE", kettrix::testing::ForeignStubFile("PE\0\0"));
     m_machine.WriteFile('C', "NOTES.TXT", "A.DLL B.DLL");
-    m_list.Rebuild();
+    Rebuild(m_list);
     const PathList paths = RecordPaths();
     ASSERT_EQ(paths.size(), 3u);
     EXPECT_EQ(std::set<std::string>(paths.begin(), paths.begin() + 2),
@@ -34,7 +37,7 @@ TEST_F(EngineTest, ProbeReadsOnlyTheLowWordOfTheNewHeaderOffset) {
     far.Module("FAR").NeHeaderAt(0x10080);
     m_machine.WriteFile('C', "FAR.DLL", far.Build());
     m_machine.WriteFile('C', "SHORT.DLL", "MZ");
-    m_list.Rebuild();
+    Rebuild(m_list);
     EXPECT_EQ(RecordPaths(), (PathList{"C:\\AT80.DLL"}));
 }
 
@@ -43,7 +46,7 @@ TEST_F(EngineTest, HiddenFilesAreProbedButMarkedDirectoriesAreNotEntered) {
     WriteModule('C', "ARCH/IN.DLL");
     ASSERT_EQ(dos_setfileattr("C:\\HIDDEN.DLL", _A_HIDDEN | _A_SYSTEM), 0u);
     ASSERT_EQ(dos_setfileattr("C:\\ARCH", _A_ARCH), 0u);
-    m_list.Rebuild();
+    Rebuild(m_list);
     EXPECT_EQ(RecordPaths(), (PathList{"C:\\HIDDEN.DLL"}));
 }
 
@@ -52,7 +55,7 @@ TEST_F(EngineTest, OwnDirectoryBeatsTheSystemDirectory) {
     WriteModule('C', "APP/LIB.DLL");
     WriteModule('C', "WINDOWS/SYSTEM/LIB.DLL");
     WriteModule('C', "OTHER/OTHER.EXE", {"LIB"});
-    m_list.Rebuild();
+    Rebuild(m_list);
     const ListView view = View(m_list);
     EXPECT_EQ(view.at("C:\\APP\\APP.EXE").uses, (std::set<std::string>{"C:\\APP\\LIB.DLL"}));
     EXPECT_EQ(view.at("C:\\OTHER\\OTHER.EXE").uses,
@@ -67,7 +70,7 @@ TEST_F(EngineTest, WindowsDirectoryComesAfterTheSystemDirectoryAndPathLast) {
     WriteModule('C', "LIBS/ONLYPATH.DLL");
     m_machine.config().path = "C:\\WINDOWS;C:\\LIBS";
     m_machine.Reboot();
-    m_list.Rebuild();
+    Rebuild(m_list);
     EXPECT_EQ(View(m_list).at("C:\\APP\\APP.EXE").uses,
               (std::set<std::string>{"C:\\WINDOWS\\ONLYWIN.DLL", "C:\\LIBS\\ONLYPATH.DLL"}));
 }
@@ -77,7 +80,7 @@ TEST_F(EngineTest, LowerCasePathEntryFindsTheFileButGivesNoLink) {
     WriteModule('C', "LIBS/ONLYPATH.DLL");
     m_machine.config().path = "c:\\libs";
     m_machine.Reboot();
-    m_list.Rebuild();
+    Rebuild(m_list);
     EXPECT_TRUE(View(m_list).at("C:\\APP\\APP.EXE").uses.empty());
 }
 
@@ -88,7 +91,7 @@ TEST_F(EngineTest, CurrentDirectorySaveIsSearchedBeforePath) {
     m_machine.config().path = "C:\\LIBS";
     m_machine.Reboot();
     ASSERT_EQ(dos_chdir("C:\\KETTRIX\\SAVE"), 0);
-    m_list.Rebuild();
+    Rebuild(m_list);
     EXPECT_EQ(View(m_list).at("C:\\APP\\APP.EXE").uses,
               (std::set<std::string>{"C:\\KETTRIX\\SAVE\\GONE.DLL"}));
 }
@@ -97,7 +100,7 @@ TEST_F(EngineTest, SelfNamesGiveNoLinkAndMutualUseIsRecordedOnceEachWay) {
     WriteModule('C', "APP/SELF.DLL", {"SELF"}, "loads self.dll and SELF.DLL");
     WriteModule('C', "APP/A.DLL", {"B"}, "also B.DLL, b.dll");
     WriteModule('C', "APP/B.DLL", {"A"});
-    m_list.Rebuild();
+    Rebuild(m_list);
     const ListView view = View(m_list);
     EXPECT_TRUE(view.at("C:\\APP\\SELF.DLL").uses.empty());
     EXPECT_TRUE(view.at("C:\\APP\\SELF.DLL").usedBy.empty());
@@ -120,7 +123,7 @@ TEST_F(EngineTest, EmbeddedNamesLinkAndCoreImportsDoNot) {
                     " C:\\WINDOWS\\SYSTEM\\Loaded.Dll ");
     WriteModule('C', "APP/THREED.VBX");
     WriteModule('C', "WINDOWS/SYSTEM/LOADED.DLL");
-    m_list.Rebuild();
+    Rebuild(m_list);
     EXPECT_EQ(View(m_list).at("C:\\APP\\APP.EXE").uses,
               (std::set<std::string>{"C:\\APP\\THREED.VBX", "C:\\WINDOWS\\SYSTEM\\LOADED.DLL"}));
 }
@@ -139,26 +142,26 @@ TEST_F(EngineTest, OnlyLocalFixedDisksAreScanned) {
     for (const auto& drive : drives) {
         WriteModule(drive.letter, "M.DLL");
     }
-    m_list.Rebuild();
+    Rebuild(m_list);
     EXPECT_EQ(RecordPaths(), (PathList{"H:\\M.DLL"}));
 }
 
 TEST_F(EngineTest, CompletedRebuildSavesTheListAndKeepsTheIndexFilled) {
     WriteModule('C', "APP/APP.EXE", {"LIB"});
     WriteModule('C', "APP/LIB.DLL");
-    m_list.Rebuild();
+    Rebuild(m_list);
     EXPECT_EQ(FileView(), View(m_list));
     EXPECT_EQ(m_list.m_mapIndex.GetCount(), 2);
     EXPECT_TRUE(m_list.m_mapRefs.IsEmpty());
     EXPECT_EQ(m_list.m_pScanBuffer, nullptr);
-    m_list.RemoveModule("C:\\APP\\LIB.DLL", TRUE);
+    RemoveModule(m_list, "C:\\APP\\LIB.DLL", TRUE);
     EXPECT_TRUE(FileView().at("C:\\APP\\APP.EXE").uses.empty());
 }
 
 TEST_F(EngineTest, NoFixedDiskGivesAnEmptySavedList) {
     m_machine.config().drives[2]->kind = kettrix::machine::DriveKind::Remote;
     m_machine.Reboot();
-    m_list.Rebuild();
+    Rebuild(m_list);
     EXPECT_EQ(m_list.m_arRecords.GetSize(), 0);
     EXPECT_EQ(FileBytes(), std::string(4, '\0'));
 }
@@ -169,10 +172,10 @@ TEST_F(EngineTest, RunsDisableTheMainWindowAndGiveItBackWithTheDialogGone) {
     CMainDialog main;
     ASSERT_TRUE(main.Create(IDD_MAIN));
     g_pMainDialog = &main;
-    for (auto run : {&CHyperLinkList::Rebuild, &CHyperLinkList::Update}) {
+    for (auto run : {kProgramRebuild, kProgramUpdate}) {
         m_bMainEnabledDuringRun = false;
         CancelAtDetailChange(0);
-        (m_list.*run)();
+        run(m_list);
         EXPECT_FALSE(m_bMainEnabledDuringRun);
         EXPECT_TRUE(IsWindowEnabled(main.m_hWnd));
         EXPECT_EQ(FindWindow(nullptr, "Bitte warten..."), nullptr);
@@ -193,7 +196,8 @@ TEST_F(EngineTest, StartUpOffersANewListAndRebuildsOnYes) {
         kettrix::headless::ClearEvents();
         kettrix::headless::SetResponder(
             [nAnswer](const kettrix::user::MessageBoxRequest&) { return nAnswer; });
-        CHyperLinkList list;
+        CHyperLinkList list{CHyperLinkList::EmptyList{}};
+        OpenHyperLinks(list);
         const auto& events = kettrix::headless::Events();
         ASSERT_EQ(events.size(), 2u);
         EXPECT_EQ(events[0].kind, kettrix::headless::Event::Kind::Beep);

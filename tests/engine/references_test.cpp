@@ -12,7 +12,7 @@ protected:
         m_machine.WriteFile('C', "T/FILE.DLL", bytes);
         CScanBuffer buffer(m_list);
         m_list.m_nScanBufferSize = nBufferSize;
-        m_list.CollectReferences("C:\\T\\FILE.DLL");
+        CollectReferences(m_list, "C:\\T\\FILE.DLL");
         std::set<std::string> names;
         for (POSITION pos = m_list.m_mapRefs.GetStartPosition(); pos;) {
             CString key;
@@ -50,7 +50,7 @@ TEST_F(ReferencesTest, NameSplitAcrossBlocksIsFoundWithATinyBuffer) {
 
 TEST_F(ReferencesTest, MissingFileGivesNothing) {
     CScanBuffer buffer(m_list);
-    m_list.CollectReferences("C:\\T\\MISSING.DLL");
+    CollectReferences(m_list, "C:\\T\\MISSING.DLL");
     EXPECT_TRUE(m_list.m_mapRefs.IsEmpty());
 }
 

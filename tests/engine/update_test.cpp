@@ -36,9 +36,9 @@ protected:
     }
     // Saves m_list and reads it back, as at start-up.
     void SaveAndReload() {
-        ASSERT_TRUE(m_list.Save());
+        ASSERT_TRUE(m_list.Save(g_strProgramDir));
         m_list.Empty();
-        ASSERT_TRUE(m_list.Load());
+        ASSERT_TRUE(m_list.Load(g_strProgramDir));
     }
     const CHyperLinkData& Record(int i) const { return *m_list.GetRecord(i); }
 };
@@ -52,7 +52,7 @@ TEST_F(UpdateTest, WorkedExampleReusesTheLastFreedPosition) {
     m_list.m_arFreeSlots.Add(2);
     SaveAndReload();
 
-    m_list.Update();
+    Update(m_list);
     EXPECT_EQ(m_lines[IDC_NOTE1], "Gefundene Ver\xE4nderungen:");
     EXPECT_EQ(m_lines[IDC_NOTE2], "Neue Dateien: 1");
     EXPECT_EQ(m_lines[IDC_NOTE3], "Gel\xF6schte Dateien: 1");
@@ -70,10 +70,10 @@ TEST_F(UpdateTest, WorkedExampleReusesTheLastFreedPosition) {
 TEST_F(UpdateTest, NothingChangedReportsNothingAndSavesTheSameBytes) {
     WriteModule('C', "APP/A.EXE", {"B"});
     WriteModule('C', "APP/B.DLL");
-    m_list.Rebuild();
+    Rebuild(m_list);
     const std::string strBefore = FileBytes();
     for (int nRun = 0; nRun < 2; ++nRun) {
-        m_list.Update();
+        Update(m_list);
         EXPECT_EQ(m_lines[IDC_NOTE2], "Neue Dateien: 0");
         EXPECT_EQ(m_lines[IDC_NOTE3], "Gel\xF6schte Dateien: 0");
         EXPECT_EQ(FileBytes(), strBefore);
@@ -84,27 +84,27 @@ TEST_F(UpdateTest, EmptyListGainsTheLinksOfAFullRebuild) {
     WriteModule('C', "APP/A.EXE", {"B"});
     WriteModule('C', "APP/B.DLL", {"A"}, "uses a.exe? no: c.vbx");
     WriteModule('C', "APP/C.VBX");
-    m_list.Update();
+    Update(m_list);
     const ListView updated = View(m_list);
     CHyperLinkList rebuilt{CHyperLinkList::EmptyList{}};
-    rebuilt.Rebuild();
+    Rebuild(rebuilt);
     EXPECT_EQ(updated, View(rebuilt));
 }
 
 TEST_F(UpdateTest, VanishedModulesAreRemovedOnceAndTheirUsersUnlinked) {
     WriteModule('C', "APP/A.EXE", {"B"});
     WriteModule('C', "APP/B.DLL");
-    m_list.Rebuild();
+    Rebuild(m_list);
     std::filesystem::remove(m_machine.Host('C', "APP/B.DLL"));
-    m_list.Update();
+    Update(m_list);
     EXPECT_EQ(m_lines[IDC_NOTE3], "Gel\xF6schte Dateien: 1");
     EXPECT_TRUE(View(m_list).at("C:\\APP\\A.EXE").uses.empty());
-    m_list.Update();
+    Update(m_list);
     EXPECT_EQ(m_lines[IDC_NOTE3], "Gel\xF6schte Dateien: 0");
 
     // It comes back: a record of its own again, but its old users are not analysed again.
     WriteModule('C', "APP/B.DLL");
-    m_list.Update();
+    Update(m_list);
     EXPECT_EQ(m_lines[IDC_NOTE2], "Neue Dateien: 1");
     EXPECT_EQ(View(m_list).count("C:\\APP\\B.DLL"), 1u);
     EXPECT_TRUE(View(m_list).at("C:\\APP\\A.EXE").uses.empty());
@@ -113,10 +113,10 @@ TEST_F(UpdateTest, VanishedModulesAreRemovedOnceAndTheirUsersUnlinked) {
 
 TEST_F(UpdateTest, NewModulesLinkToEachOtherAndToExistingLibraries) {
     WriteModule('C', "APP/OLD.DLL");
-    m_list.Rebuild();
+    Rebuild(m_list);
     WriteModule('C', "APP/NEW1.EXE", {"OLD", "NEW2", "NEW1"});
     WriteModule('C', "APP/NEW2.DLL");
-    m_list.Update();
+    Update(m_list);
     const ListView view = View(m_list);
     EXPECT_EQ(view.at("C:\\APP\\NEW1.EXE").uses,
               (std::set<std::string>{"C:\\APP\\OLD.DLL", "C:\\APP\\NEW2.DLL"}));
@@ -133,7 +133,7 @@ TEST_F(UpdateTest, FailedUpdateLeavesTheListAsTheFileHoldsIt) {
     WriteModule('C', "APP/A.EXE", {"B"});
     WriteModule('C', "APP/B.DLL");
     WriteModule('C', "APP/KEEP.DLL");
-    m_list.Rebuild();
+    Rebuild(m_list);
     const std::string strBefore = FileBytes();
     const ListView before = View(m_list);
     std::filesystem::remove(m_machine.Host('C', "APP/B.DLL"));
@@ -144,7 +144,7 @@ TEST_F(UpdateTest, FailedUpdateLeavesTheListAsTheFileHoldsIt) {
         }
     };
     kettrix::headless::ClearEvents();
-    m_list.Update();
+    Update(m_list);
     kettrix::localmem::ResetFailures();
 
     const auto& events = kettrix::headless::Events();
@@ -156,13 +156,13 @@ TEST_F(UpdateTest, FailedUpdateLeavesTheListAsTheFileHoldsIt) {
     EXPECT_EQ(View(m_list), before);
     EXPECT_EQ(FindWindow(nullptr, "Bitte warten..."), nullptr);
 
-    m_list.RemoveModule("C:\\APP\\KEEP.DLL", TRUE);
+    RemoveModule(m_list, "C:\\APP\\KEEP.DLL", TRUE);
     ListView expected = before;
     expected.erase("C:\\APP\\KEEP.DLL");
     EXPECT_EQ(FileView(), expected);
 
     m_onLine = nullptr;
-    m_list.Update();
+    Update(m_list);
     const ListView after = View(m_list);
     EXPECT_EQ(after.count("C:\\APP\\B.DLL"), 0u);
     EXPECT_EQ(after.at("C:\\APP\\NEW.DLL").nStatus, 1);
@@ -172,11 +172,11 @@ TEST_F(UpdateTest, FailedUpdateLeavesTheListAsTheFileHoldsIt) {
 TEST_F(UpdateTest, FailedRebuildKeepsTheSavedList) {
     WriteModule('C', "APP/A.EXE", {"B"});
     WriteModule('C', "APP/B.DLL");
-    m_list.Rebuild();
+    Rebuild(m_list);
     const std::string strBefore = FileBytes();
     WriteModule('C', "APP/NEW.DLL");
     kettrix::localmem::FailAfter(0);
-    m_list.Rebuild();
+    Rebuild(m_list);
     kettrix::localmem::ResetFailures();
     EXPECT_EQ(FileBytes(), strBefore);
     EXPECT_EQ(View(m_list), FileView());
@@ -193,7 +193,7 @@ TEST_F(UpdateTest, WorkBufferBacksOffInKilobyteSteps) {
     EXPECT_TRUE(buffer.Obtained());
     EXPECT_EQ(m_list.m_nScanBufferSize, 0x6000 - 21 * 1024);
     buffer.Release();
-    m_list.Rebuild();
+    Rebuild(m_list);
     kettrix::localmem::ResetFailures();
     EXPECT_EQ(View(m_list).at("C:\\APP\\APP.EXE").uses,
               (std::set<std::string>{"C:\\APP\\LIB.DLL"}));
@@ -206,7 +206,7 @@ TEST_F(UpdateTest, RemovalWorkedExample) {
     SaveAndReload();
     const std::string strBefore = FileBytes();
 
-    m_list.RemoveModule("C:\\APP\\LIB1.DLL", FALSE);
+    RemoveModule(m_list, "C:\\APP\\LIB1.DLL", FALSE);
     EXPECT_EQ(WordsOf(Record(0).m_wUses), Words{2});
     EXPECT_TRUE(Record(1).m_strPath.IsEmpty());
     EXPECT_EQ(Record(1).m_byStatus, 2);
@@ -216,15 +216,15 @@ TEST_F(UpdateTest, RemovalWorkedExample) {
     EXPECT_EQ(m_list.m_mapIndex.GetCount(), 2);
     EXPECT_EQ(FileBytes(), strBefore);
 
-    m_list.RemoveModule("C:\\APP\\LIB1.DLL", TRUE);
-    m_list.RemoveModule("c:\\app\\lib2.dll", TRUE);
+    RemoveModule(m_list, "C:\\APP\\LIB1.DLL", TRUE);
+    RemoveModule(m_list, "c:\\app\\lib2.dll", TRUE);
     EXPECT_EQ(FileBytes(), strBefore);
 
-    m_list.RemoveModule("C:\\APP\\APP.EXE", TRUE);
+    RemoveModule(m_list, "C:\\APP\\APP.EXE", TRUE);
     EXPECT_EQ(WordsOf(m_list.m_arFreeSlots), (Words{1, 0}));
     EXPECT_TRUE(Record(2).m_wUsedBy.GetSize() == 0);
     CHyperLinkList saved{CHyperLinkList::EmptyList{}};
-    ASSERT_TRUE(saved.Load());
+    ASSERT_TRUE(saved.Load(g_strProgramDir));
     EXPECT_EQ(WordsOf(saved.m_arFreeSlots), (Words{1, 0}));
     EXPECT_EQ(saved.GetRecord(0)->m_byStatus, 2);
 }
@@ -234,7 +234,7 @@ TEST_F(UpdateTest, RemovalTakesOutEveryOccurrenceAndAcceptsTheRecordsOwnPath) {
     AddRecord("C:\\A.EXE", 1, {0, 2, 0}, {});
     AddRecord("C:\\B.EXE", 1, {0}, {1});
     SaveAndReload();
-    m_list.RemoveModule(Record(0).m_strPath, FALSE);
+    RemoveModule(m_list, Record(0).m_strPath, FALSE);
     EXPECT_EQ(WordsOf(Record(1).m_wUses), Words{2});
     EXPECT_TRUE(Record(2).m_wUses.GetSize() == 0);
     EXPECT_EQ(m_list.m_mapIndex.GetCount(), 2);
@@ -244,12 +244,12 @@ TEST_F(UpdateTest, TwoRemovedThenTwoNewReuseTheLaterFreedFirst) {
     WriteModule('C', "A.DLL");
     WriteModule('C', "B.DLL");
     WriteModule('C', "C.DLL");
-    m_list.Rebuild();
+    Rebuild(m_list);
     const std::vector<std::string> paths = RecordPaths();
     std::filesystem::remove(m_machine.Host('C', paths[0].substr(3)));
     std::filesystem::remove(m_machine.Host('C', paths[1].substr(3)));
     WriteModule('C', "SUB/N1.DLL");
-    m_list.Update();
+    Update(m_list);
     EXPECT_EQ(RecordPaths()[1], "C:\\SUB\\N1.DLL");
     EXPECT_EQ(WordsOf(m_list.m_arFreeSlots), Words{0});
 }

@@ -9,10 +9,12 @@
 #include <string>
 
 #include "engine/linking.h"
+#include "engine/linkruns.h"
 #include "linkdb/hyperlinklist.h"
 #include "module/nemodule.h"
 #include "module/refscan.h"
 #include "tests/fuzz/scratch_machine.h"
+#include "tests/support/recording_host.h"
 
 namespace {
 
@@ -51,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
     list.m_nScanBufferSize = nBufferSize;
-    list.CollectReferences(kDosPath);
+    kettrix::testing::RecordingHost host;
+    CollectReferences(list, kDosPath, host);
     std::set<std::string> collected;
     for (POSITION pos = list.m_mapRefs.GetStartPosition(); pos;) {
         CString key;

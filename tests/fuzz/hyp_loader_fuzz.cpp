@@ -5,10 +5,11 @@
 #include <filesystem>
 
 #include "linkdb/hyperlinklist.h"
-#include "linkdb/programdir.h"
 #include "tests/fuzz/scratch_machine.h"
 
 namespace {
+
+constexpr char kProgramDir[] = "C:\\KETTRIX\\";
 
 std::filesystem::path g_hypHost;
 
@@ -36,14 +37,13 @@ void CheckLoaded(const CHyperLinkList& list) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_hypHost = kettrix::fuzz::BootScratchMachine().parent_path() / "HYPERLIN.HYP";
-    g_strProgramDir = "C:\\KETTRIX\\";
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     kettrix::fuzz::WriteInput(g_hypHost, data, size);
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    if (list.Load()) {
+    if (list.Load(kProgramDir)) {
         CheckLoaded(list);
     } else if (list.m_arRecords.GetSize() != 0 || list.m_arFreeSlots.GetSize() != 0 ||
                !list.m_mapIndex.IsEmpty()) {

@@ -5,9 +5,11 @@
 //   gui_window disabled                    the main window: deaf while disabled, then enabled
 //   gui_window asking                      the main window asking a question (its pop-up)
 //   gui_window bringforward <caption>      what a second start does with the first's window
+//   gui_window main                        the program's own main window on the machine of
+//                                          $KETTRIX_PREFIX; Escape prints what the lists show
+//   gui_window help                        the help viewer with the machine's KETTSCAN.HLP
 // It prints "ready <x> <y> <height>" (client position of the control to click, client height),
-// then runs
-// until the window is done or a time limit passes; the exit code tells the outcome.
+// then runs until the window is done or a time limit passes; the exit code tells the outcome.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -16,9 +18,12 @@
 
 #include "app/extenttracker.h"
 #include "app/globals.h"
+#include "app/kettrixapp.h"
+#include "app/maindialog.h"
 #include "app/pump.h"
 #include "app/resources.h"
 #include "app/waitdialog.h"
+#include "linkdb/hyperlinklist.h"
 #include "platform/afx/afxwin.h"
 #include "res/resource.h"
 
@@ -266,24 +271,68 @@ int AskOverTheMainWindow() {
     return 0;
 }
 
-// A second instance's start: find the first one's window, raise it, restore it if minimised.
+// A second instance's start, through the program's own code; what it saw is printed first.
 int BringForward(const char* caption) {
-    const HWND hwnd = FindWindow(nullptr, caption);
-    if (!hwnd) {
+    if (const HWND hwnd = FindWindow(nullptr, caption)) {
+        Say(IsIconic(hwnd) ? "iconic" : "shown");
+        Say(GetLastActivePopup(hwnd) != hwnd ? "popup" : "no popup");
+    }
+    if (!BringRunningInstanceForward(caption)) {
         Say("not found");
         return 1;
     }
-    const HWND popup = GetLastActivePopup(hwnd);
-    BringWindowToTop(hwnd);
-    if (IsIconic(hwnd)) {
-        Say("iconic");
-        ShowWindow(hwnd, SW_RESTORE);
-    }
-    if (popup != hwnd) {
-        Say("popup");
-        BringWindowToTop(popup);
-    }
     Say("found");
+    return 0;
+}
+
+void SayList(const char* name, CListBox& list) {
+    std::string line = name;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        CString text;
+        list.GetText(i, text);
+        line += (i ? " | " : " ") + kettrix::cp1252::ToUtf8(static_cast<LPCSTR>(text));
+    }
+    Say(line.c_str());
+}
+
+// The program's main window; the cancel command (Escape) reports what the three lists show.
+class CWatchedMainDialog : public CMainDialog {
+protected:
+    BOOL OnInitDialog() override {
+        const BOOL result = CMainDialog::OnInitDialog();
+        Ready(m_hWnd, IDC_FILES);
+        return result;
+    }
+    void OnCancel() override {
+        std::printf("selected %d of %d\n", m_lbFiles.GetCurSel(), m_lbFiles.GetCount());
+        SayList("files:", m_lbFiles);
+        SayList("used by:", m_lbUsedBy);
+        SayList("uses:", m_lbUses);
+        CMainDialog::OnCancel();
+    }
+};
+
+// As the program's start does it, less the single-instance test: the program-wide objects,
+// then the main window, modal.
+int RunMainWindow() {
+    theApp.InitPaths();
+    CWatchedMainDialog dialog;
+    g_pMainDialog = &dialog;
+    const int result = dialog.DoModal();
+    g_pMainDialog = nullptr;
+    delete g_pHyperLinks;
+    g_pHyperLinks = nullptr;
+    std::printf("result %d\n", result);
+    return 0;
+}
+
+int ShowHelpFile() {
+    if (!WinHelp(nullptr, "C:\\KETTRIX\\KETTSCAN.HLP", HELP_CONTENTS, 0)) {
+        Say("no help file");
+        return 1;
+    }
+    Say("ready 0 0 0");
+    RunUntil(20, [] { return false; });
     return 0;
 }
 
@@ -294,17 +343,23 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: gui_window dialog <id> | messagebox <stop|question> | abort | disabled | "
-            "bringforward <caption>\n");
+            "asking | bringforward <caption> | main | help\n");
         return 2;
     }
-    CWinApp app;
+    // The program's application object, so that menu commands reach its command table.
     AfxWinInit(kettrix::res::InstanceOf(KettscanResources()));
-    app.SetDialogBkColor();
-    Ctl3dRegister(app.m_hInstance);
-    Ctl3dAutoSubclass(app.m_hInstance);
+    theApp.SetDialogBkColor(RGB(192, 192, 192), RGB(0, 0, 0));
+    Ctl3dRegister(theApp.m_hInstance);
+    Ctl3dAutoSubclass(theApp.m_hInstance);
+    const std::string mode = argv[1];
+    if (mode == "main") {
+        return RunMainWindow();
+    }
+    if (mode == "help") {
+        return ShowHelpFile();
+    }
     g_fontNormal.CreateFont(8, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_CHARACTER_PRECIS,
                             CLIP_CHARACTER_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "MS Sans Serif");
-    const std::string mode = argv[1];
     if (mode == "dialog" && argc > 2) {
         return ShowDialog(std::atoi(argv[2]));
     }

@@ -1,13 +1,25 @@
 #!/usr/bin/env bash
 # One GUI case inside a fresh Xvfb (started by xvfb-run): a window manager for title bars, then
-# gui_window; screenshots, clicks and key presses as a user would give them.
-#   run_case.sh <gui_window> <shots folder> <case name> <gui_window arguments...>
+# gui_window; screenshots, clicks and key presses as a user would give them. Screenshots of a
+# window's client area are compared with the reference pictures in tests/gui/golden (see
+# golden.sh); KETTRIX_UPDATE_GOLDEN=1 makes them the new references instead.
+#   run_case.sh <gui_window> <kettrix tool> <shots folder> <case name> <gui_window arguments...>
 set -euo pipefail
-program=$1 shots=$2 name=$3
-shift 3
+program=$1 tool=$2 shots=$3 name=$4
+shift 4
 mkdir -p "$shots"
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=golden.sh
+. "$here/golden.sh"
+export LC_ALL=C.UTF-8
+
+# The machine of the sample tree, with its HyperLink list built: the program's main window and
+# its help file come from there.
+export KETTRIX_PREFIX=$work/prefix
+"$tool" machine >/dev/null
+"$tool" rebuild >/dev/null 2>&1
 
 icewm >/dev/null 2>&1 &
 for _ in $(seq 50); do
@@ -50,13 +62,75 @@ click() {   # <client x> <client y> <client height>: the menu bar sits above the
     xdotool click 1
 }
 
+key() {   # <keys...>: pressed one after the other, as a user types them
+    for k in "$@"; do
+        xdotool key "$k"
+        sleep 0.3
+    done
+}
+
+alive() {
+    kill -0 "$pid" 2>/dev/null || fail "the program ended"
+}
+
 case "$name" in
 dialog-*)
     shot "$name"
+    golden "$name" "$window"
+    kill "$pid"
+    ;;
+main-window)
+    wait_for_line '^ready' 10
+    shot "$name"
+    golden "$name" "$window"
+    [ -n "${KETTRIX_UPDATE_GOLDEN:-}" ] && cp "$shots/$name.png" "$shots/readme-$name.png"
+    key Escape
+    wait "$pid" || fail "gui_window failed"
+    ;;
+menu-keys)
+    # Alt+D opens "Datei", Escape closes it and the program runs on; F10 opens it again, a click
+    # outside closes it; Alt+H opens "HyperLinks"; Alt+B is "&Beenden".
+    wait_for_line '^ready' 10
+    key alt+d
+    golden menu-datei "$window"
+    key Escape
+    alive
+    golden main-window "$window"
+    key F10
+    golden menu-datei "$window"
+    read -r _ x y h < <(grep '^ready' "$work/out")
+    click 20 300 "$h"   # below the lists, on no control
+    sleep 0.3
+    alive
+    golden main-window "$window"
+    key alt+h
+    golden menu-hyperlinks "$window"
+    key Escape alt+b
+    wait "$pid" || fail "gui_window failed"
+    grep -q '^result 1$' "$work/out" || fail "Alt+B did not end the window through Beenden"
+    ;;
+list-keys)
+    # End selects the last module and the two lower lists show its users and its imports.
+    wait_for_line '^ready' 10
+    key End
+    golden list-end "$window"
+    key Home Down
+    golden list-second "$window"
+    key End Escape
+    wait "$pid" || fail "gui_window failed"
+    grep -q '^selected 7 of 8$' "$work/out" || fail "End did not select the last module"
+    grep -qxF 'used by: C:\PROGRAMM\BUCHHALT\BUCH.EXE | C:\WINDOWS\RECHNER.EXE' "$work/out" ||
+        fail "Wird benutzt von does not show the users of the last module"
+    grep -qx 'uses:' "$work/out" || fail "Benutzt selbst does not show the last module's imports"
+    ;;
+help)
+    wait_for_line '^ready' 10
+    golden "$name" "$window"
     kill "$pid"
     ;;
 messagebox-*)
     shot "$name"
+    golden "$name" "$window"
     xdotool mousemove $((X + WIDTH / 2)) $((Y + 10))
     sleep 0.2
     xdotool click 1 key Return

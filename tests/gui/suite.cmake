@@ -1,13 +1,15 @@
 # GUI tests: KETTSCAN's windows opened for real with the fltk backend, each in its own Xvfb with
 # a small window manager; screenshots land in the build tree's gui-shots/ folder.
-if(NOT TARGET kettrix_backend_fltk OR NOT TARGET kettrix_app)
+if(NOT TARGET kettrix_backend_fltk OR NOT TARGET kettrix_app OR NOT TARGET kettrix)
     return()
 endif()
 find_program(XVFB_RUN xvfb-run)
 find_program(XDOTOOL xdotool)
 find_program(IMPORT import)
-if(NOT XVFB_RUN OR NOT XDOTOOL OR NOT IMPORT)
-    message(STATUS "xvfb-run, xdotool or ImageMagick missing: GUI tests not added")
+find_program(COMPARE compare)
+find_program(ICEWM icewm)
+if(NOT XVFB_RUN OR NOT XDOTOOL OR NOT IMPORT OR NOT COMPARE OR NOT ICEWM)
+    message(STATUS "xvfb-run, xdotool, ImageMagick or icewm missing: GUI tests not added")
     return()
 endif()
 
@@ -15,11 +17,13 @@ add_executable(gui_window ${CMAKE_CURRENT_SOURCE_DIR}/gui/gui_window.cpp)
 target_link_libraries(gui_window PRIVATE kettrix_app)
 add_dependencies(gui_window kettrix_backend_fltk)
 
+# Cases that compare with a reference picture name it after the case (see golden.sh).
 set(gui_cases
     "dialog-121\;dialog 121" "dialog-106\;dialog 106" "dialog-104\;dialog 104"
     "dialog-107\;dialog 107" "messagebox-stop\;messagebox stop"
-    "messagebox-question\;messagebox question" "abort-click\;abort" "disabled-click\;disabled" "bring-forward\;dialog 121"
-    "bring-forward-popup\;asking")
+    "messagebox-question\;messagebox question" "main-window\;main" "menu-keys\;main"
+    "list-keys\;main" "help\;help" "abort-click\;abort" "disabled-click\;disabled"
+    "bring-forward\;dialog 121" "bring-forward-popup\;asking")
 # Each case looks for a free display from its own number on, so that cases run side by side
 # without racing for the same one.
 set(display 150)
@@ -31,7 +35,7 @@ foreach(case ${gui_cases})
     add_test(NAME gui.${name}
              COMMAND ${XVFB_RUN} -a -n ${display} -s "-screen 0 800x600x24 -dpi 96 -nolisten tcp"
                      ${CMAKE_CURRENT_SOURCE_DIR}/gui/run_case.sh $<TARGET_FILE:gui_window>
-                     ${PROJECT_BINARY_DIR}/gui-shots ${name} ${arguments})
+                     $<TARGET_FILE:kettrix> ${PROJECT_BINARY_DIR}/gui-shots ${name} ${arguments})
     set_tests_properties(gui.${name} PROPERTIES TIMEOUT 60 ENVIRONMENT
         "KETTRIX_BACKEND=fltk;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/gui/lsan.supp:print_suppressions=0")
 endforeach()

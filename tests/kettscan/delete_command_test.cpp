@@ -42,7 +42,7 @@ TEST_F(DeleteCommandTest, YesDeletesWithTheBackupExactlyAsTheProgramDoes) {
     m_machine.WriteFile('C', "KETTRIX/HYPERLIN.HYP", m_list0);
     std::filesystem::remove(m_machine.Host('C', "KETTRIX/SAVE/LIB.DLL"));
     m_list.Empty();
-    ASSERT_TRUE(m_list.Load());
+    ASSERT_TRUE(m_list.Load(g_strProgramDir));
     m_answers = {IDYES};
     ASSERT_TRUE(DeleteModuleWithBackup(kLib));
     EXPECT_EQ(HostBytes(kHyp), toolList);

@@ -54,7 +54,7 @@ protected:
     bool InSavedList(const char* pszPath) const {
         CHyperLinkList saved{CHyperLinkList::EmptyList{}};
         CObject* pIndex = nullptr;
-        return saved.Load() && saved.m_mapIndex.Lookup(pszPath, pIndex);
+        return saved.Load(g_strProgramDir) && saved.m_mapIndex.Lookup(pszPath, pIndex);
     }
     void ExpectUntouched() const {
         EXPECT_EQ(HostBytes(kUnused), m_original);

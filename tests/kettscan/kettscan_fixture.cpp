@@ -7,6 +7,8 @@
 #include <ostream>
 
 #include "app/resources.h"
+#include "app/runprogress.h"
+#include "engine/linkruns.h"
 #include "platform/afx/afxwin.h"
 #include "platform/crt/crt_control.h"
 #include "platform/kernel/localmem_control.h"
@@ -81,7 +83,8 @@ void KettscanTest::WriteModule(const std::string& relative, const std::string& m
 }
 
 void KettscanTest::RebuildList() {
-    m_list.Rebuild();
+    CWaitDialogHost host;
+    Rebuild(m_list, host);
     ClearSeen();
 }
 

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "linkdb/hyperlinklist.h"
-#include "linkdb/programdir.h"
 #include "tests/support/temp_machine.h"
 
 namespace kettrix::testing {
@@ -118,12 +117,12 @@ inline ListModel WorkedExample() {
     return {{{"C:\\APP\\MAIN.EXE", 1, {1}, {}}, {"C:\\APP\\TOOLS.DLL", 1, {}, {0}}}, {}};
 }
 
+// The directory of HYPERLINK.HYP in the tests' machines.
+inline constexpr char kProgramDir[] = "C:\\KETTRIX\\";
+
 // A temporary machine whose program directory is C:\KETTRIX\.
 class HyperLinkFileTest : public ::testing::Test {
 protected:
-    HyperLinkFileTest() { g_strProgramDir = "C:\\KETTRIX\\"; }
-    ~HyperLinkFileTest() override { g_strProgramDir.Empty(); }
-
     // DOS cuts HYPERLINK to eight characters.
     std::filesystem::path HypHost() const { return machine.Host('C', "KETTRIX/HYPERLIN.HYP"); }
     std::filesystem::path NewHost() const { return machine.Host('C', "KETTRIX/HYPERLIN.NEW"); }
@@ -139,7 +138,7 @@ protected:
     std::string SaveModel(const ListModel& model) {
         CHyperLinkList list{CHyperLinkList::EmptyList{}};
         Fill(list, model);
-        EXPECT_TRUE(list.Save());
+        EXPECT_TRUE(list.Save(kProgramDir));
         return HypBytes();
     }
 

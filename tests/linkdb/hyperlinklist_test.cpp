@@ -1,14 +1,5 @@
-// The list: its read accessors, emptying, and the start-up constructor's load.
+// The list: its read accessors and emptying.
 #include "tests/linkdb/hyp_model.h"
-
-namespace {
-int g_nOffers = 0;
-}
-
-// The program offers a new list here (string 12, then the rebuild); the test only counts.
-void CHyperLinkList::OfferNewList() {
-    ++g_nOffers;
-}
 
 namespace kettrix::testing {
 namespace {
@@ -61,35 +52,6 @@ TEST(HyperLinkListTest, EmptyingReleasesRecordsAndIndexButKeepsTheNameSet) {
     EXPECT_EQ(list.m_arFreeSlots.GetSize(), 0);
     EXPECT_TRUE(list.m_mapIndex.IsEmpty());
     EXPECT_EQ(list.m_mapRefs.GetCount(), 1);
-}
-
-using StartUpTest = HyperLinkFileTest;
-
-TEST_F(StartUpTest, LoadsTheFileWithoutAskingAndShowsTheWaitCursorOnlyMeanwhile) {
-    WriteHyp(EncodeHyp(kThreeModules));
-    const HCURSOR hMarker = LoadCursor(nullptr, IDC_ARROW);
-    SetCursor(hMarker);
-    g_nOffers = 0;
-    CHyperLinkList list;
-    EXPECT_EQ(g_nOffers, 0);
-    EXPECT_EQ(ModelOf(list), kThreeModules);
-    EXPECT_EQ(list.m_mapIndex.GetCount(), 3);
-    EXPECT_EQ(SetCursor(nullptr), hMarker);
-}
-
-TEST_F(StartUpTest, OffersANewListWhenTheFileIsMissingOrDamaged) {
-    for (const std::string& damaged : {std::string(), EncodeHyp(kThreeModules).substr(0, 30)}) {
-        SCOPED_TRACE(damaged.size());
-        std::filesystem::remove(HypHost());
-        if (!damaged.empty()) {
-            WriteHyp(damaged);
-        }
-        g_nOffers = 0;
-        CHyperLinkList list;
-        EXPECT_EQ(g_nOffers, 1);
-        EXPECT_EQ(list.m_arRecords.GetSize(), 0);
-        EXPECT_TRUE(list.m_mapIndex.IsEmpty());
-    }
 }
 
 } // namespace

@@ -28,7 +28,7 @@ TEST_F(HypFileTest, WorkedExampleIsSavedByteForByte) {
 TEST_F(HypFileTest, WorkedExampleLoadsWithItsIndex) {
     WriteHyp(kWorkedExample);
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    ASSERT_TRUE(list.Load());
+    ASSERT_TRUE(list.Load(kProgramDir));
     EXPECT_EQ(ModelOf(list), WorkedExample());
     EXPECT_EQ(list.GetUsesPath(0, 0), "C:\\APP\\TOOLS.DLL");
     EXPECT_EQ(list.GetUsedByPath(1, 0), "C:\\APP\\MAIN.EXE");
@@ -41,7 +41,7 @@ TEST_F(HypFileTest, WorkedExampleLoadsWithItsIndex) {
 TEST_F(HypFileTest, EmptyListIsFourZeroBytes) {
     EXPECT_EQ(SaveModel({}), Bytes({0, 0, 0, 0}));
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    ASSERT_TRUE(list.Load());
+    ASSERT_TRUE(list.Load(kProgramDir));
     EXPECT_EQ(list.m_arRecords.GetSize(), 0);
     EXPECT_EQ(list.GetLastIndex(), 0);
 }
@@ -69,7 +69,7 @@ TEST_F(HypFileTest, FreeSlotIsAnEmptyPathWithState2) {
     EXPECT_EQ(bytes.substr(bytes.size() - 12),
               Bytes({0x01, 0x80, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00}));
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    ASSERT_TRUE(list.Load());
+    ASSERT_TRUE(list.Load(kProgramDir));
     EXPECT_EQ(ModelOf(list), model);
     EXPECT_EQ(list.GetPath(1), "");
     EXPECT_EQ(list.m_mapIndex.GetCount(), 1);
@@ -78,14 +78,14 @@ TEST_F(HypFileTest, FreeSlotIsAnEmptyPathWithState2) {
 TEST_F(HypFileTest, ThreeByteLengthsAndTrailingBytesLoad) {
     WriteHyp(EncodeHyp(WorkedExample(), true) + "trailing bytes");
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    ASSERT_TRUE(list.Load());
+    ASSERT_TRUE(list.Load(kProgramDir));
     EXPECT_EQ(ModelOf(list), WorkedExample());
 }
 
 TEST_F(HypFileTest, LaterRecordWinsTheIndexForARepeatedPath) {
     WriteHyp(EncodeHyp({{{"C:\\A.DLL", 1, {}, {}}, {"C:\\A.DLL", 1, {}, {}}}, {}}));
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    ASSERT_TRUE(list.Load());
+    ASSERT_TRUE(list.Load(kProgramDir));
     CObject* pIndex = nullptr;
     ASSERT_TRUE(list.m_mapIndex.Lookup("C:\\A.DLL", pIndex));
     EXPECT_EQ(static_cast<CLinkIndex*>(pIndex)->m_nIndex, 1);
@@ -96,7 +96,7 @@ TEST_F(HypFileTest, MissingFileFailsWithTheListEmptyAndTheCursorBack) {
     const HCURSOR hMarker = LoadCursor(nullptr, IDC_ARROW);
     SetCursor(hMarker);
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    EXPECT_FALSE(list.Load());
+    EXPECT_FALSE(list.Load(kProgramDir));
     EXPECT_EQ(list.m_arRecords.GetSize(), 0);
     EXPECT_EQ(SetCursor(nullptr), hMarker);
 }
@@ -105,12 +105,12 @@ TEST_F(HypFileTest, AReadErrorFailsTheLoadWithTheListEmpty) {
     WriteHyp(kWorkedExample);
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
     kernel::FailFileReadsAfter(0);
-    const BOOL bLoaded = list.Load();
+    const BOOL bLoaded = list.Load(kProgramDir);
     kernel::ResetFileFailures();
     EXPECT_FALSE(bLoaded);
     EXPECT_EQ(list.m_arRecords.GetSize(), 0);
     EXPECT_TRUE(list.m_mapIndex.IsEmpty());
-    ASSERT_TRUE(list.Load()); // the file itself is sound
+    ASSERT_TRUE(list.Load(kProgramDir)); // the file itself is sound
 }
 
 struct Rejection {
@@ -169,11 +169,32 @@ TEST_F(HypFileTest, EveryCutOfTheWorkedExampleIsRejectedAndLeavesTheListEmpty) {
         WriteHyp(kWorkedExample.substr(0, length));
         SetCursor(hMarker);
         CHyperLinkList list{CHyperLinkList::EmptyList{}};
-        EXPECT_FALSE(list.Load());
+        EXPECT_FALSE(list.Load(kProgramDir));
         EXPECT_EQ(list.m_arRecords.GetSize(), 0);
         EXPECT_TRUE(list.m_mapIndex.IsEmpty());
         EXPECT_EQ(SetCursor(nullptr), hMarker);
     }
+}
+
+TEST_F(HypFileTest, TheLastLoadErrorSaysWhyAndWhere) {
+    CHyperLinkList list{CHyperLinkList::EmptyList{}};
+    EXPECT_FALSE(list.Load(kProgramDir));
+    EXPECT_EQ(list.GetLastLoadError().kind, CListLoadError::open);
+    EXPECT_EQ(list.GetLastLoadError().nCause, CFileException::fileNotFound);
+
+    WriteHyp(kWorkedExample.substr(0, 30));
+    EXPECT_FALSE(list.Load(kProgramDir));
+    EXPECT_EQ(list.GetLastLoadError().kind, CListLoadError::rejected);
+    EXPECT_EQ(list.GetLastLoadError().nCause, CArchiveException::endOfFile);
+    CFile file;
+    ASSERT_TRUE(file.Open("C:\\KETTRIX\\HYPERLINK.HYP", CFile::modeRead));
+    CArchiveException error;
+    EXPECT_FALSE(list.LoadFrom(file, &error));
+    EXPECT_EQ(list.GetLastLoadError().dwOffset, error.m_dwOffset);
+
+    WriteHyp(kWorkedExample);
+    EXPECT_TRUE(list.Load(kProgramDir));
+    EXPECT_EQ(list.GetLastLoadError().kind, CListLoadError::none);
 }
 
 } // namespace

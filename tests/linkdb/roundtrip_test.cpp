@@ -58,7 +58,7 @@ TEST_F(RoundTripTest, RandomListsComeBackExactly) {
         const std::string bytes = SaveModel(model);
         ASSERT_EQ(bytes, EncodeHyp(model));
         CHyperLinkList list{CHyperLinkList::EmptyList{}};
-        ASSERT_TRUE(list.Load());
+        ASSERT_TRUE(list.Load(kProgramDir));
         ASSERT_EQ(ModelOf(list), model);
         for (std::size_t i = 0; i < model.records.size(); ++i) {
             if (!model.records[i].path.empty()) {
@@ -79,7 +79,7 @@ TEST_F(RoundTripTest, FilesOfAnIndependentWriterLoadExactly) {
         const ListModel model = RandomList(random, 60);
         WriteHyp(EncodeHyp(model, round % 2 == 1));
         CHyperLinkList list{CHyperLinkList::EmptyList{}};
-        ASSERT_TRUE(list.Load());
+        ASSERT_TRUE(list.Load(kProgramDir));
         ASSERT_EQ(ModelOf(list), model);
     }
 }

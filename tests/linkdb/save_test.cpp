@@ -60,7 +60,7 @@ TEST_F(SaveTest, FullDiskKeepsThePreviousFileAndFails) {
     Fill(list, ManyRecords(500));
     {
         FileSizeLimit limit(1024);
-        EXPECT_FALSE(list.Save());
+        EXPECT_FALSE(list.Save(kProgramDir));
     }
     ExpectOldFileKept();
 }
@@ -69,7 +69,7 @@ TEST_F(SaveTest, MoreRecordsThanAFileHoldsKeepThePreviousFileAndFail) {
     WriteHyp(kOld);
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
     Fill(list, ManyRecords(32765));
-    EXPECT_FALSE(list.Save());
+    EXPECT_FALSE(list.Save(kProgramDir));
     ExpectOldFileKept();
 }
 
@@ -77,14 +77,13 @@ TEST_F(SaveTest, TheLargestListSavesAndLoads) {
     const ListModel model = ManyRecords(32764);
     SaveModel(model);
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    ASSERT_TRUE(list.Load());
+    ASSERT_TRUE(list.Load(kProgramDir));
     EXPECT_EQ(ModelOf(list), model);
 }
 
 TEST_F(SaveTest, MissingProgramDirectoryFailsWithoutTouchingAnything) {
-    g_strProgramDir = "C:\\NOWHERE\\";
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    EXPECT_FALSE(list.Save());
+    EXPECT_FALSE(list.Save("C:\\NOWHERE\\"));
     EXPECT_FALSE(std::filesystem::exists(machine.Host('C', "NOWHERE")));
 }
 

@@ -63,7 +63,7 @@ int RunDelete(const std::vector<std::string>& args) {
     }
     // The list must be the saved one: a damaged file is not replaced by an almost empty list.
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    if (!list.Load()) {
+    if (!list.Load(g_strProgramDir)) {
         std::fprintf(stderr, "kettrix delete: HYPERLINK.HYP cannot be read; nothing deleted\n");
         return kExitFailed;
     }
@@ -78,15 +78,15 @@ int RunDelete(const std::vector<std::string>& args) {
     headless::SetResponder(
         [bYes](const user::MessageBoxRequest& request) { return AnswerOnTerminal(request, bYes); });
     g_pHyperLinks = &list;
-    const BOOL bDeleted = DeleteModuleWithBackup(dosPath->c_str());
+    CRunOutcome removal;
+    const BOOL bDeleted = DeleteModuleWithBackup(dosPath->c_str(), &removal);
     g_pHyperLinks = nullptr;
     if (!bDeleted) {
         std::fprintf(stderr, "kettrix delete: %s was not deleted\n", dosPath->c_str());
         return kExitFailed;
     }
-    if (!FileMatches(list)) {
-        std::fprintf(stderr, "kettrix delete: HYPERLINK.HYP could not be written\n");
-        return kExitFailed;
+    if (removal.result != RunResult::Completed) {
+        return ReportOutcome("delete", removal);
     }
     std::printf("deleted %s\n", dosPath->c_str());
     return kExitOk;

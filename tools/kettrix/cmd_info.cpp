@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "module/nemodule.h"
-#include "platform/kernel/files.h"
 #include "platform/machine/machine.h"
 #include "tools/kettrix/ansi_text.h"
 #include "tools/kettrix/command.h"
@@ -30,20 +29,32 @@ struct FileResult {
     std::optional<ModuleFacts> facts; // none: no result
 };
 
-// Why the reader gave no result: the file cannot be opened, or its headers do not hold.
+// Why the reader gave no result, as it tells it.
 void ReportNoResult(const std::string& arg, const std::string& dosPath) {
-    OFSTRUCT of;
-    if (OpenFile(dosPath.c_str(), &of, OF_EXIST) == HFILE_ERROR) {
-        const char* reason = of.nErrCode == machine::kFileNotFound   ? "file not found"
-                             : of.nErrCode == machine::kPathNotFound ? "path not found"
-                                                                     : "access denied";
+    const NeReadError error = GetNeLastError();
+    switch (error.nStatus) {
+    case NE_ERROR_OPEN: {
+        const char* reason = error.nOpenError == machine::kFileNotFound   ? "file not found"
+                             : error.nOpenError == machine::kPathNotFound ? "path not found"
+                                                                          : "access denied";
         std::fprintf(stderr, "kettrix info: %s: cannot open %s: %s\n", arg.c_str(), dosPath.c_str(),
                      reason);
-    } else {
-        std::fprintf(
-            stderr,
-            "kettrix info: %s: not a readable NE module (no MZ or NE header, or tables cut off)\n",
-            arg.c_str());
+        return;
+    }
+    case NE_ERROR_SIGNATURE:
+        std::fprintf(stderr,
+                     "kettrix info: %s: not a readable NE module (no MZ or NE signature at byte "
+                     "offset %lu)\n",
+                     arg.c_str(), static_cast<unsigned long>(error.dwOffset));
+        return;
+    case NE_ERROR_SHORT_READ:
+        std::fprintf(stderr,
+                     "kettrix info: %s: not a readable NE module (a table is cut off at byte "
+                     "offset %lu)\n",
+                     arg.c_str(), static_cast<unsigned long>(error.dwOffset));
+        return;
+    default:
+        std::fprintf(stderr, "kettrix info: %s: not enough memory to read it\n", arg.c_str());
     }
 }
 

@@ -1,5 +1,6 @@
 // kettrix machine: shows the emulated PC, its drives and its Windows setup.
 #include <cstdio>
+#include <string>
 
 #include "platform/machine/machine.h"
 #include "tools/kettrix/command.h"
@@ -19,11 +20,23 @@ int RunMachine(const std::vector<std::string>& args) {
     const auto& config = current.config();
     std::printf("machine  %s\n", (config.prefix / "machine.ini").c_str());
     for (int i = 0; i < 26; ++i) {
-        if (const auto& drive = config.drives[static_cast<std::size_t>(i)]) {
-            std::printf("  %c:  %-9s %s%s\n", 'A' + i,
-                        std::string(machine::DriveKindName(drive->kind)).c_str(),
-                        drive->host.c_str(), current.DriveRoot(i) ? "" : "  (folder missing)");
+        const auto& drive = config.drives[static_cast<std::size_t>(i)];
+        if (!drive) {
+            continue;
         }
+        const std::string kind(machine::DriveKindName(drive->kind));
+        if (!drive->image) {
+            std::printf("  %c:  %-9s %s%s\n", 'A' + i, kind.c_str(), drive->host.c_str(),
+                        current.DriveRoot(i) ? "" : "  (folder missing)");
+            continue;
+        }
+        const auto shape = current.Store(i)->Describe();
+        std::printf("  %c:  %-9s image:%s%s\n", 'A' + i, kind.c_str(), drive->host.c_str(),
+                    drive->partition ? ("#" + std::to_string(drive->partition)).c_str() : "");
+        std::printf("       %s%s%s, %.1f MB, label %s, read-only\n", shape.format.c_str(),
+                    shape.partition.empty() ? "" : ", partition ", shape.partition.c_str(),
+                    static_cast<double>(shape.size) / (1024 * 1024),
+                    shape.label.empty() ? "(none)" : shape.label.c_str());
     }
     std::printf("windows  %s\nsystem   %s\npath     %s\nprogram  %s\n", config.windowsDir.c_str(),
                 config.systemDir.c_str(), config.path.c_str(), config.program.c_str());
@@ -33,8 +46,8 @@ int RunMachine(const std::vector<std::string>& args) {
 const Command kMachine{
     "machine", "show the emulated PC: drives, Windows and system directory",
     "usage: kettrix machine\n\nShows the drives of the emulated PC with their type "
-    "and host folder, and its\nWindows directory, system directory, DOS PATH and "
-    "program file name.",
+    "and host folder or image\n(with its format, partition, size and label), and its "
+    "Windows directory, system\ndirectory, DOS PATH and program file name.",
     RunMachine};
 
 } // namespace

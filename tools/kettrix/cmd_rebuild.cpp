@@ -1,4 +1,5 @@
 // kettrix rebuild: the full rebuild of the HyperLink list, as "HyperLinks neu aufbauen" runs it.
+#include "engine/linkruns.h"
 #include "linkdb/hyperlinklist.h"
 #include "tools/kettrix/command.h"
 #include "tools/kettrix/engine_session.h"
@@ -15,7 +16,7 @@ int RunRebuild(const std::vector<std::string>& args) {
         return kExitFailed;
     }
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    return RunWithProgress("rebuild", list, [](CHyperLinkList& l) { l.Rebuild(); });
+    return RunWithProgress("rebuild", list, Rebuild);
 }
 
 const Command kRebuild{
@@ -26,7 +27,8 @@ const Command kRebuild{
     "the program's \"HyperLinks neu aufbauen\" does. Progress goes to standard error (one live\n"
     "line on a terminal); the summary (modules, links, time) to standard output.\n"
     "Ctrl-C is \"Abbruch\": the run stops at its next check and the file stays as it was.\n\n"
-    "Exit status: 0 completed, 1 failed (message on standard error), 130 cancelled.",
+    "Exit status: 0 completed (a warning when the list is full and modules were left out),\n"
+    "1 failed (message on standard error), 130 cancelled.",
     RunRebuild};
 
 } // namespace

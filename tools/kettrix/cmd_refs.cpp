@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "engine/linking.h"
+#include "engine/linkruns.h"
 #include "linkdb/hyperlinklist.h"
 #include "tools/kettrix/ansi_text.h"
 #include "tools/kettrix/command.h"
 #include "tools/kettrix/engine_session.h"
 #include "tools/kettrix/file_arg.h"
+#include "tools/kettrix/terminal_host.h"
 
 namespace kettrix::tool {
 namespace {
@@ -43,7 +45,8 @@ int RunRefs(const std::vector<std::string>& args) {
         std::fprintf(stderr, "kettrix refs: no work buffer\n");
         return kExitFailed;
     }
-    list.CollectReferences(dosPath->c_str());
+    TerminalHost host("refs");
+    CollectReferences(list, dosPath->c_str(), host);
     std::vector<std::string> names;
     for (POSITION pos = list.m_mapRefs.GetStartPosition(); pos;) {
         CString key;

@@ -1,8 +1,11 @@
 // kettrix remove: takes one module's record out of HYPERLINK.HYP, as "Löschen" does after the
 // file is gone.
+#include "app/globals.h"
+#include "engine/linkruns.h"
 #include "linkdb/hyperlinklist.h"
 #include "tools/kettrix/command.h"
 #include "tools/kettrix/engine_session.h"
+#include "tools/kettrix/terminal_host.h"
 
 namespace kettrix::tool {
 namespace {
@@ -16,7 +19,7 @@ int RunRemove(const std::vector<std::string>& args) {
         return kExitFailed;
     }
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    if (!list.Load()) {
+    if (!list.Load(g_strProgramDir)) {
         std::fprintf(stderr, "kettrix remove: HYPERLINK.HYP cannot be read\n");
         return kExitFailed;
     }
@@ -26,10 +29,10 @@ int RunRemove(const std::vector<std::string>& args) {
                      args[0].c_str());
         return kExitFailed;
     }
-    list.RemoveModule(args[0].c_str(), TRUE);
-    if (!FileMatches(list)) {
-        std::fprintf(stderr, "kettrix remove: HYPERLINK.HYP could not be written\n");
-        return kExitFailed;
+    TerminalHost host("remove");
+    const CRunOutcome outcome = RemoveModule(list, args[0].c_str(), TRUE, host);
+    if (outcome.result != RunResult::Completed) {
+        return ReportOutcome("remove", outcome);
     }
     const ListCounts counts = CountList(list);
     std::printf("removed %s; %d modules, %d links\n", args[0].c_str(), counts.nModules,

@@ -1,9 +1,8 @@
 // kettrix update: the incremental update of the HyperLink list, as "HyperLinks aktualisieren".
-#include <filesystem>
 
+#include "app/globals.h"
+#include "engine/linkruns.h"
 #include "linkdb/hyperlinklist.h"
-#include "linkdb/programdir.h"
-#include "platform/machine/machine.h"
 #include "tools/kettrix/command.h"
 #include "tools/kettrix/engine_session.h"
 
@@ -20,14 +19,17 @@ int RunUpdate(const std::vector<std::string>& args) {
     }
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
     const CString strFile = g_strProgramDir + "HYPERLINK.HYP";
-    if (!list.Load() && dos_access(strFile, 0) == 0) {
+    // No file is an empty list, as for the program; a file that does not load is not replaced.
+    if (!list.Load(g_strProgramDir) &&
+        !(list.GetLastLoadError().kind == CListLoadError::open &&
+          list.GetLastLoadError().nCause == CFileException::fileNotFound)) {
         std::fprintf(stderr,
                      "kettrix update: %s cannot be read (see kettrix dump); "
                      "kettrix rebuild makes a new one\n",
                      static_cast<LPCSTR>(strFile));
         return kExitFailed;
     }
-    return RunWithProgress("update", list, [](CHyperLinkList& l) { l.Update(); });
+    return RunWithProgress("update", list, Update);
 }
 
 const Command kUpdate{
@@ -38,7 +40,8 @@ const Command kUpdate{
     "program's \"HyperLinks aktualisieren\" does. Progress, with the counts of new and deleted\n"
     "files, goes to standard error; the summary to standard output.\n"
     "Ctrl-C is \"Abbruch\": the run stops at its next check and the file stays as it was.\n\n"
-    "Exit status: 0 completed, 1 failed (message on standard error), 130 cancelled.",
+    "Exit status: 0 completed (a warning when the list is full and modules were left out),\n"
+    "1 failed (message on standard error), 130 cancelled.",
     RunUpdate};
 
 } // namespace

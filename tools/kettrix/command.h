@@ -12,6 +12,7 @@ namespace kettrix::tool {
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitCancelled = 130; // as a shell reports a process ended by Ctrl-C
 
 struct Command {
     using Run = std::function<int(const std::vector<std::string>& args)>;

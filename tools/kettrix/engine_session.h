@@ -1,24 +1,29 @@
-// What the engine commands share: the program's start-up on the emulated machine, the progress
-// dialog's lines as a terminal line, Ctrl-C as "Abbruch", and the outcome of a run.
+// What the engine commands share: the program's start-up on the emulated machine, and a run on
+// the terminal with its outcome as the exit code.
 #pragma once
 
 #include <functional>
 
+#include "engine/runhost.h"
+
 class CHyperLinkList;
 
 namespace kettrix::tool {
-
-constexpr int kExitCancelled = 130;
 
 // Boots the machine and starts as the program does: headless window system with the program's
 // resources, program directory, SAVE entered or created, Windows and system directories.
 // False, with the reason on standard error, when the machine cannot be read.
 bool StartProgram(const char* command);
 
-// Runs a rebuild or update on the list with the progress shown and Ctrl-C as "Abbruch"; prints
-// the summary and returns the exit code: 0 completed, 130 cancelled, 1 failed.
-int RunWithProgress(const char* command, CHyperLinkList& list,
-                    const std::function<void(CHyperLinkList&)>& run);
+using Run = std::function<CRunOutcome(CHyperLinkList&, CRunHost&)>;
+
+// Runs a rebuild or update on the list with the progress on the terminal and Ctrl-C as the
+// cancel request; prints the summary and returns the exit code of the outcome.
+int RunWithProgress(const char* command, CHyperLinkList& list, const Run& run);
+
+// Prints what a run that did not complete did, on standard error, and returns its exit code;
+// warnings of a completed run are printed too, and 0 returned.
+int ReportOutcome(const char* command, const CRunOutcome& outcome);
 
 // Records that are modules (not free slots) and links (entries of every uses list).
 struct ListCounts {
@@ -26,8 +31,5 @@ struct ListCounts {
     int nLinks = 0;
 };
 ListCounts CountList(const CHyperLinkList& list);
-
-// True when HYPERLINK.HYP loads as exactly the list in memory.
-bool FileMatches(const CHyperLinkList& list);
 
 } // namespace kettrix::tool

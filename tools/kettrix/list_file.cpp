@@ -69,11 +69,11 @@ std::optional<LoadedList> LoadListFile(const char* command,
                      loaded.shown.c_str(), FileErrorText(openError.m_cause));
         return std::nullopt;
     }
-    CArchiveException error;
     try {
-        if (!loaded.list->LoadFrom(file, &error)) {
+        if (!loaded.list->LoadFrom(file)) {
+            const CListLoadError& error = loaded.list->GetLastLoadError();
             std::fprintf(stderr, "kettrix %s: %s: rejected: %s at byte offset %u\n", command,
-                         loaded.shown.c_str(), ArchiveErrorText(error.m_cause), error.m_dwOffset);
+                         loaded.shown.c_str(), ArchiveErrorText(error.nCause), error.dwOffset);
             return std::nullopt;
         }
     } catch (const CFileException& e) {

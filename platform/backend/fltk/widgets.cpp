@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "platform/backend/fltk/look.h"
+#include "platform/backend/fltk/scrollbar.h"
 #include "platform/gdi/objects.h"
 #include "platform/user/input.h"
 #include "platform/user/look.h"
 #include "platform/user/styles.h"
+#include "platform/user/window.h"
 
 namespace kettrix::fltk {
 namespace {
@@ -79,12 +81,90 @@ public:
     }
 };
 
+// Whether the window has the keyboard focus of the active window.
+bool HasFocus(const Fl_Widget* widget) {
+    const HWND handle = HandleOf(widget);
+    return handle && ::GetFocus() == handle;
+}
+
+void FocusRect(int x, int y, int w, int h) {
+    fl_color(FL_BLACK);
+    fl_line_style(FL_DOT);
+    fl_rect(x, y, w, h);
+    fl_line_style(FL_SOLID);
+}
+
+// A push button: the focused one, else the default one while no push button has the focus,
+// wears the thick border; the focused one a dotted frame around its text.
+class PushButton : public Labelled<Fl_Button> {
+public:
+    PushButton(int x, int y, int w, int h, bool isDefault)
+        : Labelled<Fl_Button>(x, y, w, h), isDefault_(isDefault) {}
+    void draw() override {
+        const bool focused = HasFocus(this);
+        const user::Window* focus = user::Find(::GetFocus());
+        const bool buttonFocused = focus && focus->cls == user::WindowClass::Button;
+        const bool thick = focused || (isDefault_ && !buttonFocused);
+        draw_box(value() ? ButtonDownBox() : (thick ? DefaultButtonBox() : ButtonBox()), color());
+        const int shift = value() ? 1 : 0;
+        draw_label(x() + shift, y() + shift, w(), h());
+        if (focused) {
+            int lw = 0, lh = 0;
+            measure_label(lw, lh);
+            FocusRect(x() + (w() - lw) / 2 - 2 + shift, y() + (h() - lh) / 2 + shift, lw + 4, lh);
+        }
+    }
+
+private:
+    bool isDefault_;
+};
+
 class ListBox : public Fl_Hold_Browser {
 public:
     ListBox(int x, int y, int w, int h) : Fl_Hold_Browser(x, y, w, h) {}
     int extent = 0;
     // The program sets how far the content scrolls sideways; the toolkit would measure it.
     int full_width() const override { return extent; }
+    // Dragging measures the thumb: it must be the square one that is drawn.
+    int handle(int event) override {
+        scrollbar.slider_size(SquareThumb(scrollbar));
+        hscrollbar.slider_size(SquareThumb(hscrollbar));
+        return Fl_Hold_Browser::handle(event);
+    }
+
+protected:
+    // The toolkit's bars stay for their behaviour; ours are drawn over them, sharing the
+    // list's border as the original's do.
+    void draw() override {
+        Fl_Hold_Browser::draw();
+        const bool vertical = scrollbar.visible(), horizontal = hscrollbar.visible();
+        if (vertical && horizontal) {
+            fl_color(fl_rgb_color(192, 192, 192));
+            fl_rectf(scrollbar.x(), hscrollbar.y(), scrollbar.w(), hscrollbar.h());
+        }
+        if (vertical) {
+            DrawOver(scrollbar, scrollbar.x(), scrollbar.y() - 1, scrollbar.w() + 1,
+                     scrollbar.h() + 2);
+        }
+        if (horizontal) {
+            DrawOver(hscrollbar, hscrollbar.x() - 1, hscrollbar.y(), hscrollbar.w() + 2,
+                     hscrollbar.h() + 1);
+        }
+    }
+    void item_draw(void* item, int x, int y, int w, int h) const override {
+        Fl_Hold_Browser::item_draw(item, x, y, w, h);
+        if (item_selected(item) && HasFocus(this)) {
+            FocusRect(x - 2, y, w + 2, h);
+        }
+    }
+
+private:
+    static void DrawOver(const Fl_Scrollbar& bar, int x, int y, int w, int h) {
+        const bool scrolls = bar.maximum() != bar.minimum();
+        const double fraction =
+            scrolls ? (bar.value() - bar.minimum()) / (bar.maximum() - bar.minimum()) : 0.0;
+        DrawScrollBar(x, y, w, h, bar.type() == FL_HORIZONTAL, fraction, scrolls);
+    }
 };
 
 void OnButton(Fl_Widget* widget, void*) {
@@ -137,9 +217,9 @@ Fl_Widget* BuildChild(user::Window& child, int left, int top) {
     Fl_Widget* widget = nullptr;
     switch (child.cls) {
     case user::WindowClass::Button: {
-        auto* button = new Labelled<Fl_Button>(x, y, w, h);
         const bool isDefault = (child.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
-        button->box(isDefault ? DefaultButtonBox() : ButtonBox());
+        auto* button = new PushButton(x, y, w, h, isDefault);
+        button->box(ButtonBox());
         button->down_box(ButtonDownBox());
         button->visible_focus(0);
         button->callback(OnButton);
@@ -152,6 +232,7 @@ Fl_Widget* BuildChild(user::Window& child, int left, int top) {
         list->color(FL_WHITE);
         list->selection_color(fl_rgb_color(0, 0, 128));
         list->format_char(0);
+        list->visible_focus(0); // the focus is ours and drawn by the list
         list->scrollbar_size(16);
         list->has_scrollbar(Fl_Browser_::BOTH);
         list->when(FL_WHEN_CHANGED | FL_WHEN_NOT_CHANGED);
@@ -396,7 +477,8 @@ void Update(user::Window& window, user::Change change) {
     case user::Change::Enabled:
         break; // no greying: the dispatch filter drops the input
     case user::Change::Focus:
-        widget->redraw(); // the focus is drawn by the controls themselves
+        // The controls draw the focus; the default button's border moves with it.
+        (widget->window() ? widget->window() : widget)->redraw();
         break;
     }
 }

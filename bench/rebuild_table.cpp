@@ -1,0 +1,321 @@
+// One table of the engine's whole runs against the floor of the same work, measured in one run:
+// the full rebuild against walking the tree and reading every module once, the update with
+// nothing changed against a plain walk, with one worker and with the default workers, and the
+// system calls of each per module (counted by strace when it is installed).
+//
+//   rebuild_table [modules...]        default 1000 8000 16000
+//   rebuild_table --sample            also the sample tree of a fresh machine
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "app/globals.h"
+#include "app/pump.h"
+#include "app/resources.h"
+#include "app/runprogress.h"
+#include "bench/treegen.h"
+#include "engine/linkruns.h"
+#include "linkdb/hyperlinklist.h"
+#include "platform/afx/afxwin.h"
+#include "platform/backend/headless/headless.h"
+#include "platform/machine/machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRuns = 5; // after one warm-up run; the median is shown
+
+struct Tree {
+    fs::path prefix;
+    fs::path drive;
+    std::size_t modules = 0;
+};
+
+void UseTree(const Tree& tree) {
+    kettrix::machine::Boot(tree.prefix);
+    g_strProgramDir = "C:\\KETTRIX\\";
+    g_strWindowsDir = "C:\\WINDOWS\\";
+    g_strSystemDir = "C:\\WINDOWS\\SYSTEM\\";
+    g_bAbort = 0;
+}
+
+bool IsModuleName(const char* name) {
+    const char* dot = std::strrchr(name, '.');
+    return dot && (std::strcmp(dot, ".EXE") == 0 || std::strcmp(dot, ".DLL") == 0 ||
+                   std::strcmp(dot, ".VBX") == 0 || std::strcmp(dot, ".OCX") == 0);
+}
+
+// The floors, written as directly as the host allows: readdir with the entry types, and one
+// open and one read of the whole file into a buffer.
+std::uint64_t Walk(int dirFd, bool readModules, std::vector<char>& buffer) {
+    DIR* dir = fdopendir(dirFd);
+    if (!dir) {
+        close(dirFd);
+        return 0;
+    }
+    std::uint64_t n = 0;
+    while (const dirent* item = readdir(dir)) {
+        if (item->d_name[0] == '.') {
+            continue;
+        }
+        if (item->d_type == DT_DIR) {
+            const int sub = openat(dirfd(dir), item->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (sub >= 0) {
+                n += Walk(sub, readModules, buffer);
+            }
+        } else if (readModules && IsModuleName(item->d_name)) {
+            const int fd = openat(dirfd(dir), item->d_name, O_RDONLY | O_CLOEXEC);
+            struct stat st;
+            if (fd >= 0 && fstat(fd, &st) == 0) {
+                buffer.resize(std::max<std::size_t>(buffer.size(), st.st_size));
+                n += static_cast<std::uint64_t>(read(fd, buffer.data(), st.st_size));
+            }
+            if (fd >= 0) {
+                close(fd);
+            }
+        } else {
+            ++n;
+        }
+    }
+    closedir(dir);
+    return n;
+}
+
+std::uint64_t WalkTree(const Tree& tree, bool readModules) {
+    static std::vector<char> buffer;
+    return Walk(open(tree.drive.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), readModules, buffer);
+}
+
+enum class Job { Rebuild, Update, WalkRead, Walk, None };
+
+const char* NameOf(Job job) {
+    switch (job) {
+    case Job::Rebuild:
+        return "rebuild";
+    case Job::Update:
+        return "update";
+    case Job::WalkRead:
+        return "walkread";
+    case Job::Walk:
+        return "walk";
+    case Job::None:
+        break;
+    }
+    return "none";
+}
+
+// One run of a job on a tree whose list file a rebuild has written.
+void RunJob(const Tree& tree, Job job) {
+    switch (job) {
+    case Job::Rebuild: {
+        CHyperLinkList list{CHyperLinkList::EmptyList{}};
+        CWaitDialogHost host;
+        Rebuild(list, host);
+        break;
+    }
+    case Job::Update: {
+        CHyperLinkList list{CHyperLinkList::EmptyList{}};
+        list.Load(g_strProgramDir);
+        CWaitDialogHost host;
+        Update(list, host);
+        break;
+    }
+    case Job::WalkRead:
+        WalkTree(tree, true);
+        break;
+    case Job::Walk:
+        WalkTree(tree, false);
+        break;
+    case Job::None: {
+        CHyperLinkList list{CHyperLinkList::EmptyList{}};
+        list.Load(g_strProgramDir);
+        break;
+    }
+    }
+}
+
+double Seconds(const std::function<void()>& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(const Tree& tree, Job job) {
+    RunJob(tree, job);
+    std::vector<double> times;
+    for (int i = 0; i < kRuns; ++i) {
+        times.push_back(Seconds([&] { RunJob(tree, job); }));
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+std::string g_self;
+
+bool HaveStrace() {
+    return std::system("strace -V > /dev/null 2>&1") == 0;
+}
+
+// The system calls of one job in a child process under strace, less those of starting the
+// child and loading the list alone.
+long CountCalls(const Tree& tree, Job job) {
+    const auto count = [&](Job what) -> long {
+        const fs::path out = tree.prefix.parent_path() / "strace.txt";
+        const std::string command = "KETTRIX_JOBS=1 strace -f -c -U calls,name -o '" +
+                                    out.string() + "' '" + g_self + "' --job " + NameOf(what) +
+                                    " '" + tree.prefix.string() + "' > /dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) {
+            return -1;
+        }
+        std::ifstream in(out);
+        std::string line;
+        long total = -1;
+        while (std::getline(in, line)) {
+            long calls = 0;
+            char name[32] = {};
+            if (std::sscanf(line.c_str(), "%ld %31s", &calls, name) == 2 &&
+                std::strcmp(name, "total") == 0) {
+                total = calls;
+            }
+        }
+        return total;
+    };
+    const long calls = count(job);
+    const long base = count(Job::None);
+    return calls < 0 || base < 0 ? -1 : calls - base;
+}
+
+Tree MakeTree(std::size_t nModules, const fs::path& root) {
+    Tree tree;
+    tree.prefix = root / ("tree" + std::to_string(nModules)) / "machine";
+    fs::create_directories(tree.prefix.parent_path());
+    kettrix::machine::Boot(tree.prefix);
+    tree.drive = tree.prefix / "drive_c";
+    kettrix::bench::TreeShape shape;
+    shape.modules = nModules;
+    shape.seed = 6;
+    tree.modules = kettrix::bench::GenerateWindowsTree(tree.drive, shape).modules;
+    return tree;
+}
+
+void SetJobs(const char* value) {
+    if (value) {
+        setenv("KETTRIX_JOBS", value, 1);
+    } else {
+        unsetenv("KETTRIX_JOBS");
+    }
+}
+
+void PrintRow(const char* label, const Tree& tree, bool countCalls) {
+    UseTree(tree);
+    SetJobs("1");
+    {
+        CHyperLinkList list{CHyperLinkList::EmptyList{}};
+        CWaitDialogHost host;
+        Rebuild(list, host);
+    }
+    const double walkRead = Median(tree, Job::WalkRead);
+    const double walk = Median(tree, Job::Walk);
+    const double rebuild1 = Median(tree, Job::Rebuild);
+    const double update1 = Median(tree, Job::Update);
+    SetJobs(nullptr);
+    const double rebuildN = Median(tree, Job::Rebuild);
+    const double updateN = Median(tree, Job::Update);
+    std::printf("%-7s %6zu | %8.3f %8.3f %5.2fx %8.3f %5.2fx | %8.3f %8.3f %5.2fx %8.3f %5.2fx |",
+                label, tree.modules, walkRead, rebuild1, rebuild1 / walkRead, rebuildN,
+                rebuildN / walkRead, walk, update1, update1 / walk, updateN, updateN / walk);
+    if (countCalls) {
+        const double n = static_cast<double>(tree.modules);
+        const auto per = [&](Job job) {
+            const long calls = CountCalls(tree, job);
+            return calls < 0 ? -1.0 : static_cast<double>(calls) / n;
+        };
+        std::printf(" %6.1f %6.1f %6.1f %6.1f", per(Job::Rebuild), per(Job::WalkRead),
+                    per(Job::Update), per(Job::Walk));
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+void SetUpProgram() {
+    kettrix::headless::Install();
+    AfxSetResourceHandle(kettrix::res::InstanceOf(KettscanResources()));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    g_self = fs::canonical("/proc/self/exe").string();
+    SetUpProgram();
+    if (argc == 4 && std::strcmp(argv[1], "--job") == 0) {
+        Tree tree;
+        tree.prefix = argv[3];
+        tree.drive = tree.prefix / "drive_c";
+        UseTree(tree);
+        const std::string name = argv[2];
+        for (Job job : {Job::Rebuild, Job::Update, Job::WalkRead, Job::Walk, Job::None}) {
+            if (name == NameOf(job)) {
+                RunJob(tree, job);
+            }
+        }
+        return 0;
+    }
+    std::vector<std::size_t> sizes;
+    bool sample = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--sample") == 0) {
+            sample = true;
+        } else {
+            sizes.push_back(std::strtoul(argv[i], nullptr, 10));
+        }
+    }
+    if (sizes.empty()) {
+        sizes = {1000, 8000, 16000};
+    }
+    std::string pattern = (fs::temp_directory_path() / "kettrix-table-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path root = pattern;
+    const bool countCalls = HaveStrace();
+    std::printf("seconds, median of %d warm runs; ratios against the floor; %u cores\n", kRuns,
+                std::max(1u, static_cast<unsigned>(sysconf(_SC_NPROCESSORS_ONLN))));
+    std::printf("%-14s | %-44s | %-44s |%s\n", "tree", "walk+read  rebuild 1 job    rebuild",
+                "walk       update 1 job     update",
+                countCalls ? " syscalls/module: rebuild walk+read update walk" : "");
+    if (sample) {
+        Tree tree;
+        tree.prefix = root / "sample" / "machine";
+        tree.drive = tree.prefix / "drive_c";
+        kettrix::machine::Boot(tree.prefix);
+        UseTree(tree);
+        CHyperLinkList list{CHyperLinkList::EmptyList{}};
+        CWaitDialogHost host;
+        Rebuild(list, host);
+        tree.modules = static_cast<std::size_t>(list.m_arRecords.GetSize());
+        PrintRow("sample", tree, countCalls);
+    }
+    for (std::size_t n : sizes) {
+        const Tree tree = MakeTree(n, root);
+        PrintRow("tree", tree, countCalls);
+        std::error_code ec;
+        fs::remove_all(tree.prefix.parent_path(), ec);
+    }
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    return 0;
+}

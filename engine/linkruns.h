@@ -1,0 +1,21 @@
+// The runs of the link analysis engine over a HyperLink list: the full rebuild, the update and
+// the removal of one record, and the steps they are made of.
+#pragma once
+
+#include "engine/runhost.h"
+#include "linkdb/hyperlinklist.h"
+
+// Discovery on every fixed disk, analysis of every module, save.
+CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host);
+// Vanished modules removed, new ones entered and analysed, save.
+CRunOutcome Update(CHyperLinkList& list, CRunHost& host);
+// The record becomes a free slot that no record refers to; saved when bSave.
+CRunOutcome RemoveModule(CHyperLinkList& list, LPCSTR pszPath, BOOL bSave, CRunHost& host);
+
+// The discovery scan of one tree: a new active record for each module; a module that finds no
+// record position is counted in nLeftOut. FALSE when a cancel request stopped it.
+BOOL ScanDirectory(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, int& nLeftOut);
+// The update's scan: the path of each module into m_mapRefs.
+BOOL ScanForUpdate(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host);
+// The names one module refers to, into m_mapRefs: its imported modules, then the byte scan.
+void CollectReferences(CHyperLinkList& list, LPCSTR pszPath, CRunHost& host);

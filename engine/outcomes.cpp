@@ -1,0 +1,22 @@
+// The outcomes of the runs.
+#include "engine/outcomes.h"
+
+CRunOutcome EndedRun(RunResult result, RunFailure failure) {
+    CRunOutcome outcome;
+    outcome.result = result;
+    outcome.failure = failure;
+    return outcome;
+}
+
+CRunOutcome SaveRun(CHyperLinkList& list, CRunHost& host, int nLeftOut) {
+    CRunOutcome outcome;
+    outcome.nLeftOut = nLeftOut;
+    outcome.bSaved = list.Save(host.Dirs().strProgramDir);
+    if (!outcome.bSaved) {
+        outcome.result = RunResult::Failed;
+        outcome.failure = RunFailure::SaveFailed;
+    } else if (nLeftOut > 0) {
+        outcome.result = RunResult::CompletedWithWarnings;
+    }
+    return outcome;
+}

@@ -1,0 +1,25 @@
+// Whole files for work spread over threads: the DOS path is mapped on the thread that owns the
+// machine, and the bytes are read on any thread without touching the platform's state.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/kernel/wintypes.h"
+#include "platform/machine/store.h"
+
+namespace kettrix::kernel {
+
+// A file found on the machine: its drive's store and its place there, valid on any thread.
+struct HostFile {
+    machine::DriveStore* store = nullptr;
+    machine::StorePlace place;
+};
+
+// The file behind a DOS path that names an existing file; no value otherwise.
+std::optional<HostFile> HostFileForReading(LPCSTR dosPath);
+
+// The whole file in one open and one read; false when it cannot be opened or read completely.
+bool ReadWholeHostFile(const HostFile& file, std::vector<BYTE>& bytes);
+
+} // namespace kettrix::kernel

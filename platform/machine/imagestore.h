@@ -1,0 +1,71 @@
+// A drive backed by a disk or CD image, read-only, through The Sleuth Kit.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "platform/machine/config.h"
+#include "platform/machine/store.h"
+
+namespace kettrix::machine {
+
+// Why an image cannot serve as a drive.
+class ImageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ImageStore : public DriveStore {
+public:
+    // Opens the volume: the whole image, or partition `partition` (from 1) of its table, or
+    // with 0 its first FAT partition. ISO 9660 only on cdrom drives. Throws ImageError.
+    ImageStore(const std::filesystem::path& file, int partition, DriveKind kind);
+    ~ImageStore() override;
+    ImageStore(const ImageStore&) = delete;
+    ImageStore& operator=(const ImageStore&) = delete;
+
+    bool ReadOnly() const override { return true; }
+    std::shared_ptr<const Listing> List(const std::vector<std::string>& folder) override;
+    bool Details(const Listing& folder, const StoreEntry& entry, EntryDetails* out) override;
+
+    unsigned Open(const StorePlace& place, int flags, mode_t mode, int* fd) override;
+    unsigned Remove(const StorePlace&) override;
+    unsigned MakeDirectory(const StorePlace&) override;
+    unsigned RemoveDirectory(const StorePlace&) override;
+    unsigned Rename(const StorePlace&, const StorePlace&) override;
+    unsigned SetAttributes(const StorePlace&, unsigned) override;
+
+    bool ReadSectors(long first, int count, void* buffer) override;
+    StoreDescription Describe() const override { return m_description; }
+    void Changed(const std::vector<std::string>&) override {}
+
+private:
+    struct Handles;
+
+    struct StoredEntries {
+        std::map<std::string, unsigned> attributes; // by 8.3 name as "BASE.EXT"
+        std::string label;                          // the volume label entry, if any
+    };
+
+    // The callers below hold m_mutex.
+    std::shared_ptr<const Listing> ListLocked(const std::vector<std::string>& folder);
+    std::shared_ptr<const Listing> ReadFolder(std::uint64_t address,
+                                              const std::vector<std::string>& real);
+    StoredEntries ReadStoredEntries(std::uint64_t folderAddress);
+    std::string VolumeLabel();
+
+    std::unique_ptr<Handles> m_tsk;
+    std::uint64_t m_volumeOffset = 0;
+    std::uint64_t m_volumeSize = 0;
+    bool m_fat = false;
+    StoreDescription m_description;
+    std::mutex m_mutex; // the library's handles serve one caller at a time
+    std::unordered_map<std::string, std::shared_ptr<const Listing>> m_folders; // by DOS folder
+    std::unordered_map<std::uint64_t, EntryDetails> m_details;                 // by address
+};
+
+} // namespace kettrix::machine

@@ -1,0 +1,261 @@
+// Random trees give the same HYPERLINK.HYP from the engine, with one worker and with several,
+// as from a plain sequential analysis written out here: the file reader and the per-byte
+// window over reads of the work buffer, and every resolution step asked of the platform.
+#include "tests/engine/engine_fixture.h"
+
+#include <cstdlib>
+#include <memory>
+#include <random>
+
+#include "engine/linking.h"
+#include "fgutil/fgutil.h"
+#include "module/nemodule.h"
+#include "module/refscan.h"
+#include "platform/machine/machine.h"
+#include "res/resource.h"
+#include "tests/support/recording_host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr WORD kWorkBufferSize = 0x6000;
+
+struct StreamCloser {
+    void operator()(std::FILE* pFile) const { std::fclose(pFile); }
+};
+
+void EnterName(CHyperLinkList& list, const CString& strName) {
+    list.m_mapRefs.SetAt(strName, strName);
+}
+
+void ReferenceCollect(CHyperLinkList& list, const CString& strPath) {
+    NeModuleInfo* pInfo = ReadNeImportedNames(strPath);
+    if (!pInfo) {
+        return;
+    }
+    for (const NeNameEntry* pEntry = pInfo->pImportedNames; pEntry; pEntry = pEntry->pNext) {
+        EnterName(list, CString(pEntry->pszText) + ".DLL");
+    }
+    FreeNeModuleInfo(pInfo);
+    const std::unique_ptr<std::FILE, StreamCloser> file(dos_fopen(strPath, "rb"));
+    if (!file) {
+        return;
+    }
+    CReferenceWindow window;
+    const refscan::NameSink enter = [&](std::string_view name) {
+        EnterName(list, CString(name.data(), static_cast<int>(name.size())));
+    };
+    std::size_t n = std::fread(list.m_pScanBuffer, 1, kWorkBufferSize - 1u, file.get());
+    while (n > 0) {
+        window.Scan(list.m_pScanBuffer, n, enter);
+        n = std::fread(list.m_pScanBuffer, 1, kWorkBufferSize - 1u, file.get());
+    }
+}
+
+CString ReferenceResolve(const CString& strModuleDir, const CString& strName) {
+    for (const CString& strDir : {strModuleDir, g_strSystemDir, g_strWindowsDir}) {
+        if (dos_access(strDir + strName, 0) == 0) {
+            return strDir + strName;
+        }
+    }
+    char szFound[MAX_DOS_PATH];
+    dos_searchenv(strName, "PATH", szFound);
+    return szFound;
+}
+
+void ReferenceLink(CHyperLinkList& list, int i) {
+    CHyperLinkData* pRecord = list.GetRecord(i);
+    const CString strDir = pRecord->m_strPath.Left(pRecord->m_strPath.ReverseFind('\\') + 1);
+    for (POSITION pos = list.m_mapRefs.GetStartPosition(); pos;) {
+        CString strKey;
+        CString strName;
+        list.m_mapRefs.GetNextAssoc(pos, strKey, strName);
+        const CString strFound = ReferenceResolve(strDir, strName);
+        CObject* pIndex = nullptr;
+        if (strFound.IsEmpty() || strFound == pRecord->m_strPath ||
+            !list.m_mapIndex.Lookup(strFound, pIndex)) {
+            continue;
+        }
+        const WORD j = static_cast<CLinkIndex*>(pIndex)->m_nIndex;
+        list.GetRecord(j)->m_wUsedBy.Add(static_cast<WORD>(i));
+        pRecord->m_wUses.Add(j);
+    }
+    list.m_mapRefs.RemoveAll();
+}
+
+// The rebuild step by step, on one thread, saved.
+void ReferenceRebuild(CHyperLinkList& list) {
+    kettrix::testing::RecordingHost host;
+    int nLeftOut = 0;
+    for (int nDrive = 2; nDrive <= 25; ++nDrive) {
+        if (GETDRIVETYPEEX(static_cast<int16_t>(nDrive)) == 1) {
+            const char szPattern[] = {static_cast<char>('A' + nDrive), ':', '\\', '*', '.', '*', 0};
+            ScanDirectory(list, szPattern, host, nLeftOut);
+        }
+    }
+    IndexRecords(list);
+    list.m_nScanBufferSize = kWorkBufferSize;
+    list.m_pScanBuffer = static_cast<BYTE*>(LocalAlloc(LPTR, kWorkBufferSize));
+    for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
+        ReferenceCollect(list, list.GetRecord(i)->m_strPath);
+        ReferenceLink(list, i);
+    }
+    LocalFree(list.m_pScanBuffer);
+    list.m_pScanBuffer = nullptr;
+    list.Save(g_strProgramDir);
+}
+
+class JobsScope {
+public:
+    explicit JobsScope(const char* pszJobs) { setenv("KETTRIX_JOBS", pszJobs, 1); }
+    ~JobsScope() { unsetenv("KETTRIX_JOBS"); }
+};
+
+// A random Windows tree: modules of the same names in several folders, host names in both
+// cases, imports and embedded names in both cases, names split across the work buffer's reads,
+// and a PATH with upper- and lower-case entries.
+class RandomTree {
+public:
+    RandomTree(kettrix::testing::TempMachine& machine, std::uint32_t seed)
+        : m_machine(machine), m_random(seed) {}
+
+    void Grow(int nModules) {
+        for (int n = 0; n < nModules; ++n) {
+            const std::string dir = Pick(kDirs);
+            const std::string name = Pick(kNames) + (Pick(4) == 0   ? ".VBX"
+                                                     : Pick(3) == 0 ? ".EXE"
+                                                                    : ".DLL");
+            kettrix::testing::NeBuilder builder;
+            builder.Module("M");
+            for (std::size_t k = Pick(4); k > 0; --k) {
+                builder.Import(Pick(kImports));
+            }
+            std::string data(Pick(3) == 0 ? 0x5FFF - 5 + Pick(10) : Pick(3000), 'x');
+            for (std::size_t k = Pick(5); k > 0; --k) {
+                const std::string text = " " + Pick(kNames) + (Pick(2) ? ".dll " : ".VBX ");
+                data.insert(std::min(data.size(), Pick(data.size() + 1)), text);
+            }
+            builder.Segment(data);
+            const std::string relative = dir.empty() ? name : dir + "/" + name;
+            m_machine.WriteFile('C', relative, builder.Build());
+            m_written.push_back(relative);
+        }
+        m_machine.WriteFile('C', "libs/NOTAMOD.DLL", "MZ plain");
+    }
+
+    // Some files go, as between two runs.
+    void RemoveSome() {
+        for (const std::string& relative : m_written) {
+            if (Pick(4) == 0) {
+                fs::remove(m_machine.Host('C', relative));
+            }
+        }
+    }
+
+    std::string RandomPath() {
+        std::string path = "C:\\WINDOWS";
+        for (const char* entry : {"c:\\libs", "C:\\LIBS", "C:\\APPS\\TWO", ";", "C:\\apps\\one"}) {
+            if (Pick(2)) {
+                path += std::string(";") + entry;
+            }
+        }
+        return path;
+    }
+
+    std::size_t Pick(std::size_t n) { return n == 0 ? 0 : m_random() % n; }
+
+private:
+    template <std::size_t N> std::string Pick(const char* const (&items)[N]) {
+        return items[Pick(N)];
+    }
+
+    static constexpr const char* kDirs[] = {
+        "", "WINDOWS", "WINDOWS/SYSTEM", "APPS/ONE", "APPS/TWO", "apps/Mixed", "libs", "LIBS/DEEP"};
+    static constexpr const char* kNames[] = {"A", "B", "c", "Dd", "LONGNAME1", "E~1", "F_G", "h"};
+    static constexpr const char* kImports[] = {"A", "B", "c", "KERNEL", "USER", "dd", "E~1"};
+
+    kettrix::testing::TempMachine& m_machine;
+    std::mt19937 m_random;
+    std::vector<std::string> m_written;
+};
+
+class EquivalenceTest : public EngineTest {
+protected:
+    std::string ReferenceBytes() {
+        CHyperLinkList list{CHyperLinkList::EmptyList{}};
+        ReferenceRebuild(list);
+        return FileBytes();
+    }
+
+    std::string EngineBytes(const char* pszJobs) {
+        const JobsScope jobs(pszJobs);
+        CHyperLinkList list{CHyperLinkList::EmptyList{}};
+        Rebuild(list);
+        return FileBytes();
+    }
+};
+
+TEST_F(EquivalenceTest, RandomTreesGiveTheSameFileAsTheSequentialAnalysis) {
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+        RandomTree tree(m_machine, seed);
+        m_machine.config().path = tree.RandomPath();
+        m_machine.Reboot();
+        tree.Grow(40);
+        ASSERT_EQ(dos_chdir(tree.Pick(2) ? "C:\\LIBS" : "C:\\KETTRIX"), 0);
+        for (int round = 0; round < 2; ++round) {
+            const std::string reference = ReferenceBytes();
+            ASSERT_FALSE(reference.empty());
+            EXPECT_EQ(EngineBytes("1"), reference) << "seed " << seed << " round " << round;
+            EXPECT_EQ(EngineBytes("4"), reference) << "seed " << seed << " round " << round;
+            tree.RemoveSome();
+        }
+        fs::remove_all(m_machine.Host('C', "APPS"));
+        fs::remove_all(m_machine.Host('C', "apps"));
+        fs::remove_all(m_machine.Host('C', "libs"));
+        fs::remove_all(m_machine.Host('C', "LIBS"));
+    }
+}
+
+TEST_F(EquivalenceTest, UpdateGivesTheSameFileWithOneWorkerAndWithSeveral) {
+    RandomTree tree(m_machine, 99);
+    m_machine.config().path = tree.RandomPath();
+    m_machine.Reboot();
+    tree.Grow(30);
+    Rebuild(m_list);
+    const std::string before = FileBytes();
+    tree.RemoveSome();
+    tree.Grow(20);
+    std::string results[2];
+    const char* const apszJobs[] = {"1", "4"};
+    for (int k = 0; k < 2; ++k) {
+        WriteFileBytes(before);
+        const JobsScope jobs(apszJobs[k]);
+        CHyperLinkList list{CHyperLinkList::EmptyList{}};
+        ASSERT_TRUE(list.Load(g_strProgramDir));
+        Update(list);
+        results[k] = FileBytes();
+    }
+    EXPECT_NE(results[0], before);
+    EXPECT_EQ(results[1], results[0]);
+}
+
+TEST_F(EngineTest, ResolutionSeesAFileRemovedThroughThePlatformDuringTheRun) {
+    WriteModule('C', "ONE/FIRST.EXE", {"LIB"});
+    WriteModule('C', "TWO/SECOND.EXE", {"LIB"});
+    WriteModule('C', "WINDOWS/SYSTEM/LIB.DLL");
+    WriteModule('C', "WINDOWS/LIB.DLL");
+    m_onLine = [](int nID, const std::string& text) {
+        if (nID == IDC_DETAIL && text == "C:\\TWO\\SECOND.EXE") {
+            dos_remove("C:\\WINDOWS\\SYSTEM\\LIB.DLL");
+        }
+    };
+    const JobsScope jobs("4");
+    Rebuild(m_list);
+    const ListView view = View(m_list);
+    EXPECT_EQ(view.at("C:\\ONE\\FIRST.EXE").uses,
+              (std::set<std::string>{"C:\\WINDOWS\\SYSTEM\\LIB.DLL"}));
+    EXPECT_EQ(view.at("C:\\TWO\\SECOND.EXE").uses, (std::set<std::string>{"C:\\WINDOWS\\LIB.DLL"}));
+}
+
+} // namespace
