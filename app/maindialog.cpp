@@ -1,6 +1,10 @@
 // The main window: filling its three lists, drawing itself while minimised, its buttons.
 #include "app/maindialog.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "app/aboutdialog.h"
 #include "app/deletemodule.h"
 #include "app/extenttracker.h"
@@ -57,14 +61,27 @@ void CMainDialog::FillFileList() {
     m_lbFiles.ResetContent();
     m_lbFiles.SetFont(&g_fontNormal, TRUE);
     AttachExtentTracker(m_lbFiles);
+    // Sorted once as the sorted list box orders them, equal paths in record order as its
+    // insertion keeps them, so that every path is added at the end of the list.
+    std::vector<std::pair<CString, int>> entries;
     if (g_pHyperLinks->m_arRecords.GetSize() > 0) {
         for (int i = 0; i <= g_pHyperLinks->GetLastIndex(); ++i) {
-            const CString strPath = g_pHyperLinks->GetPath(i);
+            CString strPath = g_pHyperLinks->GetPath(i);
             if (!strPath.IsEmpty()) {
-                AddItemWidth(m_lbFiles, strPath);
-                m_lbFiles.SetItemData(m_lbFiles.AddString(strPath), static_cast<DWORD>(i));
+                entries.emplace_back(std::move(strPath), i);
             }
         }
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return lstrcmpi(a.first, b.first) < 0; });
+    std::vector<LPCSTR> texts;
+    texts.reserve(entries.size());
+    for (const auto& entry : entries) {
+        texts.push_back(entry.first);
+    }
+    AddItemWidths(m_lbFiles, texts.data(), static_cast<int>(texts.size()));
+    for (const auto& [strPath, i] : entries) {
+        m_lbFiles.SetItemData(m_lbFiles.AddString(strPath), static_cast<DWORD>(i));
     }
     if (m_lbFiles.GetCount() > 0) {
         m_lbFiles.SetCurSel(0);

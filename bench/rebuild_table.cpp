@@ -5,6 +5,8 @@
 //
 //   rebuild_table [modules...]        default 1000 8000 16000
 //   rebuild_table --sample            also the sample tree of a fresh machine
+//   rebuild_table --make N DIR        only makes a tree of N modules in DIR, for profiling
+//   rebuild_table --job JOB PREFIX    one run of rebuild, update, walkread, walk on a tree
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -50,6 +52,12 @@ void UseTree(const Tree& tree) {
     g_strWindowsDir = "C:\\WINDOWS\\";
     g_strSystemDir = "C:\\WINDOWS\\SYSTEM\\";
     g_bAbort = 0;
+}
+
+// A rebuild as the program runs it, with its progress dialog.
+void RebuildOnce(CHyperLinkList& list) {
+    CWaitDialogHost host;
+    Rebuild(list, host);
 }
 
 bool IsModuleName(const char* name) {
@@ -271,6 +279,14 @@ int main(int argc, char** argv) {
                 RunJob(tree, job);
             }
         }
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--make") == 0) {
+        const Tree tree = MakeTree(std::strtoul(argv[2], nullptr, 10), argv[3]);
+        UseTree(tree);
+        CHyperLinkList list{CHyperLinkList::EmptyList{}};
+        RebuildOnce(list);
+        std::printf("%s\n", tree.prefix.c_str());
         return 0;
     }
     std::vector<std::size_t> sizes;

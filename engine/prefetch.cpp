@@ -10,7 +10,7 @@ namespace {
 
 // Beyond this the reads and scans no longer get faster on the machines measured.
 constexpr unsigned kMostWorkersThatPay = 8;
-constexpr std::size_t kFilesAheadPerWorker = 4;
+constexpr std::size_t kFilesAheadPerWorker = 16;
 constexpr auto kWaitSlice = std::chrono::milliseconds(20);
 
 } // namespace
@@ -53,9 +53,11 @@ CModulePrefetch::~CModulePrefetch() {
 void CModulePrefetch::Work() {
     std::unique_lock lock(m_mutex);
     for (;;) {
+        ++m_nIdle;
         m_progress.wait(lock, [this] {
             return m_bStop || m_nNext >= m_files.size() || m_nNext < m_nTaken + m_nAhead;
         });
+        --m_nIdle;
         if (m_bStop || m_nNext >= m_files.size()) {
             return;
         }
@@ -63,14 +65,15 @@ void CModulePrefetch::Work() {
         lock.unlock();
         ModuleScan scan = ScanModuleFile(m_files[k], m_nBlockSize);
         lock.lock();
-        if (k >= m_nTaken) {
-            const std::size_t slot = k - m_nTaken;
-            if (m_results.size() <= slot) {
-                m_results.resize(slot + 1);
-            }
-            m_results[slot] = std::move(scan);
+        const std::size_t slot = k - m_nTaken;
+        if (m_results.size() <= slot) {
+            m_results.resize(slot + 1);
         }
-        m_ready.notify_all();
+        m_results[slot] = std::move(scan);
+        // Only the file the analysis waits for is worth waking it.
+        if (slot == 0 && m_bWaiting) {
+            m_ready.notify_one();
+        }
     }
 }
 
@@ -79,9 +82,12 @@ ModuleScan CModulePrefetch::TakeNext(const std::function<void()>& whileWaiting) 
         return ScanModuleFile(m_files[m_nTaken++], m_nBlockSize);
     }
     std::unique_lock lock(m_mutex);
-    while (m_results.empty() || !m_results.front()) {
-        if (!m_ready.wait_for(lock, kWaitSlice,
-                              [this] { return !m_results.empty() && m_results.front(); })) {
+    const auto ready = [this] { return !m_results.empty() && m_results.front(); };
+    while (!ready()) {
+        m_bWaiting = true;
+        const bool bReady = m_ready.wait_for(lock, kWaitSlice, ready);
+        m_bWaiting = false;
+        if (!bReady) {
             lock.unlock();
             whileWaiting();
             lock.lock();
@@ -90,7 +96,10 @@ ModuleScan CModulePrefetch::TakeNext(const std::function<void()>& whileWaiting) 
     ModuleScan scan = std::move(*m_results.front());
     m_results.pop_front();
     ++m_nTaken;
+    const bool bWake = m_nIdle > 0;
     lock.unlock();
-    m_progress.notify_all();
+    if (bWake) {
+        m_progress.notify_one();
+    }
     return scan;
 }

@@ -45,5 +45,7 @@ private:
     std::size_t m_nTaken = 0;                        // files taken back
     std::deque<std::optional<ModuleScan>> m_results; // from file m_nTaken on
     bool m_bStop = false;
+    bool m_bWaiting = false; // the analysis waits for the next file
+    unsigned m_nIdle = 0;    // workers waiting for room ahead
     std::vector<std::thread> m_workers;
 };

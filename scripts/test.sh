@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Kettrix and runs every test stage: the suites, the same suites under AddressSanitizer and
-# UndefinedBehaviorSanitizer, short fuzz runs, and the release builds. Every stage runs whatever an
+# UndefinedBehaviorSanitizer, short fuzz runs, a Release build, the suites on a plain clone with no
+# ../shared, and the Debian package installed and run. Every stage runs whatever an
 # earlier one found; each reports its result, and one closing line "N passed, N failed" sums them
 # all. Exits non-zero when anything failed.
 # Usage: test.sh [STAGE...]   (default: every stage in $stages, in that order)
@@ -13,7 +14,7 @@ fuzz_seconds=${KETTRIX_FUZZ_SECONDS:-20}
 werror=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 
 # A stage is a function stage_<name>; add one by writing it and naming it here.
-stages=(suites sanitizers tsan fuzz release clone)
+stages=(suites sanitizers tsan fuzz release clone package)
 
 # bootstrap <build dir> [cmake options...]: packages of both sets, configure, build.
 bootstrap() {
@@ -52,11 +53,20 @@ stage_fuzz() {
         "$root/tests/fuzz/run.sh" "$root/build-fuzz/bin" "$fuzz_seconds"
 }
 
-# GCC Release of the program and the benchmarks without the suites (a user's configuration):
-# catches what only the optimiser warns about, and that the benchmarks need no test build.
+# GCC Release of everything, built, not run: catches what only the optimiser warns about.
 stage_release() {
-    bootstrap "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DKETTRIX_TESTS=OFF \
+    bootstrap "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DKETTRIX_TESTS=ON \
         -DKETTRIX_BENCH=ON "$werror"
+}
+
+# The Debian package, from a Release build as a user configures it (no suites; the benchmarks
+# build without them), installed into a scratch root and run from there.
+stage_package() {
+    local dir=$root/build-package
+    bootstrap "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DKETTRIX_TESTS=OFF \
+        -DKETTRIX_BENCH=ON "$werror" &&
+        rm -f "$dir"/kettrix_*.deb && (cd "$dir" && cpack -G DEB) &&
+        "$root/tests/package/check.sh" "$dir"/kettrix_*.deb "$dir"
 }
 
 # The committed tree (with uncommitted changes of tracked files) as a plain clone sees it, in a
@@ -78,15 +88,15 @@ stage_clone() {
         suites "$base/build"
 }
 
-# count <log> <rc>: prints "passed failed" for one stage. CTest summaries and fuzz results count
-# one each; a stage that counts nothing of its own counts as one check.
+# count <log> <rc>: prints "passed failed" for one stage. Each test of a CTest summary counts, and
+# each line "fuzz ok:"/"package ok:" (or "failed:"); a stage with none of these counts as one.
 count() {
     local log=$1 rc=$2 passed failed
     passed=$(grep -oE '[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" |
         awk '{p += $NF - $4} END {print p + 0}')
     failed=$(grep -oE '[0-9]+ tests failed out of' "$log" | awk '{f += $1} END {print f + 0}')
-    passed=$((passed + $(grep -c '^fuzz ok:' "$log")))
-    failed=$((failed + $(grep -c '^fuzz failed:' "$log")))
+    passed=$((passed + $(grep -cE '^(fuzz|package) ok:' "$log")))
+    failed=$((failed + $(grep -cE '^(fuzz|package) failed:' "$log")))
     if [ "$passed" -eq 0 ] && [ "$failed" -eq 0 ]; then
         if [ "$rc" -eq 0 ]; then passed=1; else failed=1; fi
     elif [ "$rc" -ne 0 ] && [ "$failed" -eq 0 ]; then

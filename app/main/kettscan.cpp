@@ -1,11 +1,42 @@
 // KETTSCAN's entry: the framework starts the application object with the program's resources.
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "app/kettrixapp.h"
 #include "app/resources.h"
 
-int main() {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kettscan [--help | --version]\n"
+    "\n"
+    "KETTSCAN finds out which 16-bit Windows modules (EXE, DLL, VBX, OCX) of an emulated PC\n"
+    "depend on which others, and deletes a library safely, with a backup. It opens its window\n"
+    "on the X display in DISPLAY and works on the machine in $KETTRIX_PREFIX (default\n"
+    "~/.kettrix), which is created with a sample Windows tree on first start.\n"
+    "\n"
+    "options:\n"
+    "  --help     print this text and exit\n"
+    "  --version  print the program's version and exit\n";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The program itself takes no arguments; in a terminal it tells what it is.
+    if (argc > 1) {
+        const std::string_view option = argv[1];
+        if (argc == 2 && option == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (argc == 2 && option == "--version") {
+            std::printf("kettscan %s\n", KettscanResources().version.fileVersion);
+            return 0;
+        }
+        std::fprintf(stderr, "kettscan: unknown argument '%s' (see kettscan --help)\n", argv[1]);
+        return 2;
+    }
     // A dialog program needs someone to answer its dialogs: without a display (and without a
     // window system chosen on purpose, as tests do) it would wait for input that never comes.
     if (!std::getenv("DISPLAY") && !std::getenv("KETTRIX_BACKEND")) {

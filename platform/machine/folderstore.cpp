@@ -96,7 +96,7 @@ std::shared_ptr<const Listing> FolderStore::List(const std::vector<std::string>&
 
 std::shared_ptr<const FolderStore::Node>
 FolderStore::NodeOf(const std::vector<std::string>& folder) {
-    const bool trusted = RunScope::Current() != 0;
+    const std::uint64_t run = RunScope::Current();
     const std::string key = Key(folder);
     std::vector<std::string> real;
     std::vector<Identity> chain;
@@ -112,9 +112,20 @@ FolderStore::NodeOf(const std::vector<std::string>& folder) {
     {
         std::lock_guard lock(m_mutex);
         const auto it = m_nodes.find(key);
-        if (it != m_nodes.end() && it->second->listing->real() == real &&
-            (trusted || Unchanged(*it->second))) {
-            return it->second;
+        if (it != m_nodes.end() && it->second->listing->real() == real) {
+            // Trusted only within the run that read or checked it: a listing of an earlier
+            // run is checked once more at the first use in this one.
+            if (run != 0 && it->second->run == run) {
+                return it->second;
+            }
+            if (Unchanged(*it->second)) {
+                if (run != 0) {
+                    auto checked = std::make_shared<Node>(*it->second);
+                    checked->run = run;
+                    it->second = checked;
+                }
+                return it->second;
+            }
         }
     }
     auto node = Read(real, std::move(chain));
@@ -201,6 +212,7 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Read(const std::vector<std
     node->identity = identity;
     node->mtime = folderStat.st_mtim;
     node->chain = std::move(chain);
+    node->run = RunScope::Current();
     return node;
 }
 

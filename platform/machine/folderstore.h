@@ -44,6 +44,7 @@ private:
         Identity identity;
         struct timespec mtime {};
         std::vector<Identity> chain; // real folders from the root down to this one
+        std::uint64_t run = 0;       // the run that read or last checked it; 0 outside runs
     };
     struct CachedDetails {
         std::uint64_t run = 0;

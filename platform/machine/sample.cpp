@@ -1,17 +1,15 @@
-// Where the sample tree is: found from the running binary, so a build tree and an installation
-// both carry their own.
+// Where the sample tree is: with the program's data, so a build tree and an installation both
+// carry their own.
 #include "platform/machine/sample.h"
+
+#include "platform/machine/datadir.h"
 
 namespace kettrix::machine {
 
 std::optional<std::filesystem::path> SampleDriveC() {
+    auto sample = DataPath("sample/drive_c");
     std::error_code ec;
-    const auto binary = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) {
-        return std::nullopt;
-    }
-    const auto sample = binary.parent_path().parent_path() / "share/kettrix/sample/drive_c";
-    if (!std::filesystem::is_directory(sample, ec)) {
+    if (sample && !std::filesystem::is_directory(*sample, ec)) {
         return std::nullopt;
     }
     return sample;

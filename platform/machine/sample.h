@@ -7,7 +7,7 @@
 
 namespace kettrix::machine {
 
-// share/kettrix/sample/drive_c beside the running binary's folder (bin/), when it exists.
+// sample/drive_c of the program's data (machine/datadir.h), when it exists.
 std::optional<std::filesystem::path> SampleDriveC();
 
 } // namespace kettrix::machine

@@ -83,7 +83,16 @@ BOOL MessageBoxProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM) {
         EndDialog(hDlg, static_cast<int>(wParam));
         return TRUE;
     }
-    return msg == WM_INITDIALOG ? TRUE : FALSE;
+    if (msg == WM_INITDIALOG) {
+        // The default button takes the focus, so that Enter presses it.
+        const auto def = static_cast<DWORD>(SendMessage(hDlg, DM_GETDEFID, 0, 0));
+        if (HIWORD(def) == DC_HASDEFID) {
+            SetFocus(GetDlgItem(hDlg, LOWORD(def)));
+            return FALSE;
+        }
+        return TRUE;
+    }
+    return FALSE;
 }
 
 // Layout in dialog units of the dialog font: icon left, text beside it, buttons centred below.

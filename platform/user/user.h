@@ -1,6 +1,7 @@
 // The window system's API as the program calls it.
 #pragma once
 
+#include "platform/user/collate.h"
 #include "platform/user/cursor.h"
 #include "platform/user/dialog.h"
 #include "platform/user/handles.h"

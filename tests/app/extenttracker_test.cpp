@@ -2,6 +2,7 @@
 #include "app/extenttracker.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/kernel/localmem_control.h"
@@ -106,6 +107,40 @@ TEST_F(ExtentTrackerTest, The129thAddGrowsTheTableBy256Bytes) {
     EXPECT_EQ(table[0], 129);
     EXPECT_EQ(table[1], 256);
     EXPECT_EQ(table[2], WidthOf("WIDER"));
+}
+
+TEST_F(ExtentTrackerTest, AddingManyAtOnceGivesTheTableAndExtentOfAddingThemOneByOne) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 300; ++i) {
+        texts.push_back(std::string(1 + (i * 37) % 23, 'W'));
+    }
+    std::vector<LPCSTR> pointers;
+    for (const std::string& text : texts) {
+        pointers.push_back(text.c_str());
+    }
+    for (const int nAlready : {0, 1}) {
+        ASSERT_TRUE(AttachExtentTracker(list));
+        SetExtent(0);
+        if (nAlready) {
+            AddItemWidth(list, "A TEXT WIDER THAN ANY OF THEM");
+        }
+        for (const std::string& text : texts) {
+            AddItemWidth(list, text.c_str());
+        }
+        const std::vector<WORD> oneByOne = Table();
+        const LRESULT extent = Extent();
+        const UINT size = LocalSize(GetProp(list, "XTList"));
+
+        ASSERT_TRUE(AttachExtentTracker(list));
+        SetExtent(0);
+        if (nAlready) {
+            AddItemWidth(list, "A TEXT WIDER THAN ANY OF THEM");
+        }
+        AddItemWidths(list, pointers.data(), static_cast<int>(pointers.size()));
+        EXPECT_EQ(Table(), oneByOne) << nAlready;
+        EXPECT_EQ(Extent(), extent) << nAlready;
+        EXPECT_EQ(LocalSize(GetProp(list, "XTList")), size) << nAlready;
+    }
 }
 
 TEST_F(ExtentTrackerTest, WithoutATableAnAddReturnsMinusOneAndSendsNothing) {

@@ -62,7 +62,8 @@ click() {   # <client x> <client y> <client height>: the menu bar sits above the
     xdotool click 1
 }
 
-key() {   # <keys...>: pressed one after the other, as a user types them
+key() {   # <keys...>: pressed one after the other, as a user types them, into the window
+    xdotool windowfocus "$window" 2>/dev/null || true
     for k in "$@"; do
         xdotool key "$k"
         sleep 0.3

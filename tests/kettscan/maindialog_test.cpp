@@ -2,6 +2,7 @@
 // through the application object, the minimised drawing.
 #include <algorithm>
 
+#include "app/extenttracker.h"
 #include "app/kettrixapp.h"
 #include "app/maindialog.h"
 #include "res/resource.h"
@@ -57,6 +58,47 @@ TEST_F(MainDialogTest, ListsEveryModuleSortedWithTheFirstSelectedAndItsLinks) {
     // The item data is the record's position.
     const int r = static_cast<int>(SendMessage(List(IDC_FILES), LB_GETITEMDATA, 0, 0));
     EXPECT_EQ(std::string(m_list.GetPath(r)), "C:\\APPS\\ALPHA.DLL");
+}
+
+// The widths table of a list box's extent tracker, and its extent.
+std::pair<std::vector<WORD>, LRESULT> TrackerOf(HWND hList) {
+    const HLOCAL hTable = GetProp(hList, "XTList");
+    const auto* words = static_cast<const WORD*>(LocalLock(hTable));
+    std::vector<WORD> table(words, words + 2 + words[0]);
+    LocalUnlock(hTable);
+    return {table, SendMessage(hList, LB_GETHORIZONTALEXTENT, 0, 0)};
+}
+
+TEST_F(MainDialogTest, FillSortsAsTheListBoxDoesWithEqualPathsInRecordOrder) {
+    // Records as a list file may hold them: out of order, equal but for case, a free slot.
+    for (const char* pszPath : {"C:\\b.dll", "C:\\A.DLL", "C:\\a.dll", "", "C:\\B.DLL"}) {
+        auto* pRecord = new CHyperLinkData;
+        pRecord->m_strPath = pszPath;
+        pRecord->m_byStatus = *pszPath ? 1 : 2;
+        m_list.m_arRecords.Add(pRecord);
+    }
+    Open();
+    const HWND hFiles = List(IDC_FILES);
+    EXPECT_THAT(Entries(hFiles),
+                ElementsAre("C:\\A.DLL", "C:\\a.dll", "C:\\APPS\\ALPHA.DLL", "C:\\APPS\\LONE.EXE",
+                            "C:\\APPS\\PEER.DLL", "C:\\APPS\\ZED.EXE", "C:\\b.dll", "C:\\B.DLL",
+                            "C:\\WINDOWS\\SYSTEM\\LIB.DLL"));
+    const auto data = [&](int n) { return SendMessage(hFiles, LB_GETITEMDATA, n, 0); };
+    EXPECT_EQ(data(0), 6);
+    EXPECT_EQ(data(1), 7);
+    EXPECT_EQ(data(6), 5);
+    EXPECT_EQ(data(7), 9);
+    // The same widths and extent as adding the paths one by one in record order.
+    const auto filled = TrackerOf(hFiles);
+    ASSERT_TRUE(AttachExtentTracker(hFiles));
+    SendMessage(hFiles, LB_SETHORIZONTALEXTENT, 0, 0);
+    for (int i = 0; i <= m_list.GetLastIndex(); ++i) {
+        if (!m_list.GetPath(i).IsEmpty()) {
+            AddItemWidth(hFiles, m_list.GetPath(i));
+        }
+    }
+    EXPECT_EQ(filled, TrackerOf(hFiles));
+    EXPECT_EQ(filled.first[0], 9u);
 }
 
 TEST_F(MainDialogTest, SelectingAFileFillsTheLowerListsAfresh) {

@@ -18,11 +18,11 @@ fail() {
 }
 
 # A fresh default machine (with its sample tree), and a second fixed drive with enough modules
-# that the rebuild takes long enough to be seen.
+# that the rebuild takes long enough to be seen (16,000 modules: a second or two).
 "$bin/kettrix" machine >/dev/null
 drive_c=$KETTRIX_PREFIX/drive_c
 mkdir -p "$work/d/D1"
-for f in $(seq 1 100); do
+for f in $(seq 1 400); do
     ln "$drive_c/WINDOWS/NOTIZ.EXE" "$work/d/D1/N$f.EXE"
 done
 for d in $(seq 2 40); do

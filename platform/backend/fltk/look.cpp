@@ -6,9 +6,8 @@
 #include <FL/fl_draw.H>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
+
+#include "platform/machine/datadir.h"
 
 namespace kettrix::fltk {
 namespace {
@@ -18,21 +17,6 @@ constexpr Fl_Font kBold = FL_FREE_FONT + 1;
 constexpr Fl_Boxtype kButton = FL_FREE_BOXTYPE;
 constexpr Fl_Boxtype kButtonDown = static_cast<Fl_Boxtype>(FL_FREE_BOXTYPE + 1);
 constexpr Fl_Boxtype kDefaultButton = static_cast<Fl_Boxtype>(FL_FREE_BOXTYPE + 2);
-
-// Debian's fontconfig rejects bitmap-only fonts; this file includes the system's settings,
-// adds the Wine font folder and accepts the one family we need.
-constexpr const char* kFontConfig = R"(<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
-<fontconfig>
-  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
-  <dir>/usr/share/wine/fonts</dir>
-  <selectfont>
-    <acceptfont>
-      <pattern><patelt name="family"><string>MS Sans Serif</string></patelt></pattern>
-    </acceptfont>
-  </selectfont>
-</fontconfig>
-)";
 
 void Bevel(int x, int y, int w, int h, bool pressed, int border) {
     fl_color(FL_BLACK);
@@ -71,15 +55,11 @@ void DrawDefaultButton(int x, int y, int w, int h, Fl_Color) {
 } // namespace
 
 void SetUpFonts() {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("kettrix-fonts-" + std::to_string(getuid()) + ".conf");
-    const auto partial = path.string() + "." + std::to_string(getpid());
-    {
-        std::ofstream out(partial, std::ios::trunc);
-        out << kFontConfig;
+    // Debian's fontconfig rejects bitmap-only fonts: the program's own config (fonts.conf with
+    // its data) adds the Wine font folder and accepts the one family it needs.
+    if (const auto config = machine::DataPath("fonts.conf")) {
+        setenv("FONTCONFIG_FILE", config->c_str(), 1);
     }
-    std::filesystem::rename(partial, path);
-    setenv("FONTCONFIG_FILE", path.c_str(), 1);
     // FLTK reads the first character as the style: ' ' plain, 'B' bold.
     Fl::set_font(kRegular, " MS Sans Serif");
     Fl::set_font(kBold, "BMS Sans Serif");

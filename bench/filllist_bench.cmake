@@ -1,0 +1,1 @@
+kettrix_bench(filllist_bench kettrix_app kettrix_backend_headless)
