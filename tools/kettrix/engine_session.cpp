@@ -21,6 +21,11 @@ bool StartProgram(const char* command) {
     if (!BootMachine()) {
         return false;
     }
+    EnterProgram(command);
+    return true;
+}
+
+void EnterProgram(const char* command) {
     AfxSetResourceHandle(kettrix::res::InstanceOf(KettscanResources()));
     // Message boxes of start-up go to standard error; the default button answers them.
     kettrix::headless::SetResponder([command](const kettrix::user::MessageBoxRequest& request) {
@@ -32,7 +37,6 @@ bool StartProgram(const char* command) {
     GetModuleFileName(nullptr, szPath, sizeof szPath);
     InitDirectories(szPath);
     g_bAbort = 0;
-    return true;
 }
 
 bool LockList(const char* command) {
