@@ -81,7 +81,9 @@ int RunMissing(const std::vector<std::string>& args) {
     if (!loaded) {
         return kExitFailed;
     }
-    EnterProgram("missing");
+    if (!EnterProgram("missing")) {
+        return kExitFailed;
+    }
     const CRunDirs dirs{g_strProgramDir, g_strSystemDir, g_strWindowsDir};
     const std::vector<MissingImports> missing = FindMissing(*loaded->list, dirs);
     if (parsed->Has("--json")) {
