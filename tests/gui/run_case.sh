@@ -74,8 +74,27 @@ alive() {
     kill -0 "$pid" 2>/dev/null || fail "the program ended"
 }
 
+frame_extents() {   # left, right, top, bottom of the window manager's frame
+    for _ in $(seq 50); do
+        xprop -id "$window" _NET_FRAME_EXTENTS | grep -q '=' && break
+        sleep 0.1
+    done
+    xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //'
+}
+
 case "$name" in
 dialog-*)
+    # The About box (107) has no caption: no title bar, no frame of the window manager's (the
+    # Motif hints ask for no decorations); the others have their caption in a title bar.
+    extents=$(frame_extents)
+    if [ "$name" = dialog-107 ]; then
+        xprop -id "$window" _MOTIF_WM_HINTS | grep -qE '= 0x[0-9a-f]*[2367abef], 0x[0-9a-f]+, 0x0,' ||
+            fail "no Motif hints asking for no decorations"
+        [ "$extents" = "0, 0, 0, 0" ] || fail "the window manager framed it: $extents"
+    else
+        top=$(echo "$extents" | cut -d, -f3)
+        [ "${top:-0}" -gt 10 ] || fail "no title bar: frame $extents"
+    fi
     shot "$name"
     golden "$name" "$window"
     kill "$pid"
