@@ -21,11 +21,14 @@ export KETTRIX_PREFIX=$work/prefix
 "$tool" machine >/dev/null
 "$tool" rebuild >/dev/null 2>&1
 
+# Windows mapped before the window manager runs would stay unmanaged: wait for it, however
+# loaded the machine is.
 icewm >/dev/null 2>&1 &
-for _ in $(seq 50); do
+for _ in $(seq 200); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.1
 done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || { echo "gui case $name: the window manager did not start" >&2; exit 1; }
 
 "$program" "$@" >"$work/out" 2>"$work/err" &
 pid=$!
@@ -75,7 +78,7 @@ alive() {
 }
 
 frame_extents() {   # left, right, top, bottom of the window manager's frame
-    for _ in $(seq 50); do
+    for _ in $(seq 100); do
         xprop -id "$window" _NET_FRAME_EXTENTS | grep -q '=' && break
         sleep 0.1
     done
@@ -130,13 +133,15 @@ menu-keys)
     grep -q '^result 1$' "$work/out" || fail "Alt+B did not end the window through Beenden"
     ;;
 list-keys)
-    # End selects the last module and the two lower lists show its users and its imports.
+    # End selects the last module and the two lower lists show its users and its imports; Home
+    # and the cursor keys move the selection too.
     wait_for_line '^ready' 10
     key End
     golden list-end "$window"
     key Home Down
     golden list-second "$window"
-    key End Escape
+    # Tab leaves the list and Shift+Tab comes back to it: End is the file list's again.
+    key Tab shift+Tab End Escape
     wait "$pid" || fail "gui_window failed"
     grep -q '^selected 7 of 8$' "$work/out" || fail "End did not select the last module"
     grep -qxF 'used by: C:\PROGRAMM\BUCHHALT\BUCH.EXE | C:\WINDOWS\RECHNER.EXE' "$work/out" ||
