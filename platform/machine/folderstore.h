@@ -27,6 +27,8 @@ public:
     unsigned MakeDirectory(const StorePlace& place) override;
     unsigned RemoveDirectory(const StorePlace& place) override;
     unsigned Rename(const StorePlace& from, const StorePlace& to) override;
+    unsigned Replace(const StorePlace& replaced, const StorePlace& replacement) override;
+    unsigned Commit(const StorePlace& folder) override;
     unsigned SetAttributes(const StorePlace& place, unsigned attrib) override;
 
     bool ReadSectors(long, int, void*) override { return false; }
