@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/runhost.h"
+#include "platform/machine/store.h"
 
 class CHyperLinkList;
 
@@ -22,6 +23,8 @@ public:
 private:
     CRunHost& m_host;
     bool m_bEnded = false;
+    // Each folder is listed once for the whole run; the run's own changes update the listings.
+    kettrix::machine::RunScope m_listings;
 };
 
 // Ends a run whose work must not be kept: the list is emptied, the progress ended and the list

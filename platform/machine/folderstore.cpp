@@ -96,7 +96,7 @@ std::shared_ptr<const Listing> FolderStore::List(const std::vector<std::string>&
 
 std::shared_ptr<const FolderStore::Node>
 FolderStore::NodeOf(const std::vector<std::string>& folder) {
-    const bool trusted = RunScope::Current() != 0;
+    const std::uint64_t run = RunScope::Current();
     const std::string key = Key(folder);
     std::vector<std::string> real;
     std::vector<Identity> chain;
@@ -113,13 +113,15 @@ FolderStore::NodeOf(const std::vector<std::string>& folder) {
         std::lock_guard lock(m_mutex);
         const auto it = m_nodes.find(key);
         if (it != m_nodes.end() && it->second->listing->real() == real &&
-            (trusted || Unchanged(*it->second))) {
+            ((run != 0 && it->second->checkedRun == run) || Unchanged(*it->second))) {
+            it->second->checkedRun = run;
             return it->second;
         }
     }
     auto node = Read(real, std::move(chain));
     std::lock_guard lock(m_mutex);
     if (node) {
+        node->checkedRun = run;
         m_nodes[key] = node;
     } else {
         m_nodes.erase(key);

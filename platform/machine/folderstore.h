@@ -43,7 +43,8 @@ private:
         std::shared_ptr<const Listing> listing;
         Identity identity;
         struct timespec mtime {};
-        std::vector<Identity> chain; // real folders from the root down to this one
+        std::vector<Identity> chain;          // real folders from the root down to this one
+        mutable std::uint64_t checkedRun = 0; // the run in which it was last found unchanged
     };
     struct CachedDetails {
         std::uint64_t run = 0;
