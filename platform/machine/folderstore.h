@@ -27,6 +27,8 @@ public:
     unsigned MakeDirectory(const StorePlace& place) override;
     unsigned RemoveDirectory(const StorePlace& place) override;
     unsigned Rename(const StorePlace& from, const StorePlace& to) override;
+    unsigned Replace(const StorePlace& replaced, const StorePlace& replacement) override;
+    unsigned Commit(const StorePlace& folder) override;
     unsigned SetAttributes(const StorePlace& place, unsigned attrib) override;
 
     bool ReadSectors(long, int, void*) override { return false; }
@@ -43,8 +45,8 @@ private:
         std::shared_ptr<const Listing> listing;
         Identity identity;
         struct timespec mtime {};
-        std::vector<Identity> chain;          // real folders from the root down to this one
-        mutable std::uint64_t checkedRun = 0; // the run in which it was last found unchanged
+        std::vector<Identity> chain; // real folders from the root down to this one
+        std::uint64_t run = 0;       // the run that read or last checked it; 0 outside runs
     };
     struct CachedDetails {
         std::uint64_t run = 0;
