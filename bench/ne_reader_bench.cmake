@@ -1,4 +1,2 @@
 # The NE readers over a large synthetic set of modules on a temporary machine.
-if(TARGET kettrix_test_support)
-    kettrix_bench(ne_reader_bench kettrix_module kettrix_test_support)
-endif()
+kettrix_bench(ne_reader_bench kettrix_module kettrix_test_support)
