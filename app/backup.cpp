@@ -1,7 +1,9 @@
-// The backup copy: a far buffer as large as can be had, then read and write until the end.
+// The backup copy: a far buffer as large as can be had, read and write until the end, then the
+// proof that the copy is whole and durable before it takes the backup's name.
 #include "app/backup.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +11,11 @@
 #include "res/resource.h"
 
 namespace {
+
+constexpr int kMaxNumber = 9999;
+// The copy is written under a name of its own in SAVE, hexadecimal, until it is complete.
+constexpr char kCopyNameFormat[] = "KET%05X.TMP";
+constexpr UINT kCopyNames = 0x100000;
 
 // The stop beep and a message naming a file.
 void ReportFileError(UINT nIDS, LPCSTR pszPath) {
@@ -18,7 +25,12 @@ void ReportFileError(UINT nIDS, LPCSTR pszPath) {
     AfxMessageBox(strText, MB_OK | MB_ICONSTOP);
 }
 
-// Releases the copy's buffer and files on every way out.
+CString DirectoryOf(const CString& strPath) {
+    return strPath.Left(strPath.ReverseFind('\\') + 1);
+}
+
+// Releases the copy's buffer and files on every way out; a copy that did not become the backup
+// is removed, so nothing in SAVE looks like a backup that is not one.
 class CCopyResources {
 public:
     CCopyResources() = default;
@@ -31,6 +43,9 @@ public:
         if (m_hSource >= 0) {
             dos_close(m_hSource);
         }
+        if (!m_strCopy.IsEmpty()) {
+            dos_remove(m_strCopy);
+        }
         dos_ffree(m_pBuffer);
     }
 
@@ -38,40 +53,73 @@ public:
     unsigned m_nBufferSize = 0;
     int m_hSource = -1;
     int m_hTarget = -1;
+    CString m_strCopy; // the copy's own name while it is not the backup
 };
 
-// An earlier backup may be the only copy left of a module deleted before: it moves aside.
-BOOL KeepEarlierBackup(LPCSTR pszTarget) {
-    if (dos_access(pszTarget, 0) != 0) {
-        return TRUE;
+// Creates the copy under a new name beside the target; nothing that exists is ever opened.
+int CreateCopy(const CString& strTarget, CString& strCopy) {
+    const UINT nStart = GetTickCount();
+    for (UINT nTry = 0; nTry < 64; ++nTry) {
+        CString strName;
+        strName.Format(kCopyNameFormat, (nStart + nTry) % kCopyNames);
+        strCopy = DirectoryOf(strTarget) + strName;
+        const int hFile =
+            dos_open(strCopy, _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+        if (hFile >= 0 || errno != EEXIST) {
+            return hFile;
+        }
     }
-    const CString strFree = FreeNumberedName(pszTarget);
-    return !strFree.IsEmpty() && dos_rename(pszTarget, strFree) == 0;
+    return -1;
+}
+
+// An earlier backup may be the only copy left of a module deleted before: it moves to the first
+// numbered name that nothing holds. Each name is taken by a rename that fails when the name
+// exists, so two deletions at once never take the same one.
+BOOL KeepEarlierBackup(LPCSTR pszTarget) {
+    for (int n = 1; n <= kMaxNumber; ++n) {
+        if (dos_rename(pszTarget, NumberedName(pszTarget, n)) == 0 || errno == ENOENT) {
+            return TRUE;
+        }
+        if (errno != EEXIST) {
+            return FALSE;
+        }
+    }
+    return FALSE;
+}
+
+// Gives the finished copy the backup's name, which another deletion may take at the same time:
+// whichever name is met, no existing file is replaced.
+BOOL PlaceCopy(const CString& strCopy, LPCSTR pszTarget) {
+    for (int nTry = 0; nTry < 16; ++nTry) {
+        if (!KeepEarlierBackup(pszTarget)) {
+            return FALSE;
+        }
+        if (dos_rename(strCopy, pszTarget) == 0) {
+            return TRUE;
+        }
+        if (errno != EEXIST) {
+            return FALSE;
+        }
+    }
+    return FALSE;
 }
 
 } // namespace
 
-CString FreeNumberedName(LPCSTR pszTarget) {
+CString NumberedName(LPCSTR pszTarget, int nNumber) {
     const CString strTarget = pszTarget;
     const int nNameStart = strTarget.ReverseFind('\\') + 1;
-    const CString strDir = strTarget.Left(nNameStart);
     CString strName = strTarget.Mid(nNameStart);
     CString strExt;
     if (const int nDot = strName.Find('.'); nDot >= 0) {
         strExt = strName.Mid(nDot);
         strName = strName.Left(nDot);
     }
-    for (int n = 1; n <= 9999; ++n) {
-        char szNumber[8];
-        std::snprintf(szNumber, sizeof szNumber, "_%d", n);
-        const int nKeep = 8 - static_cast<int>(std::strlen(szNumber));
-        const CString strCandidate =
-            strDir + strName.Left(std::min(nKeep, strName.GetLength())) + szNumber + strExt;
-        if (dos_access(strCandidate, 0) != 0) {
-            return strCandidate;
-        }
-    }
-    return CString();
+    char szNumber[8];
+    std::snprintf(szNumber, sizeof szNumber, "_%d", nNumber);
+    const int nKeep = 8 - static_cast<int>(std::strlen(szNumber));
+    return strTarget.Left(nNameStart) + strName.Left(std::min(nKeep, strName.GetLength())) +
+           szNumber + strExt;
 }
 
 BOOL BackupFile(LPCSTR pszSource, LPCSTR pszTarget) {
@@ -92,14 +140,14 @@ BOOL BackupFile(LPCSTR pszSource, LPCSTR pszTarget) {
         ReportFileError(IDS_OPENFAILED, pszSource);
         return FALSE;
     }
-    if (KeepEarlierBackup(pszTarget)) {
-        copy.m_hTarget = dos_open(pszTarget, _O_RDWR | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IWRITE);
-    }
+    copy.m_hTarget = CreateCopy(pszTarget, copy.m_strCopy);
     if (copy.m_hTarget < 0) {
+        copy.m_strCopy.Empty();
         ReportFileError(IDS_CREATEFAILED, pszTarget);
         return FALSE;
     }
 
+    long lCopied = 0;
     for (;;) {
         const int nRead = dos_read(copy.m_hSource, copy.m_pBuffer, copy.m_nBufferSize);
         if (nRead < 0) {
@@ -111,7 +159,32 @@ BOOL BackupFile(LPCSTR pszSource, LPCSTR pszTarget) {
             return FALSE;
         }
         if (nRead == 0) {
-            return TRUE;
+            break;
         }
+        lCopied += nRead;
     }
+
+    // Whole: as many bytes as the source holds, and all of them in the copy.
+    if (lCopied != dos_filelength(copy.m_hSource)) {
+        ReportFileError(IDS_READERROR, pszSource);
+        return FALSE;
+    }
+    const int hTarget = copy.m_hTarget;
+    copy.m_hTarget = -1;
+    const bool bOnMedium = dos_filelength(hTarget) == lCopied && dos_commit(hTarget) == 0;
+    if (dos_close(hTarget) != 0 || !bOnMedium) {
+        ReportFileError(IDS_WRITEERROR, pszTarget);
+        return FALSE;
+    }
+    // Durable, name included, before the caller may delete the module.
+    if (!PlaceCopy(copy.m_strCopy, pszTarget)) {
+        ReportFileError(IDS_CREATEFAILED, pszTarget);
+        return FALSE;
+    }
+    copy.m_strCopy.Empty();
+    if (dos_commitdir(DirectoryOf(pszTarget)) != 0) {
+        ReportFileError(IDS_WRITEERROR, pszTarget);
+        return FALSE;
+    }
+    return TRUE;
 }

@@ -3,11 +3,12 @@
 
 #include "platform/afx/afxwin.h"
 
-// Copies the source's bytes to the target; TRUE on success. Every failure is shown at once
-// (messages 1, 6, 7, 8, 9) before FALSE returns; a partly written target stays. An earlier file
-// at the target is never overwritten: it is first renamed to a free numbered name beside it.
+// Copies the source's bytes to the target; TRUE only when the backup is complete (every byte
+// written, its size that of the source) and on the medium, name included. Every failure is shown
+// at once (messages 1, 6, 7, 8, 9) before FALSE returns, and leaves no partial file. An earlier
+// file at the target is never overwritten: it first moves to a free numbered name beside it.
 BOOL BackupFile(LPCSTR pszSource, LPCSTR pszTarget);
 
-// The free name an earlier backup at pszTarget moves to: the extension is kept and the name's
-// end becomes a number, as in SAVE\COMMD_12.DLL; empty when no number up to 9999 is free.
-CString FreeNumberedName(LPCSTR pszTarget);
+// The numbered name nNumber (1 to 9999) for an earlier backup at pszTarget: the extension is
+// kept and the name's end becomes the number, as in SAVE\COMMD_12.DLL.
+CString NumberedName(LPCSTR pszTarget, int nNumber);

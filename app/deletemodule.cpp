@@ -3,18 +3,34 @@
 
 #include "app/backup.h"
 #include "app/globals.h"
+#include "app/listbusy.h"
 #include "app/runprogress.h"
 #include "engine/linkruns.h"
 #include "linkdb/hyperlinklist.h"
+#include "linkdb/listlock.h"
 #include "platform/win16.h"
 #include "res/resource.h"
 
-BOOL DeleteModuleWithBackup(LPCSTR pszPath, CRunOutcome* pRemoval) {
+BOOL DeleteModuleWithBackup(LPCSTR pszPath, CRunOutcome* pRemoval, BOOL* pbReloaded) {
     const CString strPath = pszPath;
     CString strText;
     AfxFormatString1(strText, IDS_CONFIRMDELETE, strPath);
     if (AfxMessageBox(strText, MB_YESNO | MB_ICONQUESTION) != IDYES) {
         return FALSE;
+    }
+
+    // From here to the save no other Kettrix changes the list, and this one starts from the
+    // list as the last writer left it.
+    const CListLock lock(g_strProgramDir);
+    if (!lock.IsLocked()) {
+        ReportListBusy();
+        return FALSE;
+    }
+    if (g_pHyperLinks->IsFileChanged(g_strProgramDir)) {
+        g_pHyperLinks->Reload(g_strProgramDir);
+        if (pbReloaded) {
+            *pbReloaded = TRUE;
+        }
     }
 
     const CString strTarget = g_strSaveDir + strPath.Mid(strPath.ReverseFind('\\') + 1);

@@ -5,8 +5,11 @@
 #include "engine/runhost.h"
 #include "platform/afx/afxwin.h"
 
-// Asks (message 2), backs the file up into SAVE (asking again, message 5, when that fails),
-// clears its attributes, deletes it and removes its record from g_pHyperLinks with saving.
-// TRUE when the file was deleted; message 3 when it could not be. pRemoval, when given, receives
-// the outcome of the record's removal.
-BOOL DeleteModuleWithBackup(LPCSTR pszPath, CRunOutcome* pRemoval = nullptr);
+// Asks (message 2), then, as the one writer of the list, backs the file up into SAVE (asking
+// again, message 5, when that fails), clears its attributes, deletes it and removes its record
+// from g_pHyperLinks with saving. When another process wrote HYPERLINK.HYP since g_pHyperLinks
+// mirrored it, the list is loaded again first and *pbReloaded set. TRUE when the file was
+// deleted; message 3 when it could not be, message 16 when another Kettrix holds the list.
+// pRemoval, when given, receives the outcome of the record's removal.
+BOOL DeleteModuleWithBackup(LPCSTR pszPath, CRunOutcome* pRemoval = nullptr,
+                            BOOL* pbReloaded = nullptr);

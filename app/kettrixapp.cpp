@@ -5,12 +5,14 @@
 
 #include "app/aboutdialog.h"
 #include "app/globals.h"
+#include "app/listbusy.h"
 #include "app/maindialog.h"
 #include "app/openlist.h"
 #include "app/runprogress.h"
 #include "app/startdirs.h"
 #include "engine/linkruns.h"
 #include "linkdb/hyperlinklist.h"
+#include "linkdb/listlock.h"
 #include "res/resource.h"
 
 BEGIN_MESSAGE_MAP(CKettrixApp, CWinApp)
@@ -88,12 +90,26 @@ BOOL CKettrixApp::InitPaths() {
 }
 
 void CKettrixApp::OnUpdateLinks() {
+    // One writer of the list at a time; the update starts from what the last writer saved.
+    const CListLock lock(g_strProgramDir);
+    if (!lock.IsLocked()) {
+        ReportListBusy();
+        return;
+    }
+    if (g_pHyperLinks->IsFileChanged(g_strProgramDir)) {
+        g_pHyperLinks->Reload(g_strProgramDir);
+    }
     CWaitDialogHost host;
     Update(*g_pHyperLinks, host);
     g_pMainDialog->FillFileList();
 }
 
 void CKettrixApp::OnRebuildLinks() {
+    const CListLock lock(g_strProgramDir);
+    if (!lock.IsLocked()) {
+        ReportListBusy();
+        return;
+    }
     CWaitDialogHost host;
     Rebuild(*g_pHyperLinks, host);
     g_pMainDialog->FillFileList();

@@ -133,7 +133,9 @@ void CMainDialog::OnDelete() {
     }
     CString strPath;
     m_lbFiles.GetText(m_lbFiles.GetCurSel(), strPath);
-    if (DeleteModuleWithBackup(strPath)) {
+    // A list loaded again (another Kettrix wrote it) is shown even when nothing was deleted.
+    BOOL bReloaded = FALSE;
+    if (DeleteModuleWithBackup(strPath, nullptr, &bReloaded) || bReloaded) {
         FillFileList();
     }
 }

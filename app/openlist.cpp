@@ -2,8 +2,10 @@
 #include "app/openlist.h"
 
 #include "app/globals.h"
+#include "app/listbusy.h"
 #include "app/runprogress.h"
 #include "engine/linkruns.h"
+#include "linkdb/listlock.h"
 #include "res/resource.h"
 
 void OpenHyperLinks(CHyperLinkList& list) {
@@ -11,8 +13,14 @@ void OpenHyperLinks(CHyperLinkList& list) {
         return;
     }
     MessageBeep(MB_ICONQUESTION);
-    if (AfxMessageBox(IDS_LISTMISSING, MB_YESNO | MB_ICONQUESTION) == IDYES) {
-        CWaitDialogHost host;
-        Rebuild(list, host);
+    if (AfxMessageBox(IDS_LISTMISSING, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        return;
     }
+    const CListLock lock(g_strProgramDir);
+    if (!lock.IsLocked()) {
+        ReportListBusy();
+        return;
+    }
+    CWaitDialogHost host;
+    Rebuild(list, host);
 }

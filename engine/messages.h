@@ -7,3 +7,5 @@
 void ReportNoWorkBuffer(CRunHost& host);
 // The list is full: modules beyond the last record position were not taken in.
 void ReportRecordLimit(CRunHost& host);
+// Message 17: HYPERLINK.HYP could not be written, with the cause; the old file stays.
+void ReportSaveFailed(CRunHost& host, const CFileException& error);

@@ -1,6 +1,8 @@
 // The outcomes of the runs.
 #include "engine/outcomes.h"
 
+#include "engine/messages.h"
+
 CRunOutcome EndedRun(RunResult result, RunFailure failure) {
     CRunOutcome outcome;
     outcome.result = result;
@@ -11,10 +13,11 @@ CRunOutcome EndedRun(RunResult result, RunFailure failure) {
 CRunOutcome SaveRun(CHyperLinkList& list, CRunHost& host, int nLeftOut) {
     CRunOutcome outcome;
     outcome.nLeftOut = nLeftOut;
-    outcome.bSaved = list.Save(host.Dirs().strProgramDir);
+    outcome.bSaved = list.Save(host.Dirs().strProgramDir, &outcome.saveError);
     if (!outcome.bSaved) {
         outcome.result = RunResult::Failed;
         outcome.failure = RunFailure::SaveFailed;
+        ReportSaveFailed(host, outcome.saveError);
     } else if (nLeftOut > 0) {
         outcome.result = RunResult::CompletedWithWarnings;
     }

@@ -31,6 +31,7 @@ struct CRunOutcome {
     RunFailure failure = RunFailure::None;
     int nLeftOut = 0; // modules that found no record position
     BOOL bSaved = FALSE;
+    CFileException saveError; // why the save failed
 };
 
 // The two counters of the update.

@@ -1,4 +1,8 @@
 // Moving the list to and from HYPERLINK.HYP in a given directory.
+#include <set>
+#include <utility>
+#include <vector>
+
 #include "linkdb/hyperlinklist.h"
 #include "linkdb/hypformat.h"
 
@@ -55,17 +59,91 @@ CString FileName(LPCSTR pszDir, LPCSTR pszName) {
     return CString(pszDir) + pszName;
 }
 
+// Every link stands on both sides: j in the uses of i exactly when i is in the used-by of j.
+// The first record with a link the other side does not hold is rejected at its entry.
+void CheckLinks(const CHyperLinkList& list, const std::vector<DWORD>& entryOffsets) {
+    std::set<std::pair<WORD, WORD>> uses;
+    std::set<std::pair<WORD, WORD>> usedBy;
+    for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
+        const CHyperLinkData* pRecord = list.GetRecord(i);
+        for (int k = 0; k < pRecord->m_wUses.GetSize(); ++k) {
+            uses.emplace(static_cast<WORD>(i), pRecord->m_wUses[k]);
+        }
+        for (int k = 0; k < pRecord->m_wUsedBy.GetSize(); ++k) {
+            usedBy.emplace(pRecord->m_wUsedBy[k], static_cast<WORD>(i));
+        }
+    }
+    for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
+        const CHyperLinkData* pRecord = list.GetRecord(i);
+        const auto wI = static_cast<WORD>(i);
+        for (int k = 0; k < pRecord->m_wUses.GetSize(); ++k) {
+            if (!usedBy.count({wI, pRecord->m_wUses[k]})) {
+                Reject(format::kOneWayLink, entryOffsets[i]);
+            }
+        }
+        for (int k = 0; k < pRecord->m_wUsedBy.GetSize(); ++k) {
+            if (!uses.count({pRecord->m_wUsedBy[k], wI})) {
+                Reject(format::kOneWayLink, entryOffsets[i]);
+            }
+        }
+    }
+}
+
+// Every free slot is a removed record, listed once: an update gives it to a new module, which
+// would otherwise take over another module's record or links.
+void CheckFreeSlots(const CHyperLinkList& list, DWORD dwEndOffset) {
+    std::set<WORD> seen;
+    const int nSlots = list.m_arFreeSlots.GetSize();
+    for (int i = 0; i < nSlots; ++i) {
+        const WORD wSlot = list.m_arFreeSlots[i];
+        const CHyperLinkData* pRecord = list.GetRecord(wSlot);
+        if (pRecord->m_byStatus != 2 || !pRecord->m_strPath.IsEmpty() ||
+            pRecord->m_wUses.GetSize() || pRecord->m_wUsedBy.GetSize() ||
+            !seen.insert(wSlot).second) {
+            Reject(format::kBadFreeSlot,
+                   dwEndOffset - static_cast<DWORD>(nSlots - i) * format::kPositionSize);
+        }
+    }
+}
+
+// The stamp of the file open in file, or an empty one.
+FILESTAMP StampOf(const CFile& file) {
+    FILESTAMP stamp;
+    GetFileStamp(file.m_hFile, &stamp);
+    return stamp;
+}
+
+// A new file beside the list under a name nothing holds: a stale or planted file of that name
+// is never written to, and no two savers share one.
+BOOL CreateNewFile(LPCSTR pszDir, CFile& file, CString& strName, CFileException* pError) {
+    const UINT nStart = GetTickCount();
+    for (UINT nTry = 0; nTry < 64; ++nTry) {
+        CString strFile;
+        strFile.Format(format::kNewFileFormat, (nStart + nTry) % format::kNewFileNumbers);
+        strName = FileName(pszDir, strFile);
+        if (file.Open(strName, CFile::modeCreateNew, pError)) {
+            return TRUE;
+        }
+        if (pError && pError->m_lOsError != ERROR_FILE_EXISTS) {
+            return FALSE;
+        }
+    }
+    return FALSE;
+}
+
 } // namespace
 
 BOOL CHyperLinkList::Load(LPCSTR pszDir) {
     CWaitCursorScope waitCursor;
     CFile file;
+    m_stampFile = FILESTAMP();
     CFileException openError;
     if (!file.Open(FileName(pszDir, format::kFileName), CFile::modeRead | CFile::shareCompat,
                    &openError)) {
         m_lastLoadError = {CListLoadError::open, openError.m_cause, 0};
         return FALSE;
     }
+    m_stampFile = StampOf(file);
     // A read error fails the load like a damaged file: the list stays empty and the user is
     // asked, where the error would otherwise end the program.
     try {
@@ -80,9 +158,11 @@ BOOL CHyperLinkList::LoadFrom(CFile& file, CArchiveException* pError) {
     CEmptyUnlessLoaded emptyUnlessLoaded(*this);
     try {
         CArchive ar(&file, CArchive::load);
-        ReadRecords(ar);
+        std::vector<DWORD> entryOffsets;
+        ReadRecords(ar, entryOffsets);
         ReadFreeSlots(ar);
         ar.Close();
+        CheckLinks(*this, entryOffsets);
     } catch (const CArchiveException& e) {
         m_lastLoadError = {CListLoadError::rejected, e.m_cause, e.m_dwOffset};
         if (pError) {
@@ -96,7 +176,7 @@ BOOL CHyperLinkList::LoadFrom(CFile& file, CArchiveException* pError) {
     return TRUE;
 }
 
-void CHyperLinkList::ReadRecords(CArchive& ar) {
+void CHyperLinkList::ReadRecords(CArchive& ar, std::vector<DWORD>& entryOffsets) {
     const DWORD dwCountOffset = ar.GetPosition();
     WORD nRecords = 0;
     ar >> nRecords;
@@ -107,8 +187,10 @@ void CHyperLinkList::ReadRecords(CArchive& ar) {
         Reject(CArchiveException::endOfFile, dwCountOffset);
     }
     m_arRecords.SetSize(nRecords);
+    entryOffsets.reserve(nRecords);
     for (int i = 0; i < nRecords; ++i) {
         const DWORD dwEntryOffset = ar.GetPosition();
+        entryOffsets.push_back(dwEntryOffset);
         const UINT nNumber = ar.GetNextObjectNumber();
         CObject* pObject = ar.ReadObject(&CHyperLinkData::classCHyperLinkData);
         // Only a new record may fill a position: no empty positions, no record twice.
@@ -125,12 +207,19 @@ void CHyperLinkList::ReadRecords(CArchive& ar) {
             static_cast<DWORD>(pRecord->m_wUsedBy.GetSize()) * format::kPositionSize;
         CheckPositions(pRecord->m_wUses, dwUsesEnd, nRecords);
         CheckPositions(pRecord->m_wUsedBy, dwEnd, nRecords);
+        if (pRecord->m_byStatus > 2) {
+            const DWORD dwStateOffset =
+                dwUsesEnd - static_cast<DWORD>(pRecord->m_wUses.GetSize()) * format::kPositionSize -
+                format::kCountSize - 1;
+            Reject(format::kBadState, dwStateOffset);
+        }
     }
 }
 
 void CHyperLinkList::ReadFreeSlots(CArchive& ar) {
     m_arFreeSlots.Serialize(ar);
     CheckPositions(m_arFreeSlots, ar.GetPosition(), m_arRecords.GetSize());
+    CheckFreeSlots(*this, ar.GetPosition());
 }
 
 void CHyperLinkList::BuildIndex() {
@@ -147,28 +236,56 @@ void CHyperLinkList::BuildIndex() {
     }
 }
 
-BOOL CHyperLinkList::Save(LPCSTR pszDir) {
+BOOL CHyperLinkList::Save(LPCSTR pszDir, CFileException* pError) {
+    CFileException error;
+    if (!pError) {
+        pError = &error;
+    }
     const CString strFileName = FileName(pszDir, format::kFileName);
-    const CString strNewFileName = FileName(pszDir, format::kNewFileName);
-    CFile file;
-    if (!file.Open(strNewFileName, CFile::modeCreate | CFile::modeWrite | CFile::shareCompat)) {
+    // DOS does not overwrite a read-only file, and neither does a save: the list stays as it is.
+    if (dos_access(strFileName, 0) == 0 && dos_access(strFileName, 2) != 0) {
+        *pError = CFileException(CFileException::accessDenied, ERROR_ACCESS_DENIED);
         return FALSE;
     }
+    CFile file;
+    CString strNewFileName;
+    if (!CreateNewFile(pszDir, file, strNewFileName, pError)) {
+        return FALSE;
+    }
+    FILESTAMP stamp;
     try {
         CArchive ar(&file, CArchive::store);
         WriteRecords(ar);
         m_arFreeSlots.Serialize(ar);
         ar.Close();
         file.Flush();
+        stamp = StampOf(file);
         file.Close();
-        CFile::Rename(strNewFileName, strFileName);
-    } catch (const CException&) {
+        CFile::Replace(strFileName, strNewFileName);
+    } catch (const CException& e) {
+        const auto* pFileError = dynamic_cast<const CFileException*>(&e);
+        *pError = pFileError ? *pFileError : CFileException(CFileException::generic);
         file.Abort();
         OFSTRUCT of;
         OpenFile(strNewFileName, &of, OF_DELETE);
         return FALSE;
     }
+    m_stampFile = stamp;
     return TRUE;
+}
+
+BOOL CHyperLinkList::IsFileChanged(LPCSTR pszDir) const {
+    CFile file;
+    const FILESTAMP stamp =
+        file.Open(FileName(pszDir, format::kFileName), CFile::modeRead | CFile::shareCompat)
+            ? StampOf(file)
+            : FILESTAMP();
+    return !(stamp == m_stampFile);
+}
+
+BOOL CHyperLinkList::Reload(LPCSTR pszDir) {
+    Empty();
+    return Load(pszDir);
 }
 
 void CHyperLinkList::WriteRecords(CArchive& ar) const {

@@ -2,6 +2,8 @@
 // working state of an analysis; HYPERLINK.HYP holds it between runs.
 #pragma once
 
+#include <vector>
+
 #include "linkdb/hyperlinkdata.h"
 #include "linkdb/linkindex.h"
 #include "platform/afx.h"
@@ -46,10 +48,17 @@ public:
     BOOL LoadFrom(CFile& file, CArchiveException* pError = nullptr);
     // Why the last Load or LoadFrom gave FALSE; kind none after one that succeeded.
     const CListLoadError& GetLastLoadError() const { return m_lastLoadError; }
-    // Writes the list to HYPERLINK.HYP of the directory. The new content goes to a file beside it
-    // that replaces the old one only once it is complete and on the medium; FALSE, with the old
-    // file untouched, when that fails (no room, a write error, more records than a file can hold).
-    BOOL Save(LPCSTR pszDir);
+    // Writes the list to HYPERLINK.HYP of the directory. The new content goes to a new file
+    // beside it that replaces the old one only once it is complete and on the medium; FALSE,
+    // with the old file untouched and the cause in pError (when given), when that fails: no
+    // room, a write error, no access, a read-only list (never replaced), more records than a
+    // file can hold.
+    BOOL Save(LPCSTR pszDir, CFileException* pError = nullptr);
+    // TRUE when HYPERLINK.HYP of the directory is no longer the file this list was last loaded
+    // from or saved to: another process has written it since.
+    BOOL IsFileChanged(LPCSTR pszDir) const;
+    // Empties the list and loads HYPERLINK.HYP of the directory again (Load).
+    BOOL Reload(LPCSTR pszDir);
 
     // Deletes every record and every path index value; m_mapRefs stays.
     void Empty();
@@ -64,8 +73,10 @@ public:
 private:
     CListLoadError m_lastLoadError;
 
-    void ReadRecords(CArchive& ar);
+    void ReadRecords(CArchive& ar, std::vector<DWORD>& entryOffsets);
     void ReadFreeSlots(CArchive& ar);
     void WriteRecords(CArchive& ar) const;
     void BuildIndex();
+
+    FILESTAMP m_stampFile; // the HYPERLINK.HYP that the list mirrors; empty for none
 };

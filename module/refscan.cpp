@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -133,7 +134,7 @@ void CReferenceScanner::Scan(const BYTE* pData, std::size_t nSize,
         }
         char* const pName = name + kMaxNameSize - nName;
         pName[nName] = kDot;
-        std::copy(suffix, suffix + kSuffixSize - 1, pName + nName + 1);
+        std::copy(std::begin(suffix), std::end(suffix), pName + nName + 1);
         onName(std::string_view(pName, nName + kSuffixSize));
     }
     CarryWindow(pData + nHead, nSize - nHead);

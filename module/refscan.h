@@ -33,8 +33,6 @@ public:
 
 private:
     std::size_t ScanHead(const BYTE* pData, std::size_t nSize, const refscan::NameSink& onName);
-    void MatchDot(const BYTE* pData, std::size_t nSize, std::size_t nDot, std::size_t nHead,
-                  const refscan::NameSink& onName) const;
     void CarryWindow(const BYTE* pData, std::size_t nSize);
 
     refscan::Window m_window;

@@ -54,6 +54,14 @@ constexpr UINT IDS_LISTMISSING = 12;
 constexpr UINT IDS_ANALYSINGFILES = 13;
 constexpr UINT IDS_UPDATINGLINKS = 14;
 constexpr UINT IDS_NOACCESS = 15;
+constexpr UINT IDS_LISTBUSY = 16;
+constexpr UINT IDS_SAVEFAILED = 17;
+// The causes that fill in message 17.
+constexpr UINT IDS_CAUSE_DISKFULL = 18;
+constexpr UINT IDS_CAUSE_READONLY = 19;
+constexpr UINT IDS_CAUSE_NOACCESS = 20;
+constexpr UINT IDS_CAUSE_NOPATH = 21;
+constexpr UINT IDS_CAUSE_WRITEERROR = 22;
 // The runs' own texts, in a block of their own after the program's numbered messages.
 constexpr UINT IDS_RECORDLIMIT = 200;
 constexpr UINT IDS_CHANGESFOUND = 201;

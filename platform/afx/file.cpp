@@ -12,7 +12,8 @@ CFile::~CFile() {
 BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
     Abort();
     OFSTRUCT of;
-    m_hFile = OpenFile(lpszFileName, &of, nOpenFlags);
+    m_hFile = (nOpenFlags & modeCreateNew) ? CreateNewFile(lpszFileName, &of)
+                                           : OpenFile(lpszFileName, &of, nOpenFlags);
     if (m_hFile == HFILE_ERROR) {
         if (pError) {
             *pError = CFileException(CFileException::OsErrorToException(of.nErrCode), of.nErrCode);
@@ -87,6 +88,12 @@ void CFile::Abort() {
 void CFile::Rename(LPCSTR lpszOldName, LPCSTR lpszNewName) {
     if (dos_rename(lpszOldName, lpszNewName) != 0) {
         ThrowCause(errno == ENOENT ? CFileException::fileNotFound : CFileException::accessDenied);
+    }
+}
+
+void CFile::Replace(LPCSTR lpszReplacedName, LPCSTR lpszReplacementName) {
+    if (const UINT nError = ReplaceFile(lpszReplacedName, lpszReplacementName)) {
+        throw CFileException(CFileException::OsErrorToException(nError), nError);
     }
 }
 

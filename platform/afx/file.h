@@ -13,7 +13,8 @@ public:
         modeWrite = OF_WRITE,
         modeReadWrite = OF_READWRITE,
         shareCompat = OF_SHARE_COMPAT,
-        modeCreate = OF_CREATE, // with normal attributes, discarding an existing content
+        modeCreate = OF_CREATE,  // with normal attributes, discarding an existing content
+        modeCreateNew = 0x10000, // read and write a new file; fails when the name exists
     };
     enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
 
@@ -38,8 +39,10 @@ public:
     // Closes without reporting errors, for the way out after a failure.
     void Abort();
 
-    // Renames a file, replacing an existing file of the new name.
+    // Renames a file; as on DOS, an existing file of the new name is not replaced.
     static void Rename(LPCSTR lpszOldName, LPCSTR lpszNewName);
+    // Puts a complete new file in the place of an existing one in one step (ReplaceFile).
+    static void Replace(LPCSTR lpszReplacedName, LPCSTR lpszReplacementName);
     static void Remove(LPCSTR lpszFileName);
 
     const CString& GetFilePath() const { return m_strFileName; }

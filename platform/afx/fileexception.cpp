@@ -1,6 +1,7 @@
 // The mapping of DOS error codes to file exception causes.
 #include "platform/afx/fileexception.h"
 
+#include "platform/kernel/files.h"
 #include "platform/machine/dospath.h"
 
 namespace machine = kettrix::machine;
@@ -13,6 +14,7 @@ int CFileException::OsErrorToException(LONG lOsError) {
     case machine::kInvalidDrive:
         return badPath;
     case machine::kAccessDenied:
+    case ERROR_FILE_EXISTS:
         return accessDenied;
     default:
         return generic;

@@ -88,9 +88,6 @@ LPCSTR AfxGetAppName() {
 HINSTANCE AfxGetResourceHandle() {
     return g_hResource;
 }
-HINSTANCE AfxGetInstanceHandle() {
-    return g_pApp ? g_pApp->m_hInstance : g_hResource;
-}
 void AfxSetResourceHandle(HINSTANCE hInstResource) {
     g_hResource = hInstResource;
 }

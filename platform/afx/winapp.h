@@ -50,7 +50,6 @@ CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 LPCSTR AfxGetAppName();
 HINSTANCE AfxGetResourceHandle();
-HINSTANCE AfxGetInstanceHandle();
 void AfxSetResourceHandle(HINSTANCE hInstResource);
 // Binds the application object to its module: resources, title, help file.
 BOOL AfxWinInit(HINSTANCE hInstance);

@@ -15,7 +15,10 @@ int dos_chdir(LPCSTR path); // may change another drive's current directory, not
 int dos_mkdir(LPCSTR path);
 int dos_rmdir(LPCSTR path);
 int dos_remove(LPCSTR path);
-int dos_rename(LPCSTR oldPath, LPCSTR newPath); // replaces newPath when it exists
+// As on DOS, fails (errno EEXIST) when newPath exists: the name is taken atomically or not at all.
+int dos_rename(LPCSTR oldPath, LPCSTR newPath);
+// Forces a directory's entries (names created, renamed or removed in it) onto the medium.
+int dos_commitdir(LPCSTR path);
 // The current directory of the current drive, for example "C:\KETTRIX\SAVE".
 char* dos_getcwd(char* buffer, int size);
 // The current directory of drive (1 for A:, 0 for the current drive).

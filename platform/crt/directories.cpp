@@ -110,6 +110,14 @@ int dos_rename(LPCSTR oldPath, LPCSTR newPath) {
     return kettrix::crt::Result(machine::Current().Rename(from, to));
 }
 
+int dos_commitdir(LPCSTR path) {
+    const auto location = Find(path);
+    if (location.error != machine::kNoError) {
+        return kettrix::crt::Result(location.error);
+    }
+    return kettrix::crt::Result(machine::Current().Commit(location));
+}
+
 char* dos_getcwd(char* buffer, int size) {
     return dos_getdcwd(0, buffer, size);
 }

@@ -18,6 +18,8 @@ inline int ErrnoOf(unsigned dosError) {
         return EROFS;
     case machine::kReadFault:
         return EIO;
+    case machine::kFileExists:
+        return EEXIST;
     default:
         return EACCES;
     }

@@ -28,14 +28,16 @@ std::vector<int>& Descriptors() {
 
 constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
 std::size_t g_readsLeft = kNever;
+std::size_t g_writesLeft = kNever;
 
-// True when this read must fail as a bad sector would; counts a success otherwise.
-bool TakeReadFailure() {
-    if (g_readsLeft == 0) {
+// True when this call must fail as a bad sector or a full disk would; counts a success
+// otherwise.
+bool TakeFailure(std::size_t& left) {
+    if (left == 0) {
         return true;
     }
-    if (g_readsLeft != kNever) {
-        --g_readsLeft;
+    if (left != kNever) {
+        --left;
     }
     return false;
 }
@@ -130,7 +132,7 @@ HFILE _lcreat(LPCSTR lpPathName, int iAttribute) {
 
 UINT _lread(HFILE hFile, void* lpBuffer, UINT uBytes) {
     const int fd = Descriptor(hFile);
-    if (fd < 0 || TakeReadFailure()) {
+    if (fd < 0 || TakeFailure(g_readsLeft)) {
         return static_cast<UINT>(HFILE_ERROR);
     }
     auto* out = static_cast<char*>(lpBuffer);
@@ -153,7 +155,7 @@ UINT _lread(HFILE hFile, void* lpBuffer, UINT uBytes) {
 
 UINT _lwrite(HFILE hFile, const void* lpBuffer, UINT uBytes) {
     const int fd = Descriptor(hFile);
-    if (fd < 0) {
+    if (fd < 0 || TakeFailure(g_writesLeft)) {
         return static_cast<UINT>(HFILE_ERROR);
     }
     const auto* in = static_cast<const char*>(lpBuffer);
@@ -197,13 +199,66 @@ BOOL CommitFile(HFILE hFile) {
     return (fd >= 0 && fsync(fd) == 0) ? TRUE : FALSE;
 }
 
+HFILE CreateNewFile(LPCSTR lpFileName, OFSTRUCT* of) {
+    std::memset(of, 0, sizeof *of);
+    of->cBytes = sizeof *of;
+    auto& current = machine::Current();
+    const auto location = current.Locate(lpFileName ? lpFileName : "", true);
+    std::strncpy(of->szPathName, location.path.ToString().c_str(), sizeof of->szPathName - 1);
+    if (location.error != machine::kNoError) {
+        of->nErrCode = static_cast<WORD>(location.error);
+        return HFILE_ERROR;
+    }
+    if (location.exists) {
+        of->nErrCode = ERROR_FILE_EXISTS;
+        return HFILE_ERROR;
+    }
+    // Exclusive, and never through a link: a name planted in the folder is never written.
+    int fd = -1;
+    if (const unsigned error = current.Open(location, O_RDWR | O_CREAT | O_EXCL, 0644, &fd)) {
+        of->nErrCode = static_cast<WORD>(error);
+        return HFILE_ERROR;
+    }
+    return Register(fd);
+}
+
+UINT ReplaceFile(LPCSTR lpReplacedFileName, LPCSTR lpReplacementFileName) {
+    auto& current = machine::Current();
+    const auto replaced = current.Locate(lpReplacedFileName ? lpReplacedFileName : "", true);
+    const auto replacement = current.Locate(lpReplacementFileName ? lpReplacementFileName : "");
+    for (const auto* location : {&replaced, &replacement}) {
+        if (location->error != machine::kNoError) {
+            return location->error;
+        }
+    }
+    return current.Replace(replaced, replacement);
+}
+
+BOOL GetFileStamp(HFILE hFile, FILESTAMP* lpStamp) {
+    const int fd = Descriptor(hFile);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0) {
+        return FALSE;
+    }
+    lpStamp->qwVolume = st.st_dev;
+    lpStamp->qwFileIndex = st.st_ino;
+    lpStamp->qwSize = static_cast<std::uint64_t>(st.st_size);
+    lpStamp->qwLastWrite =
+        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return TRUE;
+}
+
 namespace kettrix::kernel {
 
 void FailFileReadsAfter(std::size_t reads) {
     g_readsLeft = reads;
 }
+void FailFileWritesAfter(std::size_t writes) {
+    g_writesLeft = writes;
+}
 void ResetFileFailures() {
     g_readsLeft = kNever;
+    g_writesLeft = kNever;
 }
 
 } // namespace kettrix::kernel

@@ -35,3 +35,27 @@ HFILE _lclose(HFILE hFile);                           // 0, or HFILE_ERROR for a
 
 // Forces what was written to the medium; the platform's counterpart of DOS's commit call.
 BOOL CommitFile(HFILE hFile);
+
+// DOS error codes.
+constexpr WORD ERROR_ACCESS_DENIED = 5;
+constexpr WORD ERROR_FILE_EXISTS = 80;
+
+// Creates and opens for reading and writing a file that must not exist yet, never through a
+// link: DOS's "create new file". On failure nErrCode is ERROR_FILE_EXISTS or another DOS error.
+HFILE CreateNewFile(LPCSTR lpFileName, OFSTRUCT* lpReOpenBuff);
+
+// Puts a complete new file in the place of an existing one in one step: the new file takes the
+// replaced file's permissions, and the folder's entries are on the medium when it returns.
+// A read-only file is not replaced. 0, or the DOS error (2, 3, 5).
+UINT ReplaceFile(LPCSTR lpReplacedFileName, LPCSTR lpReplacementFileName);
+
+// What tells one version of a file from another: a replaced or rewritten file has a new stamp.
+struct FILESTAMP {
+    std::uint64_t qwVolume = 0;
+    std::uint64_t qwFileIndex = 0;
+    std::uint64_t qwSize = 0;
+    std::int64_t qwLastWrite = 0; // nanoseconds
+    bool operator==(const FILESTAMP&) const = default;
+};
+// The stamp of an open file; FALSE for a bad handle.
+BOOL GetFileStamp(HFILE hFile, FILESTAMP* lpStamp);

@@ -19,6 +19,7 @@ enum DosError : unsigned {
     kNoMoreFiles = 18,
     kWriteProtect = 19, // the medium is write-protected: every image drive
     kReadFault = 30,    // the medium gave no data: a damaged image
+    kFileExists = 80,   // a new name that is taken
 };
 
 struct DosPath {

@@ -48,6 +48,8 @@ unsigned DosErrorOf(int error) {
         return kFileNotFound;
     case ENOTDIR:
         return kPathNotFound;
+    case EEXIST:
+        return kFileExists;
     default:
         return kAccessDenied;
     }
@@ -96,7 +98,7 @@ std::shared_ptr<const Listing> FolderStore::List(const std::vector<std::string>&
 
 std::shared_ptr<const FolderStore::Node>
 FolderStore::NodeOf(const std::vector<std::string>& folder) {
-    const bool trusted = RunScope::Current() != 0;
+    const std::uint64_t run = RunScope::Current();
     const std::string key = Key(folder);
     std::vector<std::string> real;
     std::vector<Identity> chain;
@@ -112,9 +114,20 @@ FolderStore::NodeOf(const std::vector<std::string>& folder) {
     {
         std::lock_guard lock(m_mutex);
         const auto it = m_nodes.find(key);
-        if (it != m_nodes.end() && it->second->listing->real() == real &&
-            (trusted || Unchanged(*it->second))) {
-            return it->second;
+        if (it != m_nodes.end() && it->second->listing->real() == real) {
+            // Trusted only within the run that read or checked it: a listing of an earlier
+            // run is checked once more at the first use in this one.
+            if (run != 0 && it->second->run == run) {
+                return it->second;
+            }
+            if (Unchanged(*it->second)) {
+                if (run != 0) {
+                    auto checked = std::make_shared<Node>(*it->second);
+                    checked->run = run;
+                    it->second = checked;
+                }
+                return it->second;
+            }
         }
     }
     auto node = Read(real, std::move(chain));
@@ -201,6 +214,7 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Read(const std::vector<std
     node->identity = identity;
     node->mtime = folderStat.st_mtim;
     node->chain = std::move(chain);
+    node->run = RunScope::Current();
     return node;
 }
 
@@ -315,10 +329,52 @@ unsigned FolderStore::Rename(const StorePlace& from, const StorePlace& to) {
     }
     Forget(from.real);
     Forget(to.real);
-    return renameat(fromParent.get(), from.real.back().c_str(), toParent.get(),
-                    to.real.back().c_str()) == 0
-               ? kNoError
-               : DosErrorOf(errno);
+    const char* fromName = from.real.back().c_str();
+    const char* toName = to.real.back().c_str();
+    if (renameat2(fromParent.get(), fromName, toParent.get(), toName, RENAME_NOREPLACE) == 0) {
+        return kNoError;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return DosErrorOf(errno);
+    }
+    // A file system without the no-replace rename: a second link is just as exclusive.
+    if (linkat(fromParent.get(), fromName, toParent.get(), toName, 0) != 0) {
+        return DosErrorOf(errno);
+    }
+    return unlinkat(fromParent.get(), fromName, 0) == 0 ? kNoError : DosErrorOf(errno);
+}
+
+unsigned FolderStore::Replace(const StorePlace& replaced, const StorePlace& replacement) {
+    const Fd parent = OpenParent(replaced.real);
+    const Fd newParent = OpenParent(replacement.real);
+    if (!parent || !newParent) {
+        return kPathNotFound;
+    }
+    const std::string& name = replaced.real.back();
+    const std::string& newName = replacement.real.back();
+    struct stat old;
+    if (fstatat(parent.get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+        // DOS refuses to overwrite a read-only file; the permissions stay the old file's.
+        if (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0 ||
+            fchmodat(newParent.get(), newName.c_str(), old.st_mode & 07777, 0) != 0) {
+            return kAccessDenied;
+        }
+    }
+    Forget(replaced.real);
+    Forget(replacement.real);
+    if (renameat(newParent.get(), newName.c_str(), parent.get(), name.c_str()) != 0) {
+        return DosErrorOf(errno);
+    }
+    const Fd folder = m_root.OpenFolder({replaced.real.begin(), replaced.real.end() - 1}, O_RDONLY);
+    return folder && fsync(folder.get()) == 0 ? kNoError : kAccessDenied;
+}
+
+unsigned FolderStore::Commit(const StorePlace& folder) {
+    const Fd fd = m_root.OpenFolder(folder.real, O_RDONLY);
+    if (!fd) {
+        return kPathNotFound;
+    }
+    return fsync(fd.get()) == 0 ? kNoError : kAccessDenied;
 }
 
 unsigned FolderStore::SetAttributes(const StorePlace& place, unsigned attrib) {

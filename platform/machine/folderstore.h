@@ -27,6 +27,8 @@ public:
     unsigned MakeDirectory(const StorePlace& place) override;
     unsigned RemoveDirectory(const StorePlace& place) override;
     unsigned Rename(const StorePlace& from, const StorePlace& to) override;
+    unsigned Replace(const StorePlace& replaced, const StorePlace& replacement) override;
+    unsigned Commit(const StorePlace& folder) override;
     unsigned SetAttributes(const StorePlace& place, unsigned attrib) override;
 
     bool ReadSectors(long, int, void*) override { return false; }
@@ -44,6 +46,7 @@ private:
         Identity identity;
         struct timespec mtime {};
         std::vector<Identity> chain; // real folders from the root down to this one
+        std::uint64_t run = 0;       // the run that read or last checked it; 0 outside runs
     };
     struct CachedDetails {
         std::uint64_t run = 0;

@@ -25,7 +25,7 @@ std::optional<int> Machine::MountHostFolder(const fs::path& folder) {
     return std::nullopt;
 }
 
-std::optional<std::string> DosPathOfHostFile(const fs::path& hostFile) {
+std::optional<std::string> DosPathOfHostFile(const fs::path& hostFile, bool mountOutside) {
     std::error_code ec;
     const fs::path file = fs::canonical(hostFile, ec);
     if (ec) {
@@ -43,7 +43,7 @@ std::optional<std::string> DosPathOfHostFile(const fs::path& hostFile) {
             }
         }
     }
-    if (!drive) {
+    if (!drive && mountOutside) {
         drive = current.MountHostFolder(file.parent_path());
         relative = file.filename();
     }

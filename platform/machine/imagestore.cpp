@@ -402,6 +402,12 @@ unsigned ImageStore::RemoveDirectory(const StorePlace&) {
 unsigned ImageStore::Rename(const StorePlace&, const StorePlace&) {
     return kWriteProtect;
 }
+unsigned ImageStore::Replace(const StorePlace&, const StorePlace&) {
+    return kWriteProtect;
+}
+unsigned ImageStore::Commit(const StorePlace&) {
+    return kWriteProtect;
+}
 unsigned ImageStore::SetAttributes(const StorePlace&, unsigned) {
     return kWriteProtect;
 }

@@ -37,6 +37,8 @@ public:
     unsigned MakeDirectory(const StorePlace&) override;
     unsigned RemoveDirectory(const StorePlace&) override;
     unsigned Rename(const StorePlace&, const StorePlace&) override;
+    unsigned Replace(const StorePlace&, const StorePlace&) override;
+    unsigned Commit(const StorePlace&) override;
     unsigned SetAttributes(const StorePlace&, unsigned) override;
 
     bool ReadSectors(long first, int count, void* buffer) override;

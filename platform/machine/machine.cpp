@@ -204,6 +204,25 @@ unsigned Machine::Rename(const Location& from, const Location& to) const {
     return error;
 }
 
+unsigned Machine::Replace(const Location& replaced, const Location& replacement) const {
+    if (!replacement.store || replacement.store != replaced.store || !replacement.exists ||
+        replaced.isDirectory || replacement.isDirectory) {
+        return kAccessDenied;
+    }
+    const unsigned error = replaced.store->Replace(replaced.place, replacement.place);
+    replaced.store->Changed(FolderOf(replaced.path));
+    replaced.store->Changed(FolderOf(replacement.path));
+    ++m_entryChanges;
+    return error;
+}
+
+unsigned Machine::Commit(const Location& folder) const {
+    if (!folder.store || !folder.isDirectory) {
+        return kPathNotFound;
+    }
+    return folder.store->Commit(folder.place);
+}
+
 unsigned Machine::SetAttributes(const Location& at, unsigned attrib) const {
     if (!at.store || !at.exists) {
         return kFileNotFound;

@@ -73,6 +73,8 @@ public:
     unsigned MakeDirectory(const Location& at) const;
     unsigned RemoveDirectory(const Location& at) const;
     unsigned Rename(const Location& from, const Location& to) const;
+    unsigned Replace(const Location& replaced, const Location& replacement) const;
+    unsigned Commit(const Location& folder) const;
     unsigned SetAttributes(const Location& at, unsigned attrib) const;
 
     // Counts the changes of folder entries made through the platform (creation, removal,
@@ -92,9 +94,11 @@ private:
     std::array<DosPath, 26> m_currentDirs;
 };
 
-// The DOS path of a host file: inside a drive's folder when one holds it, otherwise on a drive
-// mounted for its folder. No value when the file does not exist or no letter is free.
-std::optional<std::string> DosPathOfHostFile(const std::filesystem::path& hostFile);
+// The DOS path of a host file: inside a drive's folder when one holds it, otherwise (with
+// mountOutside) on a drive mounted for its folder. No value when the file does not exist, lies
+// outside every drive without mountOutside, or no letter is free.
+std::optional<std::string> DosPathOfHostFile(const std::filesystem::path& hostFile,
+                                             bool mountOutside = true);
 
 // The machine of this process. Boots from DefaultPrefix() on first use; when that fails the
 // reason goes to standard error once and the machine has no drives.

@@ -81,7 +81,13 @@ public:
     virtual unsigned Remove(const StorePlace& place) = 0;
     virtual unsigned MakeDirectory(const StorePlace& place) = 0;
     virtual unsigned RemoveDirectory(const StorePlace& place) = 0;
+    // As on DOS, a name that is taken is never replaced: kFileExists.
     virtual unsigned Rename(const StorePlace& from, const StorePlace& to) = 0;
+    // Puts a complete new file in the place of another in one step: the new file takes the old
+    // one's permissions, a read-only file is not replaced, and the folder is on the medium after.
+    virtual unsigned Replace(const StorePlace& replaced, const StorePlace& replacement) = 0;
+    // Forces a folder's entries (names created, renamed, removed) onto the medium.
+    virtual unsigned Commit(const StorePlace& folder) = 0;
     virtual unsigned SetAttributes(const StorePlace& place, unsigned attrib) = 0;
 
     // Absolute sectors of the volume (512 bytes each); false when the store has none to give.

@@ -68,14 +68,17 @@ TEST_F(CFileTest, WritingToAReadOnlyOpenFileThrows) {
     EXPECT_THROW(file.Write("y", 1), CFileException);
 }
 
-TEST_F(CFileTest, RenameReplacesAndRemoveDeletes) {
+TEST_F(CFileTest, RenameNeverReplacesReplaceDoesAndRemoveDeletes) {
     machine.WriteFile('C', "KETTRIX/NEW.BIN", "new");
     machine.WriteFile('C', "KETTRIX/OLD.BIN", "old");
-    CFile::Rename("C:\\KETTRIX\\NEW.BIN", "C:\\KETTRIX\\OLD.BIN");
+    EXPECT_THROW(CFile::Rename("C:\\KETTRIX\\NEW.BIN", "C:\\KETTRIX\\OLD.BIN"), CFileException);
+    EXPECT_EQ(HostBytes(machine.Host('C', "KETTRIX/OLD.BIN")), "old");
+    CFile::Replace("C:\\KETTRIX\\OLD.BIN", "C:\\KETTRIX\\NEW.BIN");
     EXPECT_EQ(HostBytes(machine.Host('C', "KETTRIX/OLD.BIN")), "new");
     EXPECT_FALSE(std::filesystem::exists(machine.Host('C', "KETTRIX/NEW.BIN")));
-    EXPECT_THROW(CFile::Rename("C:\\KETTRIX\\NEW.BIN", "C:\\KETTRIX\\OLD.BIN"), CFileException);
-    CFile::Remove("C:\\KETTRIX\\OLD.BIN");
+    EXPECT_THROW(CFile::Replace("C:\\KETTRIX\\OLD.BIN", "C:\\KETTRIX\\NEW.BIN"), CFileException);
+    CFile::Rename("C:\\KETTRIX\\OLD.BIN", "C:\\KETTRIX\\NEW.BIN");
+    CFile::Remove("C:\\KETTRIX\\NEW.BIN");
     EXPECT_FALSE(std::filesystem::exists(machine.Host('C', "KETTRIX/OLD.BIN")));
     EXPECT_THROW(CFile::Remove("C:\\KETTRIX\\OLD.BIN"), CFileException);
 }

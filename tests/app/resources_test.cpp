@@ -40,6 +40,15 @@ TEST_F(ResourcesTest, StringTableInWindows1252) {
         {14, "HyperLinks werden aktualisiert..."},
         {15, "Auf die ausgew\xE4hlte Datei kann nicht zugegriffen werden!\nM\xF6glicherweise ist "
              "sie nicht mehr vorhanden."},
+        // The texts of the lock and of a failed save, in the program's manner.
+        {16, "Die HyperLink Liste wird gerade von einem anderen Kettrix ge\xE4ndert.\nBitte "
+             "versuchen Sie es sp\xE4ter noch einmal."},
+        {17, "Die HyperLink Liste konnte nicht gespeichert werden:\n%1"},
+        {18, "Der Datentr\xE4ger ist voll."},
+        {19, "Die Datei ist schreibgesch\xFCtzt."},
+        {20, "Der Zugriff wurde verweigert."},
+        {21, "Der Pfad wurde nicht gefunden."},
+        {22, "Schreibfehler beim Zugriff auf die Datei."},
         {57344, "Kettrix v1.0"},
         {57345, "For Help, press F1"},
         {57346, "Select an object on which to get Help"},
@@ -53,7 +62,7 @@ TEST_F(ResourcesTest, StringTableInWindows1252) {
     for (const auto& [id, text] : strings) {
         EXPECT_EQ(Load(id), text) << "string " << id;
     }
-    EXPECT_EQ(Load(16), "");
+    EXPECT_EQ(Load(23), "");
 }
 
 TEST_F(ResourcesTest, TemplatesHaveTheirSizesCaptionsAndControlsInOrder) {

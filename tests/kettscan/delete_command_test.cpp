@@ -1,5 +1,7 @@
 // kettrix delete: the deletion of "Löschen" from a terminal, with the same result in SAVE and
 // HYPERLINK.HYP as the program's own.
+#include <fstream>
+
 #include "app/deletemodule.h"
 #include "tests/kettscan/kettscan_fixture.h"
 #include "tests/support/tool_run.h"
@@ -58,14 +60,42 @@ TEST_F(DeleteCommandTest, WithoutYesAnUnansweredQuestionIsNo) {
     EXPECT_FALSE(HostExists("C:\\KETTRIX\\SAVE\\LIB.DLL"));
 }
 
-TEST_F(DeleteCommandTest, AFailedBackupIsShownAndAskedAbout) {
+TEST_F(DeleteCommandTest, YesAnswersOnlyTheConfirmationAFailedBackupDeletesNothing) {
     std::filesystem::remove_all(m_machine.Host('C', "KETTRIX/SAVE"));
     m_machine.WriteFile('C', "KETTRIX/SAVE", "a file in the way");
     const ToolRun run = Run({"delete", kLib, "--yes"});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_NE(run.err.find("konnte nicht erzeugt werden."), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Soll die Datei trotzdem gel\xC3\xB6scht werden?"), std::string::npos);
+    EXPECT_EQ(HostBytes(kLib), m_module);
+    EXPECT_EQ(HostBytes(kHyp), m_list0);
+}
+
+TEST_F(DeleteCommandTest, WithoutBackupNamesTheRiskAndDeletesAllTheSame) {
+    std::filesystem::remove_all(m_machine.Host('C', "KETTRIX/SAVE"));
+    m_machine.WriteFile('C', "KETTRIX/SAVE", "a file in the way");
+    const ToolRun run = Run({"delete", kLib, "--yes", "--without-backup"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("(--without-backup)"), std::string::npos) << run.err;
     EXPECT_FALSE(HostExists(kLib));
+}
+
+TEST_F(DeleteCommandTest, AHostFileOutsideEveryDriveIsNeverDeleted) {
+    // A record of a drive Z: that machine.ini no longer has, and a host folder outside every
+    // drive holding a file of that name: a folder mounted for it would take the letter Z:.
+    m_list.Empty();
+    auto* pRecord = new CHyperLinkData;
+    pRecord->m_strPath = "Z:\\LIB.DLL";
+    pRecord->m_byStatus = 1;
+    m_list.m_arRecords.Add(pRecord);
+    ASSERT_TRUE(m_list.Save(g_strProgramDir));
+    const std::filesystem::path outside = m_machine.prefix() / "outside";
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside / "LIB.DLL") << "not on the machine";
+    const ToolRun run = Run({"delete", (outside / "LIB.DLL").string(), "--yes"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("is on none of the machine's drives"), std::string::npos) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(outside / "LIB.DLL"));
 }
 
 TEST_F(DeleteCommandTest, OnlyModulesOfTheListAndOnePathAreTaken) {

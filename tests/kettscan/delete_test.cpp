@@ -1,15 +1,22 @@
 // "Löschen": the question, the backup in SAVE, every failure on the way with its messages, and
 // what stays of the file, the backup, the list and HYPERLINK.HYP.
+#include <csignal>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/backup.h"
 #include "app/maindialog.h"
+#include "linkdb/listlock.h"
 #include "platform/crt/crt_control.h"
 #include "res/resource.h"
 #include "tests/kettscan/kettscan_fixture.h"
+#include "tests/support/tool_run.h"
 
 namespace {
 
+using kettrix::testing::RunTool;
+using kettrix::testing::ToolRun;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -47,6 +54,10 @@ protected:
         Pump();
     }
     HWND List(int nID) const { return GetDlgItem(m_main.m_hWnd, nID); }
+    bool SaveFolderEmpty() const {
+        const auto save = m_machine.Host('C', "KETTRIX/SAVE");
+        return !std::filesystem::exists(save) || std::filesystem::is_empty(save);
+    }
     bool InList(const char* pszPath) const {
         CObject* pIndex = nullptr;
         return m_list.m_mapIndex.Lookup(pszPath, pIndex) != FALSE;
@@ -83,6 +94,49 @@ TEST_F(DeleteTest, YesBacksUpDeletesRemovesTheRecordSavesAndRefills) {
     EXPECT_THAT(Entries(List(IDC_USES)), IsEmpty());
 }
 
+TEST_F(DeleteTest, AListAnotherKettrixWroteIsLoadedBeforeTheDeletion) {
+    // Another Kettrix takes the user's module out of the list while this one shows it.
+    const ToolRun other = RunTool(KETTRIX_BINARY_DIR "/bin/kettrix", m_machine.prefix(),
+                                  {"remove", "C:\\APPS\\USER.EXE"});
+    ASSERT_EQ(other.exitCode, 0) << other.err;
+    PressDelete({IDYES});
+    EXPECT_EQ(HostBytes(kBackup), m_original);
+    EXPECT_FALSE(HostExists(kUnused));
+    // Both removals reach the file: the other one is not written back.
+    EXPECT_FALSE(InSavedList(kUnused));
+    EXPECT_FALSE(InSavedList("C:\\APPS\\USER.EXE"));
+    EXPECT_THAT(Entries(List(IDC_FILES)), IsEmpty());
+}
+
+TEST_F(DeleteTest, AnotherKettrixChangingTheListMeansMessage16AndNothingDeleted) {
+    // A process of its own holds the lock, as a running kettrix or second program would.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        const CListLock lock(g_strProgramDir);
+        const char byte = lock.IsLocked() ? 'y' : 'n';
+        (void)!write(ready[1], &byte, 1);
+        pause();
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(byte, 'y');
+    PressDelete({IDYES, IDOK});
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_THAT(SeenSince(), ElementsAre(Box(IDS_CONFIRMDELETE, kQuestion, kUnused), StopBeep(),
+                                         Box(IDS_LISTBUSY, kStop)));
+    ExpectUntouched();
+    EXPECT_TRUE(SaveFolderEmpty());
+    // A holder that was killed leaves nothing behind that blocks.
+    PressDelete({IDYES});
+    ExpectDeleted();
+}
+
 TEST_F(DeleteTest, NoToTheQuestionTouchesNothing) {
     PressDelete({IDNO});
     EXPECT_THAT(SeenSince(), ElementsAre(Box(IDS_CONFIRMDELETE, kQuestion, kUnused)));
@@ -103,7 +157,6 @@ struct CopyFailure {
     std::function<void(kettrix::testing::TempMachine&)> arrange;
     UINT nIDS; // the message of the failure, with the path when it names one
     const char* pszPath;
-    bool partialBackupStays;
 };
 
 class DeleteCopyFailureTest : public DeleteTest,
@@ -117,7 +170,8 @@ TEST_P(DeleteCopyFailureTest, ShowsWhyAsksAgainAndKeepsTheFileOnNo) {
                                          QuestionBeep(), Box(IDS_BACKUPFAILED, kQuestion)));
     EXPECT_THAT(Captions(), ::testing::Each(std::string("Kettrix v1.0")));
     ExpectUntouched();
-    EXPECT_EQ(HostExists(kBackup), GetParam().partialBackupStays);
+    // Nothing that could pass for a backup stays in SAVE.
+    EXPECT_TRUE(SaveFolderEmpty());
 }
 
 TEST_P(DeleteCopyFailureTest, YesDeletesWithoutTheBackup) {
@@ -128,16 +182,16 @@ TEST_P(DeleteCopyFailureTest, YesDeletesWithoutTheBackup) {
 
 const CopyFailure kCopyFailures[] = {
     {"NoMemory", [](kettrix::testing::TempMachine&) { kettrix::crt::FailNextFarAllocations(8); },
-     IDS_NOMEMORY, nullptr, false},
+     IDS_NOMEMORY, nullptr},
     {"BackupCannotBeCreated",
      [](kettrix::testing::TempMachine& m) {
          std::filesystem::remove_all(m.Host('C', "KETTRIX/SAVE"));
      },
-     IDS_CREATEFAILED, kBackup, false},
+     IDS_CREATEFAILED, kBackup},
     {"ReadError", [](kettrix::testing::TempMachine&) { kettrix::crt::FailReadsAfter(0); },
-     IDS_READERROR, kUnused, true},
+     IDS_READERROR, kUnused},
     {"WriteError", [](kettrix::testing::TempMachine&) { kettrix::crt::FailWritesAfter(0); },
-     IDS_WRITEERROR, kBackup, true},
+     IDS_WRITEERROR, kBackup},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, DeleteCopyFailureTest, ::testing::ValuesIn(kCopyFailures),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -192,9 +246,10 @@ TEST_F(DeleteTest, AReadOnlyEarlierBackupStaysReadOnlyBesideTheNewOne) {
 }
 
 TEST_F(DeleteTest, NumberedNamesKeepTheExtensionAndFitEightCharacters) {
-    EXPECT_EQ(std::string(FreeNumberedName("C:\\S\\A.DLL")), "C:\\S\\A_1.DLL");
-    EXPECT_EQ(std::string(FreeNumberedName("C:\\S\\ABCDEFGH.VBX")), "C:\\S\\ABCDEF_1.VBX");
-    EXPECT_EQ(std::string(FreeNumberedName("C:\\S\\NOEXT")), "C:\\S\\NOEXT_1");
+    EXPECT_EQ(std::string(NumberedName("C:\\S\\A.DLL", 1)), "C:\\S\\A_1.DLL");
+    EXPECT_EQ(std::string(NumberedName("C:\\S\\ABCDEFGH.VBX", 1)), "C:\\S\\ABCDEF_1.VBX");
+    EXPECT_EQ(std::string(NumberedName("C:\\S\\COMMDLG.DLL", 12)), "C:\\S\\COMMD_12.DLL");
+    EXPECT_EQ(std::string(NumberedName("C:\\S\\NOEXT", 1)), "C:\\S\\NOEXT_1");
 }
 
 // The copy itself, by size: a short buffer after failed allocations, the empty file, exact

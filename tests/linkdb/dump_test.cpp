@@ -15,7 +15,7 @@ protected:
 };
 
 TEST_F(DumpTest, JsonOfTheProgramsFileListsRecordsByPosition) {
-    WriteHyp(EncodeHyp({{{"C:\\APP\\MAIN.EXE", 1, {1}, {}},
+    WriteHyp(EncodeHyp({{{"C:\\APP\\MAIN.EXE", 1, {2}, {}},
                          {"", 2, {}, {}},
                          {"C:\\APP\\\xC4\x81.DLL", 0, {}, {0}}},
                         {1}}));
@@ -24,7 +24,7 @@ TEST_F(DumpTest, JsonOfTheProgramsFileListsRecordsByPosition) {
     EXPECT_EQ(
         run.out,
         "{\"records\": [\n"
-        "  {\"path\": \"C:\\\\APP\\\\MAIN.EXE\", \"state\": 1, \"uses\": [1], \"used_by\": []},\n"
+        "  {\"path\": \"C:\\\\APP\\\\MAIN.EXE\", \"state\": 1, \"uses\": [2], \"used_by\": []},\n"
         "  {\"path\": \"\", \"state\": 2, \"uses\": [], \"used_by\": []},\n"
         "  {\"path\": \"C:\\\\APP\\\\\xC3\x84\xEF\xBF\xBD.DLL\", \"state\": 0, \"uses\": [], "
         "\"used_by\": [0]}\n"
@@ -67,6 +67,10 @@ TEST_F(DumpTest, RejectionNamesReasonAndOffset) {
          "rejected: bad class at byte offset 8"},
         {example.substr(0, 4) + Word(1) + example.substr(6),
          "rejected: bad schema at byte offset 4"},
+        {example.substr(0, 38) + Bytes({3}) + example.substr(39),
+         "rejected: a record state outside 0 to 2 at byte offset 38"},
+        {example.substr(0, 69) + Word(1) + example.substr(71),
+         "rejected: a link recorded on one side only at byte offset 2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

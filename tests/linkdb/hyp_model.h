@@ -125,7 +125,17 @@ class HyperLinkFileTest : public ::testing::Test {
 protected:
     // DOS cuts HYPERLINK to eight characters.
     std::filesystem::path HypHost() const { return machine.Host('C', "KETTRIX/HYPERLIN.HYP"); }
-    std::filesystem::path NewHost() const { return machine.Host('C', "KETTRIX/HYPERLIN.NEW"); }
+    // The files a save left beside the list: none but the list itself.
+    std::vector<std::string> FilesBeside() const {
+        std::vector<std::string> names;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(machine.Host('C', "KETTRIX"))) {
+            if (!entry.is_directory() && entry.path() != HypHost()) {
+                names.push_back(entry.path().filename().string());
+            }
+        }
+        return names;
+    }
     std::string HypBytes() const {
         std::ifstream in(HypHost(), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};

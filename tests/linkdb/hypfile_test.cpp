@@ -1,9 +1,12 @@
 // HYPERLINK.HYP: the bytes the list is saved as, and what loading accepts and rejects.
+#include "linkdb/hypformat.h"
 #include "platform/kernel/files_control.h"
 #include "tests/linkdb/hyp_model.h"
 
 namespace kettrix::testing {
 namespace {
+
+namespace format = kettrix::linkdb::format;
 
 const std::string kWorkedExample =
     Bytes({0x02, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x0E, 0x00}) + "CHyperLinkData" + "\x0F" +
@@ -145,6 +148,15 @@ TEST_F(HypFileTest, DamagedFilesAreRejectedWithReasonAndOffset) {
         {"uses count that cannot fit", Patched(39, Word(0xFFFF)), CArchiveException::endOfFile, 39},
         {"path longer than the file", Patched(22, Bytes({0xFF, 0xFF, 0xFF})),
          CArchiveException::endOfFile, 25},
+        // Content no writer of the list makes, which a later update would act on wrongly.
+        {"state 3", Patched(38, Bytes({3})), format::kBadState, 38},
+        {"link on one side only", Patched(69, Word(1)), format::kOneWayLink, 2},
+        {"free slot naming a live record", kWorkedExample.substr(0, 71) + Word(1) + Word(1),
+         format::kBadFreeSlot, 73},
+        {"free slot listed twice", EncodeHyp({{{"", 2, {}, {}}}, {0, 0}}), format::kBadFreeSlot,
+         32},
+        {"free slot with a link", EncodeHyp({{{"", 2, {1}, {}}, {"C:\\A.DLL", 1, {}, {0}}}, {0}}),
+         format::kBadFreeSlot, 50},
     };
     for (const Rejection& c : cases) {
         SCOPED_TRACE(c.name);

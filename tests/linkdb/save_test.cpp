@@ -2,7 +2,11 @@
 #include "tests/linkdb/hyp_model.h"
 
 #include <csignal>
+#include <fstream>
+#include <gmock/gmock.h>
 #include <sys/resource.h>
+
+#include "platform/kernel/files_control.h"
 
 namespace kettrix::testing {
 namespace {
@@ -43,7 +47,7 @@ protected:
 
     void ExpectOldFileKept() {
         EXPECT_EQ(HypBytes(), kOld);
-        EXPECT_FALSE(std::filesystem::exists(NewHost()));
+        EXPECT_THAT(FilesBeside(), ::testing::IsEmpty());
     }
 };
 
@@ -51,18 +55,67 @@ TEST_F(SaveTest, ReplacesThePreviousFileAndLeavesNothingBeside) {
     WriteHyp(kOld);
     const ListModel model{{{"C:\\NEW.DLL", 1, {}, {}}}, {}};
     EXPECT_EQ(SaveModel(model), EncodeHyp(model));
-    EXPECT_FALSE(std::filesystem::exists(NewHost()));
+    EXPECT_THAT(FilesBeside(), ::testing::IsEmpty());
 }
 
-TEST_F(SaveTest, FullDiskKeepsThePreviousFileAndFails) {
+TEST_F(SaveTest, FullDiskKeepsThePreviousFileAndSaysSo) {
     WriteHyp(kOld);
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
     Fill(list, ManyRecords(500));
+    CFileException error;
     {
         FileSizeLimit limit(1024);
-        EXPECT_FALSE(list.Save(kProgramDir));
+        EXPECT_FALSE(list.Save(kProgramDir, &error));
     }
+    EXPECT_EQ(error.m_cause, CFileException::diskFull);
     ExpectOldFileKept();
+}
+
+TEST_F(SaveTest, AFailedWriteOfThePlatformKeepsThePreviousFile) {
+    WriteHyp(kOld);
+    CHyperLinkList list{CHyperLinkList::EmptyList{}};
+    Fill(list, ManyRecords(500));
+    kettrix::kernel::FailFileWritesAfter(3);
+    CFileException error;
+    EXPECT_FALSE(list.Save(kProgramDir, &error));
+    kettrix::kernel::ResetFileFailures();
+    EXPECT_EQ(error.m_cause, CFileException::diskFull);
+    ExpectOldFileKept();
+}
+
+TEST_F(SaveTest, AReadOnlyListIsRefusedAndStaysReadOnly) {
+    WriteHyp(kOld);
+    std::filesystem::permissions(HypHost(), std::filesystem::perms::owner_read);
+    CHyperLinkList list{CHyperLinkList::EmptyList{}};
+    Fill(list, WorkedExample());
+    CFileException error;
+    EXPECT_FALSE(list.Save(kProgramDir, &error));
+    EXPECT_EQ(error.m_cause, CFileException::accessDenied);
+    ExpectOldFileKept();
+    EXPECT_EQ(std::filesystem::status(HypHost()).permissions(), std::filesystem::perms::owner_read);
+}
+
+TEST_F(SaveTest, TheReplacedFileKeepsItsPermissions) {
+    WriteHyp(kOld);
+    using std::filesystem::perms;
+    const perms mode = perms::owner_read | perms::owner_write | perms::group_read;
+    std::filesystem::permissions(HypHost(), mode);
+    SaveModel({});
+    EXPECT_EQ(std::filesystem::status(HypHost()).permissions(), mode);
+}
+
+TEST_F(SaveTest, AFileOrLinkPlantedBesideIsNeverWrittenThrough) {
+    WriteHyp(kOld);
+    const auto module = machine.WriteFile('C', "APPS/KEEP.DLL", "a module");
+    for (const char* name : {"HYPERLIN.NEW", "HYP00000.NEW"}) {
+        std::filesystem::create_symlink(module, machine.Host('C', std::string("KETTRIX/") + name));
+    }
+    const ListModel model{{{"C:\\NEW.DLL", 1, {}, {}}}, {}};
+    EXPECT_EQ(SaveModel(model), EncodeHyp(model));
+    EXPECT_FALSE(std::filesystem::is_symlink(HypHost()));
+    std::ifstream in(module, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a module");
+    EXPECT_THAT(FilesBeside(), ::testing::UnorderedElementsAre("HYPERLIN.NEW", "HYP00000.NEW"));
 }
 
 TEST_F(SaveTest, MoreRecordsThanAFileHoldsKeepThePreviousFileAndFail) {
@@ -87,11 +140,11 @@ TEST_F(SaveTest, MissingProgramDirectoryFailsWithoutTouchingAnything) {
     EXPECT_FALSE(std::filesystem::exists(machine.Host('C', "NOWHERE")));
 }
 
-TEST_F(SaveTest, StaleNewFileFromAnInterruptedSaveIsOverwritten) {
+TEST_F(SaveTest, AStaleNewFileOfAnInterruptedSaveIsLeftAlone) {
     WriteHyp(kOld);
     machine.WriteFile('C', "KETTRIX/HYPERLIN.NEW", std::string(5000, 'x'));
     EXPECT_EQ(SaveModel({}), Bytes({0, 0, 0, 0}));
-    EXPECT_FALSE(std::filesystem::exists(NewHost()));
+    EXPECT_THAT(FilesBeside(), ::testing::ElementsAre("HYPERLIN.NEW"));
 }
 
 } // namespace

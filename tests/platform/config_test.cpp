@@ -82,6 +82,39 @@ TEST_F(ConfigTest, WrittenFilesReadBackTheSame) {
     EXPECT_EQ(again.path, config.path);
 }
 
+TEST_F(ConfigTest, ImageDrivesNameTheirFileAndPartition) {
+    const fs::path prefix = WriteIni("[drives]\n"
+                                     "C = fixed, drive_c\n"
+                                     "D = fixed, image:/home/ann/86box/win31.img\n"
+                                     "E = fixed, IMAGE:disks/two.vhd#2   ; the second\n"
+                                     "F = cdrom, image:cds/office.iso\n");
+    const auto config = LoadMachineConfig(prefix);
+    struct Expected {
+        std::size_t drive;
+        fs::path host;
+        int partition;
+        int line;
+    };
+    for (const Expected& e : {Expected{3, "/home/ann/86box/win31.img", 0, 3},
+                              Expected{4, prefix / "disks/two.vhd", 2, 4},
+                              Expected{5, prefix / "cds/office.iso", 0, 5}}) {
+        ASSERT_TRUE(config.drives[e.drive]) << e.drive;
+        EXPECT_TRUE(config.drives[e.drive]->image);
+        EXPECT_EQ(config.drives[e.drive]->host, e.host);
+        EXPECT_EQ(config.drives[e.drive]->partition, e.partition);
+        EXPECT_EQ(config.drives[e.drive]->line, e.line);
+    }
+    EXPECT_FALSE(config.drives[2]->image);
+    auto written = config;
+    written.prefix = machine.prefix() / "written";
+    fs::create_directories(written.prefix);
+    kettrix::machine::WriteMachineConfig(written);
+    const auto again = LoadMachineConfig(written.prefix);
+    EXPECT_EQ(again.drives[4]->host, prefix / "disks/two.vhd");
+    EXPECT_EQ(again.drives[4]->partition, 2);
+    EXPECT_TRUE(again.drives[5]->image);
+}
+
 struct BadIni {
     const char* text;
     const char* where;  // ":<line>:" expected in the message
@@ -116,7 +149,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadIni{"[drive]\nC = fixed, a\n", ":2:", "unknown section"},
                       BadIni{"[windows]\nwindir = C:\\WINDOWS\n", ":2:", "unknown key"},
                       BadIni{"[windows]\nwindows = WINDOWS\n", ":2:", "full DOS path"},
-                      BadIni{"[drives]\nthis line has no equals sign\n", ":2:", "malformed line"}));
+                      BadIni{"[drives]\nthis line has no equals sign\n", ":2:", "malformed line"},
+                      BadIni{"[drives]\nD = fixed, image:a.img#0\n", ":2:", "no partition number"},
+                      BadIni{"[drives]\nD = fixed, image:a.img#x\n", ":2:", "no partition number"},
+                      BadIni{"[drives]\nD = fixed, image:\n", ":2:", "no image file"}));
 
 TEST_F(ConfigTest, MissingIniInAnExistingPrefixIsAnError) {
     const fs::path prefix = machine.prefix() / "empty";

@@ -1,5 +1,6 @@
 // The run-time library on DOS paths: current directories per drive, directories, streams and
 // the search along PATH.
+#include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -67,9 +68,12 @@ TEST_F(CrtTest, StreamsOpenFilesButNotDirectories) {
     EXPECT_EQ(dos_access("C:\\KETTRIX\\NEW.BIN", 0), 0);
 }
 
-TEST_F(CrtTest, RenameReplacesTheTargetOnTheSameDriveOnly) {
+TEST_F(CrtTest, RenameTakesOnlyAFreeNameOnTheSameDrive) {
     machine.WriteFile('C', "KETTRIX/NEW.TMP", "new");
     machine.WriteFile('C', "KETTRIX/OLD.DAT", "old");
+    ASSERT_EQ(dos_rename("C:\\KETTRIX\\NEW.TMP", "C:\\KETTRIX\\OLD.DAT"), -1);
+    EXPECT_EQ(errno, EEXIST);
+    ASSERT_EQ(dos_remove("C:\\KETTRIX\\OLD.DAT"), 0);
     ASSERT_EQ(dos_rename("C:\\KETTRIX\\NEW.TMP", "C:\\KETTRIX\\OLD.DAT"), 0);
     EXPECT_EQ(dos_access("C:\\KETTRIX\\NEW.TMP", 0), -1);
     char buffer[4] = {};

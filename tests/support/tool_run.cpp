@@ -24,17 +24,15 @@ std::string ReadAll(const std::filesystem::path& file) {
 
 } // namespace
 
-ToolRun RunTool(const std::filesystem::path& tool, const std::filesystem::path& prefix,
-                const std::vector<std::string>& args,
-                const std::optional<std::string>& interruptOn) {
-    const std::filesystem::path outFile = prefix / "tool-stdout.txt";
-    const std::filesystem::path errFile = prefix / "tool-stderr.txt";
+ToolProcess StartTool(const std::filesystem::path& tool, const std::filesystem::path& prefix,
+                      const std::vector<std::string>& args, const std::string& tag) {
+    ToolProcess process{-1, prefix / (tag + "-stdout.txt"), prefix / (tag + "-stderr.txt")};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(),
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, process.outFile.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, process.errFile.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
     std::vector<std::string> env = {"KETTRIX_PREFIX=" + prefix.string()};
@@ -63,20 +61,36 @@ ToolRun RunTool(const std::filesystem::path& tool, const std::filesystem::path& 
     if (spawned != 0) {
         throw std::runtime_error("cannot start " + program);
     }
+    process.pid = pid;
+    return process;
+}
+
+ToolRun WaitTool(const ToolProcess& process) {
+    int status = 0;
+    waitpid(process.pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(process.outFile),
+            ReadAll(process.errFile)};
+}
+
+ToolRun RunTool(const std::filesystem::path& tool, const std::filesystem::path& prefix,
+                const std::vector<std::string>& args,
+                const std::optional<std::string>& interruptOn) {
+    const ToolProcess process = StartTool(tool, prefix, args, "tool");
     int status = 0;
     bool bEnded = false;
     while (interruptOn && !bEnded) {
-        bEnded = waitpid(pid, &status, WNOHANG) == pid;
-        if (!bEnded && ReadAll(errFile).find(*interruptOn) != std::string::npos) {
-            kill(pid, SIGINT);
+        bEnded = waitpid(process.pid, &status, WNOHANG) == process.pid;
+        if (!bEnded && ReadAll(process.errFile).find(*interruptOn) != std::string::npos) {
+            kill(process.pid, SIGINT);
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (!bEnded) {
-        waitpid(pid, &status, 0);
+        waitpid(process.pid, &status, 0);
     }
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(outFile), ReadAll(errFile)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(process.outFile),
+            ReadAll(process.errFile)};
 }
 
 } // namespace kettrix::testing

@@ -8,6 +8,7 @@
 #include "app/globals.h"
 #include "linkdb/hyperlinklist.h"
 #include "platform/backend/headless/headless.h"
+#include "res/resource.h"
 #include "tools/kettrix/ansi_text.h"
 #include "tools/kettrix/command.h"
 #include "tools/kettrix/engine_session.h"
@@ -16,16 +17,34 @@
 namespace kettrix::tool {
 namespace {
 
-// A message box as lines on standard error; a question answered by --yes or from standard input
-// (j, ja, y, yes), anything else, end of input included, is No.
-int AnswerOnTerminal(const user::MessageBoxRequest& request, bool bYes) {
+// Which questions a Yes may answer without the terminal: --yes the confirmation (message 2),
+// --without-backup the question whether to delete a file whose backup failed (message 5).
+struct Answers {
+    bool bConfirm = false;
+    bool bWithoutBackup = false;
+};
+
+bool IsBackupQuestion(const CString& strText) {
+    CString strQuestion;
+    AfxLoadString(IDS_BACKUPFAILED, strQuestion);
+    return strText == strQuestion;
+}
+
+// A message box as lines on standard error; a question answered by its option or from standard
+// input (j, ja, y, yes), anything else, end of input included, is No.
+int AnswerOnTerminal(const user::MessageBoxRequest& request, const Answers& answers) {
     std::fprintf(stderr, "%s\n", AnsiToUtf8(request.text).c_str());
     if ((request.type & MB_TYPEMASK) != MB_YESNO) {
         return IDOK;
     }
-    if (bYes) {
-        std::fprintf(stderr, "[Ja] (--yes)\n");
+    const bool bBackupQuestion = IsBackupQuestion(request.text.c_str());
+    if (bBackupQuestion ? answers.bWithoutBackup : answers.bConfirm) {
+        std::fprintf(stderr, "[Ja] (%s)\n", bBackupQuestion ? "--without-backup" : "--yes");
         return IDYES;
+    }
+    if (bBackupQuestion && answers.bConfirm) {
+        std::fprintf(stderr, "[Nein] (no backup; --without-backup deletes all the same)\n");
+        return IDNO;
     }
     std::fprintf(stderr, "[Ja/Nein] ");
     std::fflush(stderr);
@@ -41,24 +60,22 @@ int AnswerOnTerminal(const user::MessageBoxRequest& request, bool bYes) {
 }
 
 int RunDelete(const std::vector<std::string>& args) {
-    bool bYes = false;
-    std::vector<std::string> paths;
-    for (const std::string& arg : args) {
-        if (arg == "--yes") {
-            bYes = true;
-        } else {
-            paths.push_back(arg);
-        }
+    const auto parsed = ParseArguments("delete", args, {"--yes", "--without-backup"});
+    if (!parsed) {
+        return kExitUsage;
     }
-    if (paths.size() != 1) {
+    const Answers answers{parsed->Has("--yes"), parsed->Has("--without-backup")};
+    if (parsed->operands.size() != 1) {
         std::fprintf(stderr, "kettrix delete: give exactly one PATH (see kettrix delete --help)\n");
         return kExitUsage;
     }
     if (!StartProgram("delete")) {
         return kExitFailed;
     }
-    const auto dosPath = DosPathOf("delete", paths[0]);
-    if (!dosPath) {
+    // A host file must lie on one of the machine's own drives: a folder mounted for it could
+    // carry the letter of a drive that is gone and so match that drive's stale record.
+    const auto dosPath = DosPathOf("delete", parsed->operands[0], FileUse::Change);
+    if (!dosPath || !LockList("delete")) {
         return kExitFailed;
     }
     // The list must be the saved one: a damaged file is not replaced by an almost empty list.
@@ -75,8 +92,9 @@ int RunDelete(const std::vector<std::string>& args) {
                      dosPath->c_str());
         return kExitFailed;
     }
-    headless::SetResponder(
-        [bYes](const user::MessageBoxRequest& request) { return AnswerOnTerminal(request, bYes); });
+    headless::SetResponder([answers](const user::MessageBoxRequest& request) {
+        return AnswerOnTerminal(request, answers);
+    });
     g_pHyperLinks = &list;
     CRunOutcome removal;
     const BOOL bDeleted = DeleteModuleWithBackup(dosPath->c_str(), &removal);
@@ -94,14 +112,17 @@ int RunDelete(const std::vector<std::string>& args) {
 
 const Command kDelete{
     "delete", "delete a module with its backup in SAVE, as \"L\xC3\xB6schen\" does",
-    "usage: kettrix delete PATH [--yes]\n\n"
+    "usage: kettrix delete PATH [--yes] [--without-backup]\n\n"
     "PATH is a module of the list: its full DOS path exactly as the list holds it, or a host file\n"
     "on one of the machine's drives. As \"L\xC3\xB6schen\" in the program: the question, the copy\n"
     "into SAVE (an earlier backup of that name is kept under a numbered name), the question when\n"
     "the copy fails, the deletion, and the record taken out of HYPERLINK.HYP. The questions are\n"
-    "asked on the terminal (j/ja/y/yes is Yes, anything else No) or answered Yes by --yes.\n\n"
-    "Exit status: 0 deleted and saved, 1 not deleted (answered No, a failure, not in the list),\n"
-    "2 usage error.",
+    "asked on the terminal (j/ja/y/yes is Yes, anything else No). --yes answers the first\n"
+    "question only: when the backup fails, nothing is deleted unless --without-backup answers\n"
+    "the second one. The file is deleted only once its backup is complete and on the disk.\n"
+    "While another Kettrix changes the list, the command waits a few seconds, then fails.\n\n"
+    "Exit status: 0 deleted and saved, 1 not deleted (answered No, a failed backup, a failure,\n"
+    "not in the list, another Kettrix changing the list), 2 usage error.",
     RunDelete};
 
 } // namespace

@@ -12,7 +12,7 @@ int RunRebuild(const std::vector<std::string>& args) {
         std::fprintf(stderr, "kettrix rebuild: takes no arguments\n");
         return kExitUsage;
     }
-    if (!StartProgram("rebuild")) {
+    if (!StartProgram("rebuild") || !LockList("rebuild")) {
         return kExitFailed;
     }
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
@@ -27,6 +27,7 @@ const Command kRebuild{
     "the program's \"HyperLinks neu aufbauen\" does. Progress goes to standard error (one live\n"
     "line on a terminal); the summary (modules, links, time) to standard output.\n"
     "Ctrl-C is \"Abbruch\": the run stops at its next check and the file stays as it was.\n\n"
+    "While another Kettrix changes the list, the run waits a few seconds, then fails.\n\n"
     "Exit status: 0 completed (a warning when the list is full and modules were left out),\n"
     "1 failed (message on standard error), 130 cancelled.",
     RunRebuild};

@@ -15,7 +15,7 @@ int RunRemove(const std::vector<std::string>& args) {
         std::fprintf(stderr, "kettrix remove: give exactly one PATH (see kettrix remove --help)\n");
         return kExitUsage;
     }
-    if (!StartProgram("remove")) {
+    if (!StartProgram("remove") || !LockList("remove")) {
         return kExitFailed;
     }
     CHyperLinkList list{CHyperLinkList::EmptyList{}};

@@ -14,7 +14,7 @@ int RunUpdate(const std::vector<std::string>& args) {
         std::fprintf(stderr, "kettrix update: takes no arguments\n");
         return kExitUsage;
     }
-    if (!StartProgram("update")) {
+    if (!StartProgram("update") || !LockList("update")) {
         return kExitFailed;
     }
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
@@ -40,6 +40,7 @@ const Command kUpdate{
     "program's \"HyperLinks aktualisieren\" does. Progress, with the counts of new and deleted\n"
     "files, goes to standard error; the summary to standard output.\n"
     "Ctrl-C is \"Abbruch\": the run stops at its next check and the file stays as it was.\n\n"
+    "While another Kettrix changes the list, the run waits a few seconds, then fails.\n\n"
     "Exit status: 0 completed (a warning when the list is full and modules were left out),\n"
     "1 failed (message on standard error), 130 cancelled.",
     RunUpdate};

@@ -8,6 +8,7 @@
 #include "app/resources.h"
 #include "app/startdirs.h"
 #include "linkdb/hyperlinklist.h"
+#include "linkdb/listlock.h"
 #include "platform/afx/afxwin.h"
 #include "platform/backend/headless/headless.h"
 #include "tools/kettrix/ansi_text.h"
@@ -34,6 +35,32 @@ bool StartProgram(const char* command) {
     return true;
 }
 
+bool LockList(const char* command) {
+    // Held for the rest of the command: its load, its change and its save.
+    static const CListLock s_lock(g_strProgramDir);
+    if (!s_lock.IsLocked()) {
+        std::fprintf(stderr, "kettrix %s: another Kettrix is changing the list; try again later\n",
+                     command);
+        return false;
+    }
+    return true;
+}
+
+// Why a save failed, as the platform told it.
+const char* SaveCauseText(int nCause) {
+    switch (nCause) {
+    case CFileException::diskFull:
+        return "the disk is full";
+    case CFileException::accessDenied:
+        return "access denied (read-only or no permission)";
+    case CFileException::fileNotFound:
+    case CFileException::badPath:
+        return "path not found";
+    default:
+        return "write error";
+    }
+}
+
 int ReportOutcome(const char* command, const CRunOutcome& outcome) {
     switch (outcome.result) {
     case RunResult::Completed:
@@ -55,7 +82,9 @@ int ReportOutcome(const char* command, const CRunOutcome& outcome) {
         std::fprintf(stderr, "kettrix %s: failed; HYPERLINK.HYP is unchanged\n", command);
         break;
     case RunFailure::SaveFailed:
-        std::fprintf(stderr, "kettrix %s: HYPERLINK.HYP could not be written\n", command);
+        std::fprintf(stderr,
+                     "kettrix %s: HYPERLINK.HYP could not be written: %s; it is as it was\n",
+                     command, SaveCauseText(outcome.saveError.m_cause));
         break;
     case RunFailure::NotInList:
         std::fprintf(stderr, "kettrix %s: not in the list\n", command);

@@ -15,6 +15,10 @@ namespace kettrix::tool {
 // False, with the reason on standard error, when the machine cannot be read.
 bool StartProgram(const char* command);
 
+// Takes the lock that makes this the one writer of HYPERLINK.HYP until the process ends; false,
+// with "another Kettrix is changing the list" on standard error, when another process keeps it.
+bool LockList(const char* command);
+
 using Run = std::function<CRunOutcome(CHyperLinkList&, CRunHost&)>;
 
 // Runs a rebuild or update on the list with the progress on the terminal and Ctrl-C as the

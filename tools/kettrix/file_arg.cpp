@@ -17,7 +17,7 @@ bool IsDosPath(const std::string& arg) {
 
 } // namespace
 
-std::optional<std::string> DosPathOf(const char* command, const std::string& arg) {
+std::optional<std::string> DosPathOf(const char* command, const std::string& arg, FileUse use) {
     if (IsDosPath(arg)) {
         return arg;
     }
@@ -28,10 +28,11 @@ std::optional<std::string> DosPathOf(const char* command, const std::string& arg
                      std::filesystem::exists(status) ? "not a file" : "no such file");
         return std::nullopt;
     }
-    auto dosPath = machine::DosPathOfHostFile(arg);
+    auto dosPath = machine::DosPathOfHostFile(arg, use == FileUse::Read);
     if (!dosPath) {
-        std::fprintf(stderr, "kettrix %s: %s: cannot be reached from the emulated machine\n",
-                     command, arg.c_str());
+        std::fprintf(stderr, "kettrix %s: %s: %s\n", command, arg.c_str(),
+                     use == FileUse::Read ? "cannot be reached from the emulated machine"
+                                          : "is on none of the machine's drives");
     }
     return dosPath;
 }

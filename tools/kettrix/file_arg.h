@@ -7,7 +7,12 @@
 
 namespace kettrix::tool {
 
+// What a command does with the file: a file to read may lie anywhere on the host (a drive is
+// mounted for its folder); a file to change must lie on a drive of the machine.
+enum class FileUse { Read, Change };
+
 // The DOS path for arg; none, with the reason on standard error after "kettrix <command>: ".
-std::optional<std::string> DosPathOf(const char* command, const std::string& arg);
+std::optional<std::string> DosPathOf(const char* command, const std::string& arg,
+                                     FileUse use = FileUse::Read);
 
 } // namespace kettrix::tool

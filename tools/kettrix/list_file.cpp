@@ -31,6 +31,12 @@ const char* ArchiveErrorText(int cause) {
         return "bad class";
     case CArchiveException::badSchema:
         return "bad schema";
+    case kettrix::linkdb::format::kBadState:
+        return "a record state outside 0 to 2";
+    case kettrix::linkdb::format::kBadFreeSlot:
+        return "a free slot that is not a removed record, or listed twice";
+    case kettrix::linkdb::format::kOneWayLink:
+        return "a link recorded on one side only";
     default:
         return "format error";
     }

@@ -98,8 +98,12 @@ void TerminalHost::Message(UINT nStringID, UINT /*nType*/, LPCSTR pszArgument) {
         std::fprintf(stderr, "kettrix %s: the list holds at most %s modules\n", m_command,
                      pszArgument ? pszArgument : "");
         return;
-    default:
-        std::fprintf(stderr, "kettrix %s: %s\n", m_command, LoadedText(nStringID).c_str());
+    default: {
+        // The program's own text, with its %1 filled in as the message box would show it.
+        CString strText;
+        AfxFormatString1(strText, nStringID, pszArgument ? pszArgument : "");
+        std::fprintf(stderr, "kettrix %s: %s\n", m_command, AnsiToUtf8(strText.View()).c_str());
+    }
     }
 }
 

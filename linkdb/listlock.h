@@ -1,0 +1,23 @@
+// CListLock: one writer of HYPERLINK.HYP at a time, across processes, for a whole
+// load-change-save of the list.
+#pragma once
+
+#include "platform/win16.h"
+
+class CListLock {
+public:
+    // Takes the lock of the list in the directory (ending in a backslash), waiting a few seconds
+    // while another process holds it. A lock taken again inside the same process shares the one
+    // already held.
+    explicit CListLock(LPCSTR pszDir);
+    // Releases the lock when this is the outermost holder.
+    ~CListLock();
+    CListLock(const CListLock&) = delete;
+    CListLock& operator=(const CListLock&) = delete;
+
+    // FALSE when another process went on holding the lock.
+    BOOL IsLocked() const { return m_bLocked; }
+
+private:
+    BOOL m_bLocked = FALSE;
+};

@@ -1,0 +1,111 @@
+// The program's work on image drives: a rebuild over a disk image gives the list of the same tree
+// in a folder, CD images are not scanned but read, and deleting from an image loses nothing.
+#include <filesystem>
+#include <gmock/gmock.h>
+
+#include "engine_fixture.h"
+#include "platform/machine/machine.h"
+#include "tests/support/disk_image.h"
+#include "tests/support/tool_run.h"
+
+namespace fs = std::filesystem;
+namespace machine = kettrix::machine;
+using kettrix::testing::DiskImage;
+using kettrix::testing::RunTool;
+using kettrix::testing::ToolRun;
+
+namespace {
+
+class ImageDriveEngineTest : public EngineTest {
+protected:
+    void SetUp() override {
+        if (!kettrix::testing::HaveImageTools()) {
+            GTEST_SKIP() << "mkfs.fat, mtools, qemu-img or genisoimage missing";
+        }
+        m_machine.AddDrive('D', machine::DriveKind::Fixed);
+        // A small Windows tree on D:, with links inside the tree, to the system directory of C:
+        // and along PATH.
+        WriteModule('D', "WINDOWS/SYSTEM/GDI.EXE");
+        WriteModule('D', "WINDOWS/SYSTEM/COMMDLG.DLL", {"GDI"});
+        WriteModule('D', "WINDOWS/PROGMAN.EXE", {"COMMDLG", "SHELL"}, "uses VBRUN300.DLL");
+        WriteModule('D', "APPS/VB/VBRUN300.DLL");
+        WriteModule('D', "APPS/VB/GRID.VBX", {"VBRUN300"});
+        WriteModule('D', "APPS/VB/LONG NAME.EXE", {"GRID"}, "and GRID.VBX");
+        WriteModule('C', "WINDOWS/SYSTEM/SHELL.DLL");
+        m_machine.config().path = "C:\\WINDOWS;D:\\WINDOWS\\SYSTEM;D:\\APPS\\VB";
+        m_machine.Reboot();
+    }
+
+    // D:'s folder as a FAT16 hard disk with an MBR, put on D: in the folder's place.
+    DiskImage ImageOfD() {
+        auto disk =
+            DiskImage::Partitioned(m_machine.prefix() / "d.img", {{16, 16 * 1024, "WIN31"}});
+        disk.CopyTree(m_machine.Host('D'));
+        m_machine.config().drives[3] =
+            machine::DriveConfig{machine::DriveKind::Fixed, disk.file(), true, 0};
+        m_machine.Reboot();
+        return disk;
+    }
+
+    ToolRun Run(const std::vector<std::string>& args) {
+        return RunTool(KETTRIX_BINARY_DIR "/bin/kettrix", m_machine.prefix(), args);
+    }
+};
+
+TEST_F(ImageDriveEngineTest, ARebuildOverADiskImageGivesTheListOfTheSameTreeInAFolder) {
+    Rebuild(m_list);
+    const ListView fromFolder = View(m_list);
+    const std::string fileFromFolder = FileBytes();
+    ASSERT_EQ(fromFolder.size(), 7u);
+    ASSERT_EQ(fromFolder.at("D:\\APPS\\VB\\LONGNA~1.EXE").uses,
+              (std::set<std::string>{"D:\\APPS\\VB\\GRID.VBX"}));
+    for (const std::string& format : {std::string(), std::string("vpc"), std::string("vmdk")}) {
+        const auto disk = ImageOfD();
+        if (!format.empty()) {
+            m_machine.config().drives[3]->host = disk.Convert(format);
+            m_machine.Reboot();
+        }
+        Rebuild(m_list);
+        EXPECT_EQ(View(m_list), fromFolder) << format;
+        EXPECT_EQ(FileBytes(), fileFromFolder) << format;
+        m_machine.config().drives[3] =
+            machine::DriveConfig{machine::DriveKind::Fixed, m_machine.prefix() / "drive_d"};
+        m_machine.Reboot();
+    }
+}
+
+TEST_F(ImageDriveEngineTest, ACdImageIsNotScannedButItsModulesAreRead) {
+    WriteModule('C', "CD/SETUP/INSTALL.EXE", {"GDI"});
+    kettrix::testing::MakeIsoImage(m_machine.Host('C', "CD"), m_machine.prefix() / "cd.iso",
+                                   "SETUP");
+    fs::remove_all(m_machine.Host('C', "CD"));
+    m_machine.config().drives[4] =
+        machine::DriveConfig{machine::DriveKind::CdRom, m_machine.prefix() / "cd.iso", true, 0};
+    m_machine.Reboot();
+    Rebuild(m_list);
+    EXPECT_EQ(View(m_list).count("E:\\SETUP\\INSTALL.EXE"), 0u);
+    EXPECT_EQ(View(m_list).size(), 7u);
+    const ToolRun info = Run({"info", "E:\\SETUP\\INSTALL.EXE"});
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_THAT(info.out, ::testing::HasSubstr("INSTALL"));
+    EXPECT_THAT(info.out, ::testing::HasSubstr("GDI"));
+    const ToolRun shown = Run({"machine"});
+    EXPECT_THAT(shown.out, ::testing::HasSubstr("raw, ISO 9660, 0.3 MB, label SETUP, read-only"));
+}
+
+TEST_F(ImageDriveEngineTest, DeletingAModuleOfAnImageFailsAfterTheBackupAndLosesNothing) {
+    const auto disk = ImageOfD();
+    Rebuild(m_list);
+    const std::string list = FileBytes();
+    const ToolRun run = Run({"delete", "D:\\APPS\\VB\\GRID.VBX", "--yes"});
+    EXPECT_THAT(run.out + run.err,
+                ::testing::HasSubstr("Die ausgewählte Datei konnte nicht gelöscht werden."));
+    EXPECT_EQ(dos_access("D:\\APPS\\VB\\GRID.VBX", 0), 0);
+    EXPECT_EQ(FileBytes(), list);
+    EXPECT_EQ(dos_access("C:\\KETTRIX\\SAVE\\GRID.VBX", 0), 0);
+    const ToolRun shown = Run({"machine"});
+    EXPECT_THAT(shown.out, ::testing::HasSubstr("raw, MBR, FAT16, partition 1 of 1, 16.0 MB, "
+                                                "label WIN31, read-only"));
+}
+
+} // namespace
