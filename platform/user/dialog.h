@@ -11,7 +11,8 @@ HWND CreateDialogParam(HINSTANCE hInst, LPCSTR lpTemplate, HWND hWndParent, DLGP
 int DialogBoxParam(HINSTANCE hInst, LPCSTR lpTemplate, HWND hWndParent, DLGPROC lpDialogFunc,
                    LPARAM dwInitParam);
 BOOL EndDialog(HWND hDlg, int nResult);
-// The dialog keys: Tab and Shift+Tab through the tab stops, Enter as the default command (or
+// The dialog keys: Tab and Shift+Tab through the tab stops, the cursor keys from a push button
+// through its group, Enter as the default command (or
 // the focused push button), Escape as cancel, Alt with a control's underlined letter; other
 // messages for the dialog are dispatched. TRUE when the message was for the dialog.
 BOOL IsDialogMessage(HWND hDlg, LPMSG lpMsg);

@@ -45,6 +45,34 @@ void MoveFocus(const Window& dialog, bool backwards) {
     }
 }
 
+// The cursor keys on a push button move the focus to the next (or previous) control of its
+// group, the run of controls from one with WS_GROUP to the next, wrapping within it.
+void MoveInGroup(const Window& dialog, bool backwards) {
+    const std::vector<HWND>& order = dialog.children;
+    const auto focused = std::find(order.begin(), order.end(), dialog.focus);
+    if (focused == order.end()) {
+        return;
+    }
+    const auto at = static_cast<std::size_t>(focused - order.begin());
+    std::size_t first = at;
+    while (first > 0 && !(Find(order[first])->style & WS_GROUP)) {
+        --first;
+    }
+    std::size_t end = at + 1;
+    while (end < order.size() && !(Find(order[end])->style & WS_GROUP)) {
+        ++end;
+    }
+    const std::size_t size = end - first;
+    for (std::size_t step = 1; step < size; ++step) {
+        const std::size_t offset = backwards ? size - step : step;
+        const Window& candidate = *Find(order[first + (at - first + offset) % size]);
+        if (candidate.cls != WindowClass::Static && candidate.visible && candidate.enabled) {
+            SetFocus(candidate.handle);
+            return;
+        }
+    }
+}
+
 // The control whose text underlines `letter`: a button is pressed, a label gives the focus to
 // the next tab stop after it.
 bool Mnemonic(Window& dialog, char letter) {
@@ -116,6 +144,15 @@ BOOL IsDialogMessage(HWND hDlg, LPMSG lpMsg) {
         case VK_TAB:
             MoveFocus(*dialog, GetKeyState(VK_SHIFT) < 0);
             return TRUE;
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN:
+            if (IsPushButton(Find(dialog->focus))) { // a list box takes them itself
+                MoveInGroup(*dialog, lpMsg->wParam == VK_LEFT || lpMsg->wParam == VK_UP);
+                return TRUE;
+            }
+            break;
         default:
             break;
         }

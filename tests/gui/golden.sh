@@ -11,7 +11,8 @@ readonly GOLDEN_FUZZ=2% GOLDEN_TOLERANCE=4 GOLDEN_SECONDS=8
 capture_client() {   # <window> <file>: the client area as the screen shows it
     local X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$1")"
-    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -strip \
+        -define png:exclude-chunks=date,time "$2"
 }
 
 differing_pixels() {   # <a> <b> [diff]: pixels that differ; an error (sizes) counts as many

@@ -52,7 +52,7 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 
 shot() {   # the window with its frame and a little of the desktop around it
     import -window root -crop "$((WIDTH + 16))x$((HEIGHT + 40))+$((X - 8))+$((Y - 32))" +repage \
-        "$shots/$1.png"
+        -strip -define png:exclude-chunks=date,time "$shots/$1.png"
 }
 
 # --sync would wait for ever when the pointer is already there, as on a second click.
@@ -156,13 +156,13 @@ disabled-click)
 bring-forward)
     xdotool windowminimize --sync "$window"
     # The window manager records the state a moment after unmapping the window.
-    for _ in $(seq 50); do
+    for _ in $(seq 100); do
         xprop -id "$window" WM_STATE | grep -q 'Iconic' && break
         sleep 0.1
     done
     "$program" bringforward "Kettrix v1.0" >"$work/second" || fail "second start found nothing"
     grep -q iconic "$work/second" || fail "the minimised window was not seen as minimised"
-    for _ in $(seq 30); do
+    for _ in $(seq 100); do
         xprop -id "$window" WM_STATE | grep -q 'Normal' && break
         sleep 0.1
     done
@@ -178,7 +178,7 @@ bring-forward-popup)
         done
         return 1
     }
-    for _ in $(seq 50); do
+    for _ in $(seq 100); do
         owned && break
         sleep 0.1
     done
@@ -186,7 +186,7 @@ bring-forward-popup)
     topmost() {   # the last of the window manager's stacking list, bottom to top
         xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/.*, //'
     }
-    for _ in $(seq 30); do   # the window manager restacks asynchronously
+    for _ in $(seq 100); do   # the window manager restacks asynchronously
         eval "$(xdotool getwindowgeometry --shell "$(topmost)")"
         [ "$HEIGHT" -lt 200 ] && break
         sleep 0.1

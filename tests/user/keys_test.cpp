@@ -84,6 +84,25 @@ TEST_F(KeysTest, TheFirstTabStopHasTheFocusAndTabWalksTheTabStopsBothWays) {
     EXPECT_TRUE(g_commands.empty());
 }
 
+TEST_F(KeysTest, CursorKeysOnAPushButtonWalkItsGroupAndWrap) {
+    const HWND dialog = Open(test_resources::kDialog);
+    // One group, from the text on: the text never takes the focus, the list does.
+    const std::pair<UINT, int> steps[] = {{VK_RIGHT, 1},
+                                          {VK_DOWN, 2},
+                                          {VK_LEFT, 1},
+                                          {VK_UP, test_resources::kButton},
+                                          {VK_UP, test_resources::kList}};
+    for (const auto& [key, expected] : steps) {
+        kettrix::headless::PressKey(GetFocus(), key);
+        Pump(dialog);
+        EXPECT_EQ(GetFocus(), Item(dialog, expected)) << "key " << key;
+    }
+    kettrix::headless::PressKey(GetFocus(), VK_UP); // the list keeps it: no selection to move
+    Pump(dialog);
+    EXPECT_EQ(GetFocus(), Item(dialog, test_resources::kList));
+    EXPECT_TRUE(g_commands.empty());
+}
+
 TEST_F(KeysTest, EnterPressesTheFocusedPushButtonElseTheDefaultButton) {
     const HWND dialog = Open(test_resources::kDialog);
     kettrix::headless::PressKey(GetFocus(), VK_RETURN);

@@ -22,10 +22,21 @@ bool IsLibrary(const CString& strPath) {
     return strExt == "DLL" || strExt == "VBX" || strExt == "OCX";
 }
 
+// The backups of deleted modules live in SAVE beside the list: copies, not libraries in use.
+bool IsBackup(const CString& strPath, const std::string& listFile) {
+    CString strSave =
+        CString(listFile.c_str()).Left(CString(listFile.c_str()).ReverseFind('\\') + 1);
+    strSave += "SAVE\\";
+    strSave.MakeUpper();
+    CString strUpper = strPath;
+    strUpper.MakeUpper();
+    return strUpper.Left(strSave.GetLength()) == strSave;
+}
+
 int RunUnused(const std::vector<std::string>& args) {
-    const auto parsed = ParseArguments("unused", args, {"--json"});
+    const auto parsed = ParseArguments("unused", args, {"--json", "--all"});
     if (!parsed || parsed->operands.size() > 1) {
-        std::fprintf(stderr, "usage: kettrix unused [--json] [FILE]\n");
+        std::fprintf(stderr, "usage: kettrix unused [--json] [--all] [FILE]\n");
         return kExitUsage;
     }
     const auto loaded = LoadListFile(
@@ -34,13 +45,23 @@ int RunUnused(const std::vector<std::string>& args) {
         return kExitFailed;
     }
     std::vector<std::string> unused;
+    int nBackups = 0;
     const CHyperLinkList& list = *loaded->list;
     for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
         const CHyperLinkData* pRecord = list.GetRecord(i);
-        if (!pRecord->m_strPath.IsEmpty() && IsLibrary(pRecord->m_strPath) &&
-            pRecord->m_wUsedBy.GetSize() == 0) {
-            unused.push_back(AnsiToUtf8(pRecord->m_strPath.View()));
+        if (pRecord->m_strPath.IsEmpty() || !IsLibrary(pRecord->m_strPath) ||
+            pRecord->m_wUsedBy.GetSize() != 0) {
+            continue;
         }
+        if (!parsed->Has("--all") && IsBackup(pRecord->m_strPath, loaded->dosPath)) {
+            ++nBackups;
+            continue;
+        }
+        unused.push_back(AnsiToUtf8(pRecord->m_strPath.View()));
+    }
+    if (nBackups > 0) {
+        std::fprintf(stderr, "kettrix unused: %d backup%s in SAVE left out (--all lists them)\n",
+                     nBackups, nBackups == 1 ? "" : "s");
     }
     if (parsed->Has("--json")) {
         std::printf("%s\n", nlohmann::json(unused).dump().c_str());
@@ -54,11 +75,13 @@ int RunUnused(const std::vector<std::string>& args) {
 
 const Command kUnused{
     "unused", "list the libraries (DLL, VBX, OCX) of the HyperLink list that no module uses",
-    "usage: kettrix unused [--json] [FILE]\n\n"
+    "usage: kettrix unused [--json] [--all] [FILE]\n\n"
     "Lists, in list order, every library of a HyperLink file that no module of the list uses:\n"
     "the first candidates for deletion (a program may still load one by a name built at run\n"
     "time). FILE is a DOS path or a host path; it defaults to HYPERLINK.HYP in the program\n"
-    "directory. --json prints one JSON array of paths.\n\n"
+    "directory. --json prints one JSON array of paths.\n"
+    "The backups in SAVE beside the list are left out, and standard error says how many:\n"
+    "a backup is no library anyone uses. --all lists them too.\n\n"
     "Exit status: 0 listed, 1 not found or rejected, 2 bad usage.",
     RunUnused};
 

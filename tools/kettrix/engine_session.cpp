@@ -11,16 +11,49 @@
 #include "linkdb/listlock.h"
 #include "platform/afx/afxwin.h"
 #include "platform/backend/headless/headless.h"
+#include "platform/machine/machine.h"
 #include "tools/kettrix/ansi_text.h"
 #include "tools/kettrix/command.h"
 #include "tools/kettrix/terminal_host.h"
 
 namespace kettrix::tool {
 
-bool StartProgram(const char* command) {
-    if (!BootMachine()) {
-        return false;
+namespace {
+
+// Drives of machine.ini whose host folder is not there: the scan cannot see them.
+void WarnMissingFolders(const char* command) {
+    const auto& current = kettrix::machine::Current();
+    for (int i = 0; i < 26; ++i) {
+        const auto& drive = current.config().drives[static_cast<std::size_t>(i)];
+        if (drive && !drive->image && !current.DriveRoot(i)) {
+            std::fprintf(stderr, "kettrix %s: warning: drive %c: has no folder %s; it is skipped\n",
+                         command, 'A' + i, drive->host.c_str());
+        }
     }
+}
+
+// The program's directory must be a folder of the machine: HYPERLINK.HYP and SAVE live there.
+bool HasProgramDirectory(const char* command, LPCSTR pszProgramFile) {
+    const CString strFile = pszProgramFile;
+    const CString strDir = strFile.Left(strFile.ReverseFind('\\') + 1);
+    if (!strDir.IsEmpty() && dos_access(strDir, 0) == 0) {
+        return true;
+    }
+    std::fprintf(stderr,
+                 "kettrix %s: the program directory %s is not on the machine (no such drive or "
+                 "folder); set program = in %s to a file on one of its drives\n",
+                 command, strDir.IsEmpty() ? pszProgramFile : static_cast<LPCSTR>(strDir),
+                 (kettrix::machine::Current().config().prefix / "machine.ini").c_str());
+    return false;
+}
+
+} // namespace
+
+bool StartProgram(const char* command) {
+    return BootMachine() && EnterProgram(command);
+}
+
+bool EnterProgram(const char* command) {
     AfxSetResourceHandle(kettrix::res::InstanceOf(KettscanResources()));
     // Message boxes of start-up go to standard error; the default button answers them.
     kettrix::headless::SetResponder([command](const kettrix::user::MessageBoxRequest& request) {
@@ -30,6 +63,10 @@ bool StartProgram(const char* command) {
 
     char szPath[MAX_DOS_PATH];
     GetModuleFileName(nullptr, szPath, sizeof szPath);
+    WarnMissingFolders(command);
+    if (!HasProgramDirectory(command, szPath)) {
+        return false;
+    }
     InitDirectories(szPath);
     g_bAbort = 0;
     return true;

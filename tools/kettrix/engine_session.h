@@ -14,6 +14,9 @@ namespace kettrix::tool {
 // resources, program directory, SAVE entered or created, Windows and system directories.
 // False, with the reason on standard error, when the machine cannot be read.
 bool StartProgram(const char* command);
+// The same start on a machine already booted: a warning for each drive whose folder is missing,
+// false with the reason when the program's directory is not on the machine.
+bool EnterProgram(const char* command);
 
 // Takes the lock that makes this the one writer of HYPERLINK.HYP until the process ends; false,
 // with "another Kettrix is changing the list" on standard error, when another process keeps it.

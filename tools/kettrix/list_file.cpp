@@ -57,6 +57,23 @@ const char* FileErrorText(int cause) {
 
 } // namespace
 
+int FindRecord(const CHyperLinkList& list, const std::string& dosPath) {
+    CObject* pIndex = nullptr;
+    if (list.m_mapIndex.Lookup(dosPath.c_str(), pIndex)) {
+        return static_cast<CLinkIndex*>(pIndex)->m_nIndex;
+    }
+    CString strWanted = dosPath.c_str();
+    strWanted.MakeUpper();
+    for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
+        CString strPath = list.GetRecord(i)->m_strPath;
+        strPath.MakeUpper();
+        if (!strPath.IsEmpty() && strPath == strWanted) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 std::optional<LoadedList> LoadListFile(const char* command,
                                        const std::optional<std::string>& given) {
     if (!BootMachine()) {

@@ -21,4 +21,8 @@ struct LoadedList {
 std::optional<LoadedList> LoadListFile(const char* command,
                                        const std::optional<std::string>& given);
 
+// The position of the record of a DOS path: its exact path, else the one path of the list that
+// differs only in letter case, as DOS names a file whatever case it is typed in; -1 for none.
+int FindRecord(const CHyperLinkList& list, const std::string& dosPath);
+
 } // namespace kettrix::tool

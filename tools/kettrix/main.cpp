@@ -1,4 +1,5 @@
 // kettrix: the command-line front end over the same code and machine as the program.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,13 +18,22 @@ void PrintHelp() {
     for (const auto* command : Commands()) {
         std::printf("  %-10s %s\n", command->name.c_str(), command->summary.c_str());
     }
-    std::printf("\n'kettrix <command> --help' tells more about a command.\n");
+    std::printf("\n'kettrix <command> --help' tells more about a command; --version (here or\n"
+                "after any command) prints the version.\n");
+}
+
+bool WantsVersion(const std::vector<std::string>& args) {
+    return std::find(args.begin(), args.end(), "--version") != args.end();
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "--version") {
+        std::printf("kettrix %s\n", KETTRIX_VERSION);
+        return kettrix::tool::kExitOk;
+    }
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         PrintHelp();
         return args.empty() ? kettrix::tool::kExitUsage : kettrix::tool::kExitOk;
@@ -31,6 +41,10 @@ int main(int argc, char** argv) {
     for (const auto* command : Commands()) {
         if (command->name == args[0]) {
             const std::vector<std::string> rest(args.begin() + 1, args.end());
+            if (WantsVersion(rest)) {
+                std::printf("kettrix %s\n", KETTRIX_VERSION);
+                return kettrix::tool::kExitOk;
+            }
             if (kettrix::tool::WantsHelp(rest)) {
                 std::printf("%s\n", command->usage.c_str());
                 return kettrix::tool::kExitOk;

@@ -1,0 +1,50 @@
+// What the engine commands say about a machine they cannot fully use: a drive whose folder is
+// missing, and no program directory at all.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/support/temp_machine.h"
+#include "tests/support/tool_run.h"
+
+namespace {
+
+using kettrix::testing::RunTool;
+using kettrix::testing::ToolRun;
+
+class MachineWarningsTest : public ::testing::Test {
+protected:
+    ToolRun Run(const std::vector<std::string>& args) {
+        return RunTool(KETTRIX_BINARY_DIR "/bin/kettrix", m_machine.prefix(), args);
+    }
+    void WriteIni(const std::string& text) {
+        std::ofstream(m_machine.prefix() / "machine.ini", std::ios::trunc) << text;
+    }
+
+    kettrix::testing::TempMachine m_machine;
+};
+
+TEST_F(MachineWarningsTest, ADriveWithoutItsFolderIsNamedAndSkipped) {
+    const auto missing = m_machine.prefix() / "not-there";
+    WriteIni("[drives]\nC = fixed, " + m_machine.Host('C').string() + "\nD = fixed, " +
+             missing.string() + "\n");
+    const ToolRun run = Run({"rebuild"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("warning: drive D: has no folder " + missing.string()),
+              std::string::npos)
+        << run.err;
+}
+
+TEST_F(MachineWarningsTest, NoProgramDirectoryIsSaidInEnglishAndFails) {
+    WriteIni("");
+    for (const char* command : {"rebuild", "update"}) {
+        const ToolRun run = Run({command});
+        EXPECT_EQ(run.exitCode, 1) << command;
+        EXPECT_NE(run.err.find("the program directory C:\\KETTRIX\\ is not on the machine"),
+                  std::string::npos)
+            << command << run.err;
+        EXPECT_EQ(run.err.find("Pfad"), std::string::npos) << run.err; // no message 4
+    }
+}
+
+} // namespace
