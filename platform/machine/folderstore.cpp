@@ -246,6 +246,8 @@ bool FolderStore::Details(const Listing& folder, const StoreEntry& entry, EntryD
     out->attrib = ReadDosAttributes(parent.get(), real.back(), st);
     out->size = static_cast<std::uint64_t>(st.st_size);
     out->mtime = st.st_mtim.tv_sec;
+    out->mtimeNs = st.st_mtim.tv_nsec;
+    out->fileId = static_cast<std::uint64_t>(st.st_ino);
     if (run != 0) {
         std::lock_guard lock(m_mutex);
         m_details[real] = CachedDetails{run, *out};

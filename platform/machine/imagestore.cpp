@@ -320,6 +320,7 @@ std::shared_ptr<const Listing> ImageStore::ReadFolder(std::uint64_t address,
         entry.hostName = text;
         entry.isDirectory = isDirectory;
         entry.id = name->meta_addr;
+        details.fileId = entry.id;
         m_details[entry.id] = details;
         entries.push_back(std::move(entry));
     }

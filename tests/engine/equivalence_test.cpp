@@ -146,11 +146,13 @@ public:
         m_machine.WriteFile('C', "libs/NOTAMOD.DLL", "MZ plain");
     }
 
-    // Some files go, as between two runs.
+    // Some files go and some stop being modules, as between two runs.
     void RemoveSome() {
         for (const std::string& relative : m_written) {
             if (Pick(4) == 0) {
                 fs::remove(m_machine.Host('C', relative));
+            } else if (Pick(8) == 0) {
+                m_machine.WriteFile('C', relative, "MZ no longer a module");
             }
         }
     }
