@@ -6,6 +6,8 @@
 #include "linkdb/hyperlinklist.h"
 
 // Discovery on every fixed disk, analysis of every module, save.
+class CProbeMemo;
+
 CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host);
 // Vanished modules removed, new ones entered and analysed, save.
 CRunOutcome Update(CHyperLinkList& list, CRunHost& host);
@@ -13,9 +15,12 @@ CRunOutcome Update(CHyperLinkList& list, CRunHost& host);
 CRunOutcome RemoveModule(CHyperLinkList& list, LPCSTR pszPath, BOOL bSave, CRunHost& host);
 
 // The discovery scan of one tree: a new active record for each module; a module that finds no
-// record position is counted in nLeftOut. FALSE when a cancel request stopped it.
-BOOL ScanDirectory(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, int& nLeftOut);
+// record position is counted in nLeftOut. FALSE when a cancel request stopped it. With a memo,
+// files unchanged since the last run are not probed again.
+BOOL ScanDirectory(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, int& nLeftOut,
+                   CProbeMemo* pMemo = nullptr);
 // The update's scan: the path of each module into m_mapRefs.
-BOOL ScanForUpdate(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host);
+BOOL ScanForUpdate(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host,
+                   CProbeMemo* pMemo = nullptr);
 // The names one module refers to, into m_mapRefs: its imported modules, then the byte scan.
 void CollectReferences(CHyperLinkList& list, LPCSTR pszPath, CRunHost& host);

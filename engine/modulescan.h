@@ -22,7 +22,8 @@ struct ModuleScan {
 
 // Reads the file once and scans it in blocks of nBlockSize bytes; nothing for no file. Runs on
 // any thread: it touches neither the machine nor the local heap.
-ModuleScan ScanModuleFile(const std::optional<kettrix::kernel::HostFile>& host, std::size_t nBlockSize);
+ModuleScan ScanModuleFile(const std::optional<kettrix::kernel::HostFile>& host,
+                          std::size_t nBlockSize);
 
 // What CollectReferences enters for a scanned file: the imported names read from its bytes,
 // then, pumping once per block, the names of the scan. Nothing when the NE read fails.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/moduleprobe.h"
+#include "engine/probememo.h"
 #include "platform/win16.h"
 
 namespace {
@@ -12,7 +13,8 @@ constexpr unsigned kFileSearchAttributes = _A_RDONLY | _A_HIDDEN | _A_SYSTEM | _
 
 } // namespace
 
-BOOL WalkModuleTree(LPCSTR pszPattern, CRunHost& host, const ModuleSink& onModule) {
+BOOL WalkModuleTree(LPCSTR pszPattern, CRunHost& host, const ModuleSink& onModule,
+                    CProbeMemo* pMemo) {
     if (host.CancelRequested()) {
         return FALSE;
     }
@@ -26,7 +28,8 @@ BOOL WalkModuleTree(LPCSTR pszPattern, CRunHost& host, const ModuleSink& onModul
         BOOL bMore = TRUE;
         while (bMore) {
             const std::string strPath = strDir + "\\" + entry.name;
-            if (HasModuleExtension(strPath.c_str()) && ProbeNeSignature(strPath.c_str()) &&
+            if (HasModuleExtension(strPath.c_str()) &&
+                (pMemo ? pMemo->IsModule(strPath.c_str()) : ProbeNeSignature(strPath.c_str())) &&
                 !onModule(strPath.c_str())) {
                 return FALSE;
             }
@@ -44,7 +47,7 @@ BOOL WalkModuleTree(LPCSTR pszPattern, CRunHost& host, const ModuleSink& onModul
         }
         const std::string strSubdir = strDir + "\\" + entry.name + "\\";
         host.ShowDetail(strSubdir.c_str());
-        if (!WalkModuleTree((strSubdir + strMask).c_str(), host, onModule)) {
+        if (!WalkModuleTree((strSubdir + strMask).c_str(), host, onModule, pMemo)) {
             return FALSE;
         }
     } while (dos_findnext(&entry) == 0);

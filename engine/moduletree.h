@@ -9,5 +9,9 @@
 // Receives the full path of each module found; FALSE stops the walk.
 using ModuleSink = std::function<BOOL(LPCSTR pszPath)>;
 
+class CProbeMemo;
+
 // FALSE when a cancel request stopped the walk at this level or below, or the sink stopped it.
-BOOL WalkModuleTree(LPCSTR pszPattern, CRunHost& host, const ModuleSink& onModule);
+// With a memo, candidates unchanged since the last run are not opened again.
+BOOL WalkModuleTree(LPCSTR pszPattern, CRunHost& host, const ModuleSink& onModule,
+                    CProbeMemo* pMemo = nullptr);

@@ -8,17 +8,19 @@
 #include "engine/linkruns.h"
 #include "engine/messages.h"
 #include "engine/outcomes.h"
+#include "engine/probememo.h"
 #include "engine/runscope.h"
 #include "res/resource.h"
 
 CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host) {
     CRunScope scope(host);
+    CProbeMemo memo(host.Dirs().strProgramDir);
     list.Empty();
 
     int nLeftOut = 0;
     ScanFixedDrives(
         [&] { host.ShowPhase(IDS_READINGFILES); },
-        [&](LPCSTR pszPattern) { return ScanDirectory(list, pszPattern, host, nLeftOut); });
+        [&](LPCSTR pszPattern) { return ScanDirectory(list, pszPattern, host, nLeftOut, &memo); });
     if (host.CancelRequested()) {
         host.ClearCancel();
         DiscardRun(list, scope, host);
@@ -53,6 +55,7 @@ CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host) {
     }
 
     buffer.Release();
+    memo.Save();
     const CRunOutcome outcome = SaveRun(list, host, nLeftOut);
     scope.End();
     return outcome;

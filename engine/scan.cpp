@@ -3,24 +3,31 @@
 #include "engine/moduletree.h"
 #include "engine/recordlimit.h"
 
-BOOL ScanDirectory(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, int& nLeftOut) {
-    return WalkModuleTree(pszPattern, host, [&](LPCSTR pszPath) {
-        // The walk goes on past a full list, so that the run can say how many were left out.
-        if (!RecordFits(list)) {
-            ++nLeftOut;
+BOOL ScanDirectory(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, int& nLeftOut,
+                   CProbeMemo* pMemo) {
+    return WalkModuleTree(
+        pszPattern, host,
+        [&](LPCSTR pszPath) {
+            // The walk goes on past a full list, so that the run can say how many were left out.
+            if (!RecordFits(list)) {
+                ++nLeftOut;
+                return TRUE;
+            }
+            CHyperLinkData* pRecord = new CHyperLinkData;
+            pRecord->m_strPath = pszPath;
+            pRecord->m_byStatus = RECORD_STATE_ACTIVE;
+            list.m_arRecords.Add(pRecord);
             return TRUE;
-        }
-        CHyperLinkData* pRecord = new CHyperLinkData;
-        pRecord->m_strPath = pszPath;
-        pRecord->m_byStatus = RECORD_STATE_ACTIVE;
-        list.m_arRecords.Add(pRecord);
-        return TRUE;
-    });
+        },
+        pMemo);
 }
 
-BOOL ScanForUpdate(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host) {
-    return WalkModuleTree(pszPattern, host, [&list](LPCSTR pszPath) {
-        list.m_mapRefs.SetAt(pszPath, pszPath);
-        return TRUE;
-    });
+BOOL ScanForUpdate(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, CProbeMemo* pMemo) {
+    return WalkModuleTree(
+        pszPattern, host,
+        [&list](LPCSTR pszPath) {
+            list.m_mapRefs.SetAt(pszPath, pszPath);
+            return TRUE;
+        },
+        pMemo);
 }

@@ -4,7 +4,9 @@
 #include "platform/machine/imagestore.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -91,6 +93,25 @@ std::string ShortNameOf(const unsigned char* entry) {
     return extension.empty() ? base : base + "." + extension;
 }
 
+// The container by its signature, so that the library opens it as that type: its detection
+// tries every type it knows and leaks what the failed tries allocated.
+TSK_IMG_TYPE_ENUM ContainerType(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char head[21] = {};
+    in.read(head, sizeof head);
+    if (std::memcmp(head, "KDMV", 4) == 0 || std::memcmp(head, "# Disk DescriptorFile", 21) == 0) {
+        return TSK_IMG_TYPE_VMDK_VMDK;
+    }
+    char foot[8] = {};
+    in.clear();
+    in.seekg(-512, std::ios::end); // a VHD ends in its footer; dynamic ones also begin with it
+    in.read(foot, sizeof foot);
+    if (std::memcmp(head, "conectix", 8) == 0 || std::memcmp(foot, "conectix", 8) == 0) {
+        return TSK_IMG_TYPE_VHD_VHD;
+    }
+    return TSK_IMG_TYPE_RAW;
+}
+
 struct FileCloser {
     void operator()(TSK_FS_FILE* file) const { tsk_fs_file_close(file); }
 };
@@ -122,7 +143,7 @@ ImageStore::ImageStore(const fs::path& file, int partition, DriveKind kind)
         throw ImageError(file.string() + ": no such image file");
     }
     tsk_error_reset();
-    m_tsk->img = tsk_img_open_utf8_sing(file.c_str(), TSK_IMG_TYPE_DETECT, 0);
+    m_tsk->img = tsk_img_open_utf8_sing(file.c_str(), ContainerType(file), 0);
     if (!m_tsk->img) {
         throw ImageError(file.string() + ": not an image the library reads (" + LibraryError() +
                          ")");
@@ -320,6 +341,7 @@ std::shared_ptr<const Listing> ImageStore::ReadFolder(std::uint64_t address,
         entry.hostName = text;
         entry.isDirectory = isDirectory;
         entry.id = name->meta_addr;
+        details.fileId = entry.id;
         m_details[entry.id] = details;
         entries.push_back(std::move(entry));
     }

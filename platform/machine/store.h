@@ -27,6 +27,8 @@ struct EntryDetails {
     unsigned attrib = 0;
     std::uint64_t size = 0;
     std::time_t mtime = 0;
+    long mtimeNs = 0;         // the nanoseconds of mtime, where the store keeps them
+    std::uint64_t fileId = 0; // the host inode, or the entry's address in an image
 };
 
 // One folder as read once: entries sorted by DOS name, the order the directory search returns.

@@ -38,14 +38,14 @@ std::set<std::string> Expected(const uint8_t* data, size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::filesystem::path host = kettrix::fuzz::BootScratchMachine();
+    static const std::filesystem::path input = kettrix::fuzz::BootScratchMachine();
     if (size < 2) {
         return 0;
     }
     const WORD nBufferSize = static_cast<WORD>(2 + (data[0] | (data[1] << 8)) % 0x5FFF);
     data += 2;
     size -= 2;
-    kettrix::fuzz::WriteInput(host, data, size);
+    kettrix::fuzz::WriteInput(input, data, size);
 
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
     CScanBuffer buffer(list);

@@ -1,13 +1,13 @@
 // "Löschen": the question, the backup in SAVE, every failure on the way with its messages, and
 // what stays of the file, the backup, the list and HYPERLINK.HYP.
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/backup.h"
 #include "app/maindialog.h"
-#include "linkdb/listlock.h"
 #include "platform/crt/crt_control.h"
 #include "res/resource.h"
 #include "tests/kettscan/kettscan_fixture.h"
@@ -109,13 +109,19 @@ TEST_F(DeleteTest, AListAnotherKettrixWroteIsLoadedBeforeTheDeletion) {
 }
 
 TEST_F(DeleteTest, AnotherKettrixChangingTheListMeansMessage16AndNothingDeleted) {
-    // A process of its own holds the lock, as a running kettrix or second program would.
+    // A process of its own holds the lock, as a running kettrix or second program would; the
+    // child makes system calls only, as a child of a process with threads must.
+    const std::string lockFile = m_machine.Host('C', "KETTRIX/HYPERLIN.LCK").string();
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t holder = fork();
     if (holder == 0) {
-        const CListLock lock(g_strProgramDir);
-        const char byte = lock.IsLocked() ? 'y' : 'n';
+        const int fd = open(lockFile.c_str(), O_RDWR | O_CREAT, 0644);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_len = 1;
+        const char byte = fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 'y' : 'n';
         (void)!write(ready[1], &byte, 1);
         pause();
         _exit(0);

@@ -69,8 +69,12 @@ void PrintText(const std::string& file, const CHyperLinkList& list) {
 
 int RunDump(const std::vector<std::string>& args) {
     const auto parsed = ParseArguments("dump", args, {"--json"});
-    if (!parsed || parsed->operands.size() > 1) {
-        std::fprintf(stderr, "usage: kettrix dump [--json] [FILE]\n");
+    if (!parsed) {
+        return kExitUsage; // the parser said why
+    }
+    if (parsed->operands.size() > 1) {
+        std::fprintf(stderr,
+                     "kettrix dump: give at most one FILE; usage: kettrix dump [--json] [FILE]\n");
         return kExitUsage;
     }
     const std::optional<std::string> given =

@@ -1,0 +1,44 @@
+// The walk's module tests of the last complete run, kept in a small file beside HYPERLINK.HYP:
+// a candidate whose size, modification time and file identity are those of the last run is a
+// module or not as it was then, without opening it. The file is ignored when it is missing or
+// unreadable, and written anew after a run that found something different.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "platform/afx.h"
+
+class CProbeMemo {
+public:
+    // Reads the file of the program directory, when there is a valid one.
+    explicit CProbeMemo(const CString& strProgramDir);
+
+    // The discovery scan's module test (extension checked by the caller), answered from the
+    // last run when the file is unchanged.
+    BOOL IsModule(LPCSTR pszPath);
+
+    // Writes the tests of this run when they differ from the file's; for complete runs only.
+    void Save();
+
+private:
+    struct Stamp {
+        std::uint64_t size = 0;
+        std::int64_t mtime = 0;
+        long mtimeNs = 0;
+        std::uint64_t fileId = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    struct Entry {
+        Stamp stamp;
+        bool bModule = false;
+        bool bSeen = false; // tested in this run
+    };
+
+    void Read();
+
+    CString m_strPath;
+    std::unordered_map<std::string, Entry> m_entries;
+    bool m_bChanged = false;
+};
