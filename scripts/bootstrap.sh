@@ -17,7 +17,7 @@ fi
 lists=()
 for set in ${sets//,/ }; do
     if [ ! -d "$root/scripts/deps/$set" ]; then
-        echo "bootstrap.sh: no package set '$set' (choose from: $(ls "$root/scripts/deps"))" >&2
+        echo "bootstrap.sh: no package set '$set' (choose from: $(ls "$root/scripts/deps" | xargs))" >&2
         exit 2
     fi
     lists+=("$root/scripts/deps/$set"/*.txt)

@@ -251,9 +251,11 @@ void WriteMachineConfig(const MachineConfig& config) {
             const fs::path relative = drive->host.lexically_relative(config.prefix);
             const bool inside = !relative.empty() && *relative.begin() != "..";
             out << static_cast<char>('A' + i) << " = " << DriveKindName(drive->kind) << ", "
-                << (drive->image ? kImagePrefix : "") << (inside ? relative : drive->host).string()
-                << (drive->partition ? "#" + std::to_string(drive->partition) : "") << driveComment
-                << "\n";
+                << (drive->image ? kImagePrefix : "") << (inside ? relative : drive->host).string();
+            if (drive->partition) {
+                out << '#' << drive->partition;
+            }
+            out << driveComment << "\n";
             driveComment = "";
         }
     }

@@ -84,6 +84,25 @@ unsigned ReadDosAttributes(int folderFd, const std::string& name, const struct s
     return attrib;
 }
 
+namespace {
+
+// Attributes, size, time and identity of the entry `name` of an open folder.
+bool ReadDetailsAt(int folderFd, const std::string& name, EntryDetails* out) {
+    struct stat st;
+    if (fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))) {
+        return false;
+    }
+    out->attrib = ReadDosAttributes(folderFd, name, st);
+    out->size = static_cast<std::uint64_t>(st.st_size);
+    out->mtime = st.st_mtim.tv_sec;
+    out->mtimeNs = st.st_mtim.tv_nsec;
+    out->fileId = static_cast<std::uint64_t>(st.st_ino);
+    return true;
+}
+
+} // namespace
+
 FolderStore::FolderStore(const fs::path& folder) : m_root(folder) {
 }
 
@@ -207,6 +226,19 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Read(const std::vector<std
         entry.isDirectory = type == DT_DIR;
         entries.push_back(std::move(entry));
     }
+    // Within a run the directory search asks for the details of every entry: read them now,
+    // through the handle already open, instead of opening the folder again for each.
+    if (const std::uint64_t run = RunScope::Current(); run != 0) {
+        for (const StoreEntry& entry : entries) {
+            std::vector<std::string> place = real;
+            place.push_back(entry.hostName);
+            EntryDetails details;
+            if (entry.linkTarget.empty() && ReadDetailsAt(dirFd, entry.hostName, &details)) {
+                std::lock_guard lock(m_mutex);
+                m_details[std::move(place)] = CachedDetails{run, details};
+            }
+        }
+    }
     closedir(dir);
     AssignDosNames(entries);
     auto node = std::make_shared<Node>();
@@ -238,16 +270,9 @@ bool FolderStore::Details(const Listing& folder, const StoreEntry& entry, EntryD
         }
     }
     const Fd parent = OpenParent(real);
-    struct stat st;
-    if (!parent || fstatat(parent.get(), real.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))) {
+    if (!parent || !ReadDetailsAt(parent.get(), real.back(), out)) {
         return false;
     }
-    out->attrib = ReadDosAttributes(parent.get(), real.back(), st);
-    out->size = static_cast<std::uint64_t>(st.st_size);
-    out->mtime = st.st_mtim.tv_sec;
-    out->mtimeNs = st.st_mtim.tv_nsec;
-    out->fileId = static_cast<std::uint64_t>(st.st_ino);
     if (run != 0) {
         std::lock_guard lock(m_mutex);
         m_details[real] = CachedDetails{run, *out};

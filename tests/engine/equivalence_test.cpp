@@ -133,7 +133,9 @@ public:
             }
             std::string data(Pick(3) == 0 ? 0x5FFF - 5 + Pick(10) : Pick(3000), 'x');
             for (std::size_t k = Pick(5); k > 0; --k) {
-                const std::string text = " " + Pick(kNames) + (Pick(2) ? ".dll " : ".VBX ");
+                // Appended: GCC 12 at -O3 warns falsely (-Wrestrict) on " " + std::string.
+                std::string text(1, ' ');
+                text.append(Pick(kNames)).append(Pick(2) ? ".dll " : ".VBX ");
                 data.insert(std::min(data.size(), Pick(data.size() + 1)), text);
             }
             builder.Segment(data);

@@ -24,7 +24,8 @@ std::vector<png_byte> Rgba(const kettrix::res::Picture& picture) {
             }
             const int index = digit <= '9' ? digit - '0' : digit - 'A' + 10;
             const COLORREF color = kettrix::res::kPalette16[index];
-            pixels.insert(pixels.end(), {GetRValue(color), GetGValue(color), GetBValue(color), 255});
+            pixels.insert(pixels.end(),
+                          {GetRValue(color), GetGValue(color), GetBValue(color), 255});
         }
     }
     return pixels;

@@ -13,6 +13,7 @@
 #include "tools/kettrix/command.h"
 #include "tools/kettrix/engine_session.h"
 #include "tools/kettrix/file_arg.h"
+#include "tools/kettrix/list_file.h"
 
 namespace kettrix::tool {
 namespace {
@@ -74,7 +75,7 @@ int RunDelete(const std::vector<std::string>& args) {
     }
     // A host file must lie on one of the machine's own drives: a folder mounted for it could
     // carry the letter of a drive that is gone and so match that drive's stale record.
-    const auto dosPath = DosPathOf("delete", parsed->operands[0], FileUse::Change);
+    auto dosPath = DosPathOf("delete", parsed->operands[0], FileUse::Change);
     if (!dosPath || !LockList("delete")) {
         return kExitFailed;
     }
@@ -84,14 +85,15 @@ int RunDelete(const std::vector<std::string>& args) {
         std::fprintf(stderr, "kettrix delete: HYPERLINK.HYP cannot be read; nothing deleted\n");
         return kExitFailed;
     }
-    CObject* pIndex = nullptr;
-    if (!list.m_mapIndex.Lookup(dosPath->c_str(), pIndex)) {
-        std::fprintf(stderr,
-                     "kettrix delete: %s is not in the list (paths match letter case); nothing "
-                     "deleted\n",
+    const int nRecord = FindRecord(list, *dosPath);
+    if (nRecord < 0) {
+        std::fprintf(stderr, "kettrix delete: %s is not in the list; nothing deleted\n",
                      dosPath->c_str());
         return kExitFailed;
     }
+    // From here on the path as the list holds it, whatever case it was typed in.
+    const std::string strStored(list.GetPath(nRecord).View());
+    dosPath = strStored;
     headless::SetResponder([answers](const user::MessageBoxRequest& request) {
         return AnswerOnTerminal(request, answers);
     });
@@ -113,7 +115,7 @@ int RunDelete(const std::vector<std::string>& args) {
 const Command kDelete{
     "delete", "delete a module with its backup in SAVE, as \"L\xC3\xB6schen\" does",
     "usage: kettrix delete PATH [--yes] [--without-backup]\n\n"
-    "PATH is a module of the list: its full DOS path exactly as the list holds it, or a host file\n"
+    "PATH is a module of the list: its full DOS path in any letter case, or a host file\n"
     "on one of the machine's drives. As \"L\xC3\xB6schen\" in the program: the question, the copy\n"
     "into SAVE (an earlier backup of that name is kept under a numbered name), the question when\n"
     "the copy fails, the deletion, and the record taken out of HYPERLINK.HYP. The questions are\n"

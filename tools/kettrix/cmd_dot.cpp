@@ -24,8 +24,11 @@ std::string DotString(const CString& strPath) {
 
 int RunDot(const std::vector<std::string>& args) {
     const auto parsed = ParseArguments("dot", args, {});
-    if (!parsed || parsed->operands.size() > 1) {
-        std::fprintf(stderr, "usage: kettrix dot [FILE]\n");
+    if (!parsed) {
+        return kExitUsage; // the parser said why
+    }
+    if (parsed->operands.size() > 1) {
+        std::fprintf(stderr, "kettrix dot: give at most one FILE; usage: kettrix dot [FILE]\n");
         return kExitUsage;
     }
     const auto loaded = LoadListFile(

@@ -31,8 +31,11 @@ int RunMachine(const std::vector<std::string>& args) {
             continue;
         }
         const auto shape = current.Store(i)->Describe();
-        std::printf("  %c:  %-9s image:%s%s\n", 'A' + i, kind.c_str(), drive->host.c_str(),
-                    drive->partition ? ("#" + std::to_string(drive->partition)).c_str() : "");
+        std::printf("  %c:  %-9s image:%s", 'A' + i, kind.c_str(), drive->host.c_str());
+        if (drive->partition) {
+            std::printf("#%d", drive->partition);
+        }
+        std::printf("\n");
         std::printf("       %s%s%s, %.1f MB, label %s, read-only\n", shape.format.c_str(),
                     shape.partition.empty() ? "" : ", partition ", shape.partition.c_str(),
                     static_cast<double>(shape.size) / (1024 * 1024),

@@ -35,8 +35,14 @@ int RunRefs(const std::vector<std::string>& args) {
     if (!dosPath) {
         return kExitFailed;
     }
-    if (dos_access(dosPath->c_str(), 4) != 0) {
+    unsigned attributes = 0;
+    if (dos_access(dosPath->c_str(), 4) != 0 ||
+        dos_getfileattr(dosPath->c_str(), &attributes) != 0) {
         std::fprintf(stderr, "kettrix refs: %s: cannot be read\n", dosPath->c_str());
+        return kExitFailed;
+    }
+    if (attributes & _A_SUBDIR) {
+        std::fprintf(stderr, "kettrix refs: %s: is a directory, not a file\n", dosPath->c_str());
         return kExitFailed;
     }
     CHyperLinkList list{CHyperLinkList::EmptyList{}};

@@ -5,6 +5,7 @@
 #include "linkdb/hyperlinklist.h"
 #include "tools/kettrix/command.h"
 #include "tools/kettrix/engine_session.h"
+#include "tools/kettrix/list_file.h"
 #include "tools/kettrix/terminal_host.h"
 
 namespace kettrix::tool {
@@ -23,27 +24,28 @@ int RunRemove(const std::vector<std::string>& args) {
         std::fprintf(stderr, "kettrix remove: HYPERLINK.HYP cannot be read\n");
         return kExitFailed;
     }
-    CObject* pIndex = nullptr;
-    if (!list.m_mapIndex.Lookup(args[0].c_str(), pIndex)) {
-        std::fprintf(stderr, "kettrix remove: %s is not in the list (paths match letter case)\n",
-                     args[0].c_str());
+    const int nRecord = FindRecord(list, args[0]);
+    if (nRecord < 0) {
+        std::fprintf(stderr, "kettrix remove: %s is not in the list\n", args[0].c_str());
         return kExitFailed;
     }
+    // The path as the list holds it, whatever case it was typed in.
+    const CString strStored = list.GetPath(nRecord);
     TerminalHost host("remove");
-    const CRunOutcome outcome = RemoveModule(list, args[0].c_str(), TRUE, host);
+    const CRunOutcome outcome = RemoveModule(list, strStored, TRUE, host);
     if (outcome.result != RunResult::Completed) {
         return ReportOutcome("remove", outcome);
     }
     const ListCounts counts = CountList(list);
-    std::printf("removed %s; %d modules, %d links\n", args[0].c_str(), counts.nModules,
-                counts.nLinks);
+    std::printf("removed %s; %d modules, %d links\n", static_cast<LPCSTR>(strStored),
+                counts.nModules, counts.nLinks);
     return kExitOk;
 }
 
 const Command kRemove{
     "remove", "take a module's record out of HYPERLINK.HYP and save",
     "usage: kettrix remove PATH\n\n"
-    "PATH is the module's full DOS path exactly as the list holds it (C:\\WINDOWS\\OLD.DLL). Its\n"
+    "PATH is the module's full DOS path in any letter case (C:\\WINDOWS\\OLD.DLL). Its\n"
     "record becomes a free slot, every link to it is taken out on both sides, and the list is\n"
     "saved, as after \"L\xC3\xB6schen\" in the program. The file itself is not touched.\n\n"
     "Exit status: 0 removed and saved, 1 not in the list or the file cannot be read or written,\n"

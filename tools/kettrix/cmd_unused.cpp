@@ -35,8 +35,12 @@ bool IsBackup(const CString& strPath, const std::string& listFile) {
 
 int RunUnused(const std::vector<std::string>& args) {
     const auto parsed = ParseArguments("unused", args, {"--json", "--all"});
-    if (!parsed || parsed->operands.size() > 1) {
-        std::fprintf(stderr, "usage: kettrix unused [--json] [--all] [FILE]\n");
+    if (!parsed) {
+        return kExitUsage; // the parser said why
+    }
+    if (parsed->operands.size() > 1) {
+        std::fprintf(stderr, "kettrix unused: give at most one FILE; usage: kettrix unused "
+                             "[--json] [--all] [FILE]\n");
         return kExitUsage;
     }
     const auto loaded = LoadListFile(

@@ -53,7 +53,11 @@ TEST_F(CommandsTest, RebuildUpdateAndRemoveGiveTheListsOfTheProgram) {
     ASSERT_EQ(remove.exitCode, 0) << remove.err;
     EXPECT_TRUE(FileView().at("C:\\APP\\APP.EXE").uses.empty());
     EXPECT_EQ(Run({"remove", "C:\\APP\\LIB.DLL"}).exitCode, 1);
-    EXPECT_EQ(Run({"remove", "c:\\app\\app.exe"}).exitCode, 1);
+    // Any letter case names the module, as DOS names files; the list keeps its own case.
+    const ToolRun lower = Run({"remove", "c:\\app\\app.exe"});
+    EXPECT_EQ(lower.exitCode, 0) << lower.err;
+    EXPECT_NE(lower.out.find("removed C:\\APP\\APP.EXE"), std::string::npos) << lower.out;
+    EXPECT_EQ(FileView().count("C:\\APP\\APP.EXE"), 0u);
 }
 
 TEST_F(CommandsTest, CtrlCCancelsWithTheFileUnchanged) {

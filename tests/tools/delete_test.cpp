@@ -100,7 +100,6 @@ TEST_F(DeleteCommandTest, AHostFileOutsideEveryDriveIsNeverDeleted) {
 
 TEST_F(DeleteCommandTest, OnlyModulesOfTheListAndOnePathAreTaken) {
     EXPECT_EQ(Run({"delete", "C:\\APPS\\NONE.DLL", "--yes"}).exitCode, 1);
-    EXPECT_EQ(Run({"delete", "c:\\apps\\lib.dll", "--yes"}).exitCode, 1); // letter case counts
     EXPECT_EQ(Run({"delete"}).exitCode, 2);
     EXPECT_EQ(Run({"delete", kLib, kLib}).exitCode, 2);
     EXPECT_EQ(HostBytes(kLib), m_module);
@@ -108,6 +107,13 @@ TEST_F(DeleteCommandTest, OnlyModulesOfTheListAndOnePathAreTaken) {
     const ToolRun damaged = Run({"delete", kLib, "--yes"});
     EXPECT_EQ(damaged.exitCode, 1);
     EXPECT_EQ(HostBytes(kLib), m_module);
+}
+
+TEST_F(DeleteCommandTest, APathInAnyLetterCaseNamesTheModuleAsDosWould) {
+    const ToolRun run = Run({"delete", "c:\\apps\\lib.dll", "--yes"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find(std::string("deleted ") + kLib), std::string::npos) << run.out;
+    EXPECT_FALSE(HostExists(kLib));
 }
 
 } // namespace

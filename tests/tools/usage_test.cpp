@@ -1,0 +1,42 @@
+// Usage errors and odd operands: one message each, and the exit code a script can rely on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/support/temp_machine.h"
+#include "tests/support/tool_run.h"
+
+namespace {
+
+using kettrix::testing::RunTool;
+using kettrix::testing::ToolRun;
+
+class UsageTest : public ::testing::Test {
+protected:
+    ToolRun Run(const std::vector<std::string>& args) {
+        return RunTool(KETTRIX_BINARY_DIR "/bin/kettrix", m_machine.prefix(), args);
+    }
+    kettrix::testing::TempMachine m_machine;
+};
+
+int Lines(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST_F(UsageTest, AnUnknownOptionIsToldOnce) {
+    for (const char* command : {"dump", "unused", "dot", "missing", "why", "refs", "info"}) {
+        const ToolRun run = Run({command, "--bogus"});
+        EXPECT_EQ(run.exitCode, 2) << command;
+        EXPECT_EQ(Lines(run.err), 1) << command << ": " << run.err;
+        EXPECT_NE(run.err.find("unknown option '--bogus'"), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(UsageTest, RefsOfADirectoryFails) {
+    m_machine.MakeDir('C', "APP");
+    const ToolRun run = Run({"refs", "C:\\APP"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("is a directory"), std::string::npos) << run.err;
+}
+
+} // namespace
