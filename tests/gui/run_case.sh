@@ -21,11 +21,14 @@ export KETTRIX_PREFIX=$work/prefix
 "$tool" machine >/dev/null
 "$tool" rebuild >/dev/null 2>&1
 
+# Windows mapped before the window manager runs would stay unmanaged: wait for it, however
+# loaded the machine is.
 icewm >/dev/null 2>&1 &
-for _ in $(seq 50); do
+for _ in $(seq 200); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.1
 done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || { echo "gui case $name: the window manager did not start" >&2; exit 1; }
 
 "$program" "$@" >"$work/out" 2>"$work/err" &
 pid=$!
@@ -74,8 +77,27 @@ alive() {
     kill -0 "$pid" 2>/dev/null || fail "the program ended"
 }
 
+frame_extents() {   # left, right, top, bottom of the window manager's frame
+    for _ in $(seq 100); do
+        xprop -id "$window" _NET_FRAME_EXTENTS | grep -q '=' && break
+        sleep 0.1
+    done
+    xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //'
+}
+
 case "$name" in
 dialog-*)
+    # The About box (107) has no caption: no title bar, no frame of the window manager's (the
+    # Motif hints ask for no decorations); the others have their caption in a title bar.
+    extents=$(frame_extents)
+    if [ "$name" = dialog-107 ]; then
+        xprop -id "$window" _MOTIF_WM_HINTS | grep -qE '= 0x[0-9a-f]*[2367abef], 0x[0-9a-f]+, 0x0,' ||
+            fail "no Motif hints asking for no decorations"
+        [ "$extents" = "0, 0, 0, 0" ] || fail "the window manager framed it: $extents"
+    else
+        top=$(echo "$extents" | cut -d, -f3)
+        [ "${top:-0}" -gt 10 ] || fail "no title bar: frame $extents"
+    fi
     shot "$name"
     golden "$name" "$window"
     kill "$pid"
@@ -111,13 +133,15 @@ menu-keys)
     grep -q '^result 1$' "$work/out" || fail "Alt+B did not end the window through Beenden"
     ;;
 list-keys)
-    # End selects the last module and the two lower lists show its users and its imports.
+    # End selects the last module and the two lower lists show its users and its imports; Home
+    # and the cursor keys move the selection too.
     wait_for_line '^ready' 10
     key End
     golden list-end "$window"
     key Home Down
     golden list-second "$window"
-    key End Escape
+    # Tab leaves the list and Shift+Tab comes back to it: End is the file list's again.
+    key Tab shift+Tab End Escape
     wait "$pid" || fail "gui_window failed"
     grep -q '^selected 7 of 8$' "$work/out" || fail "End did not select the last module"
     grep -qxF 'used by: C:\PROGRAMM\BUCHHALT\BUCH.EXE | C:\WINDOWS\RECHNER.EXE' "$work/out" ||

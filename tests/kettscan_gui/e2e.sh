@@ -30,11 +30,14 @@ for d in $(seq 2 40); do
 done
 sed -i "/^\[drives\]/a D = fixed, $work/d" "$KETTRIX_PREFIX/machine.ini"
 
+# Windows mapped before the window manager runs would stay unmanaged: wait for it, however
+# loaded the machine is.
 icewm >/dev/null 2>&1 &
-for _ in $(seq 50); do
+for _ in $(seq 200); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.1
 done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || { fail "the window manager did not start"; }
 
 "$bin/kettscan" >"$work/out" 2>"$work/err" &
 pid=$!

@@ -26,6 +26,25 @@ std::string JsonPositions(const CWordArray& positions) {
     return json + "]";
 }
 
+// The paths of the records at the positions, in list order; a free slot's path is empty.
+std::string JsonPaths(const CHyperLinkList& list, const CWordArray& positions) {
+    std::string json = "[";
+    for (int i = 0; i < positions.GetSize(); ++i) {
+        json += i ? ", " : "";
+        json += JsonString(list.GetPath(positions[i]));
+    }
+    return json + "]";
+}
+
+std::string TextPaths(const CHyperLinkList& list, const CWordArray& positions) {
+    std::string text;
+    for (int i = 0; i < positions.GetSize(); ++i) {
+        text += i ? ", " : " ";
+        text += AnsiToUtf8(list.GetPath(positions[i]).View());
+    }
+    return text;
+}
+
 std::string TextPositions(const CWordArray& positions) {
     std::string text;
     for (int i = 0; i < positions.GetSize(); ++i) {
@@ -39,10 +58,12 @@ void PrintJson(const CHyperLinkList& list) {
     std::printf("{\"records\": [");
     for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
         const CHyperLinkData* pRecord = list.GetRecord(i);
-        std::printf("%s\n  {\"path\": %s, \"state\": %u, \"uses\": %s, \"used_by\": %s}",
-                    i ? "," : "", JsonString(pRecord->m_strPath).c_str(), pRecord->m_byStatus,
-                    JsonPositions(pRecord->m_wUses).c_str(),
-                    JsonPositions(pRecord->m_wUsedBy).c_str());
+        std::printf(
+            "%s\n  {\"path\": %s, \"state\": %u, \"uses\": %s, \"used_by\": %s, "
+            "\"uses_paths\": %s, \"used_by_paths\": %s}",
+            i ? "," : "", JsonString(pRecord->m_strPath).c_str(), pRecord->m_byStatus,
+            JsonPositions(pRecord->m_wUses).c_str(), JsonPositions(pRecord->m_wUsedBy).c_str(),
+            JsonPaths(list, pRecord->m_wUses).c_str(), JsonPaths(list, pRecord->m_wUsedBy).c_str());
     }
     std::printf("%s], \"free_slots\": %s}\n", list.m_arRecords.GetSize() ? "\n" : "",
                 JsonPositions(list.m_arFreeSlots).c_str());
@@ -56,10 +77,10 @@ void PrintText(const std::string& file, const CHyperLinkList& list) {
         std::printf("%5d  state %u  %s\n", i, pRecord->m_byStatus,
                     AnsiToUtf8(pRecord->m_strPath.View()).c_str());
         if (pRecord->m_wUses.GetSize()) {
-            std::printf("       uses:%s\n", TextPositions(pRecord->m_wUses).c_str());
+            std::printf("       uses:%s\n", TextPaths(list, pRecord->m_wUses).c_str());
         }
         if (pRecord->m_wUsedBy.GetSize()) {
-            std::printf("       used by:%s\n", TextPositions(pRecord->m_wUsedBy).c_str());
+            std::printf("       used by:%s\n", TextPaths(list, pRecord->m_wUsedBy).c_str());
         }
     }
     if (list.m_arFreeSlots.GetSize()) {
@@ -95,10 +116,12 @@ const Command kDump{
     "dump", "show or export the records of a HyperLink file",
     "usage: kettrix dump [--json] [FILE]\n\n"
     "Loads a HyperLink file as the program does and shows each record: position, state, path,\n"
-    "the positions it uses and is used by, and the free slots. FILE is a DOS path (C:\\...) or\n"
-    "a host path; it defaults to HYPERLINK.HYP in the program directory of the emulated PC.\n"
-    "--json prints {\"records\": [{\"path\", \"state\", \"uses\", \"used_by\"}...], "
-    "\"free_slots\": [...]}\nwith record i at index i and paths in UTF-8.\n\n"
+    "the paths of the modules it uses and is used by, and the positions of the free slots. FILE\n"
+    "is a DOS path (C:\\...) or a host path; it defaults to HYPERLINK.HYP in the program\n"
+    "directory of the emulated PC.\n"
+    "--json prints {\"records\": [{\"path\", \"state\", \"uses\", \"used_by\", \"uses_paths\",\n"
+    "\"used_by_paths\"}...], \"free_slots\": [...]} with record i at index i, the links as record\n"
+    "positions and as paths, and paths in UTF-8.\n\n"
     "Exit status: 0 loaded, 1 not found or rejected (with the reason: end of data, bad index,\n"
     "bad class, bad schema, and the byte offset), 2 bad usage.",
     RunDump};

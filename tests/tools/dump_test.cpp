@@ -24,10 +24,12 @@ TEST_F(DumpTest, JsonOfTheProgramsFileListsRecordsByPosition) {
     EXPECT_EQ(
         run.out,
         "{\"records\": [\n"
-        "  {\"path\": \"C:\\\\APP\\\\MAIN.EXE\", \"state\": 1, \"uses\": [2], \"used_by\": []},\n"
-        "  {\"path\": \"\", \"state\": 2, \"uses\": [], \"used_by\": []},\n"
+        "  {\"path\": \"C:\\\\APP\\\\MAIN.EXE\", \"state\": 1, \"uses\": [2], \"used_by\": [], "
+        "\"uses_paths\": [\"C:\\\\APP\\\\\xC3\x84\xEF\xBF\xBD.DLL\"], \"used_by_paths\": []},\n"
+        "  {\"path\": \"\", \"state\": 2, \"uses\": [], \"used_by\": [], \"uses_paths\": [], "
+        "\"used_by_paths\": []},\n"
         "  {\"path\": \"C:\\\\APP\\\\\xC3\x84\xEF\xBF\xBD.DLL\", \"state\": 0, \"uses\": [], "
-        "\"used_by\": [0]}\n"
+        "\"used_by\": [0], \"uses_paths\": [], \"used_by_paths\": [\"C:\\\\APP\\\\MAIN.EXE\"]}\n"
         "], \"free_slots\": [1]}\n");
 }
 
@@ -37,9 +39,9 @@ TEST_F(DumpTest, TextShowsEveryRecordAndItsLinks) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "C:\\KETTRIX\\HYPERLINK.HYP: 2 records, 0 free slots\n"
                        "    0  state 1  C:\\APP\\MAIN.EXE\n"
-                       "       uses: 1\n"
+                       "       uses: C:\\APP\\TOOLS.DLL\n"
                        "    1  state 1  C:\\APP\\TOOLS.DLL\n"
-                       "       used by: 0\n");
+                       "       used by: C:\\APP\\MAIN.EXE\n");
 }
 
 TEST_F(DumpTest, ReadsADosPathOrAHostPath) {
