@@ -41,12 +41,16 @@ public:
     unsigned Commit(const StorePlace&) override;
     unsigned SetAttributes(const StorePlace&, unsigned) override;
 
+    std::FILE* OpenStream(const StorePlace& place, unsigned* error) override;
+    unsigned ReadAll(const StorePlace& place, std::vector<unsigned char>& bytes) override;
+
     bool ReadSectors(long first, int count, void* buffer) override;
     StoreDescription Describe() const override { return m_description; }
     void Changed(const std::vector<std::string>&) override {}
 
 private:
     struct Handles;
+    struct Stream;
 
     struct StoredEntries {
         std::map<std::string, unsigned> attributes; // by 8.3 name as "BASE.EXT"
