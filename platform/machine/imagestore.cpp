@@ -221,8 +221,7 @@ ImageStore::ImageStore(const fs::path& file, int partition, DriveKind kind)
                          static_cast<std::uint64_t>(m_tsk->fs->block_size);
     std::lock_guard lock(m_mutex);
     if (!ListLocked({})) {
-        throw ImageError(file.string() + ": its root folder cannot be read (" + LibraryError() +
-                         ")");
+        throw ImageError(file.string() + ": its root folder cannot be read (" + m_lastError + ")");
     }
     m_description.label = VolumeLabel();
 }
@@ -296,7 +295,7 @@ std::shared_ptr<const Listing> ImageStore::ReadFolder(std::uint64_t address,
                                                       const std::vector<std::string>& real) {
     TSK_FS_DIR* dir = tsk_fs_dir_open_meta(m_tsk->fs, address);
     if (!dir) {
-        tsk_error_reset();
+        m_lastError = LibraryError();
         return nullptr;
     }
     const StoredEntries stored = m_fat ? ReadStoredEntries(address) : StoredEntries{};

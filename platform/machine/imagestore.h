@@ -69,7 +69,8 @@ private:
     std::uint64_t m_volumeSize = 0;
     bool m_fat = false;
     StoreDescription m_description;
-    std::mutex m_mutex; // the library's handles serve one caller at a time
+    std::string m_lastError; // the library's reason for the last folder it could not read
+    std::mutex m_mutex;      // the library's handles serve one caller at a time
     std::unordered_map<std::string, std::shared_ptr<const Listing>> m_folders; // by DOS folder
     std::unordered_map<std::uint64_t, EntryDetails> m_details;                 // by address
 };
