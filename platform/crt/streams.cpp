@@ -27,6 +27,12 @@ std::FILE* dos_fopen(LPCSTR path, LPCSTR mode) {
         return nullptr;
     }
     const bool update = std::strchr(mode, '+') != nullptr;
+    if (!creating && !update) {
+        unsigned error = machine::kNoError;
+        std::FILE* stream = location.store->OpenStream(location.place, &error);
+        kettrix::crt::Result(error);
+        return stream;
+    }
     int flags = (creating || update) ? (update ? O_RDWR : O_WRONLY) : O_RDONLY;
     if (std::strchr(mode, 'w')) {
         flags |= O_CREAT | O_TRUNC;

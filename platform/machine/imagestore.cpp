@@ -221,8 +221,7 @@ ImageStore::ImageStore(const fs::path& file, int partition, DriveKind kind)
                          static_cast<std::uint64_t>(m_tsk->fs->block_size);
     std::lock_guard lock(m_mutex);
     if (!ListLocked({})) {
-        throw ImageError(file.string() + ": its root folder cannot be read (" + LibraryError() +
-                         ")");
+        throw ImageError(file.string() + ": its root folder cannot be read (" + m_lastError + ")");
     }
     m_description.label = VolumeLabel();
 }
@@ -296,7 +295,7 @@ std::shared_ptr<const Listing> ImageStore::ReadFolder(std::uint64_t address,
                                                       const std::vector<std::string>& real) {
     TSK_FS_DIR* dir = tsk_fs_dir_open_meta(m_tsk->fs, address);
     if (!dir) {
-        tsk_error_reset();
+        m_lastError = LibraryError();
         return nullptr;
     }
     const StoredEntries stored = m_fat ? ReadStoredEntries(address) : StoredEntries{};
@@ -409,6 +408,102 @@ unsigned ImageStore::Open(const StorePlace& place, int flags, mode_t, int* fd) {
     }
     lseek(memory, 0, SEEK_SET);
     *fd = memory;
+    return kNoError;
+}
+
+// A stream that reads the file's clusters as it is read.
+struct ImageStore::Stream {
+    ImageStore* store;
+    FilePtr file;
+    TSK_OFF_T position = 0;
+
+    static ssize_t Read(void* cookie, char* buffer, size_t size) {
+        auto* stream = static_cast<Stream*>(cookie);
+        std::lock_guard lock(stream->store->m_mutex);
+        const TSK_OFF_T left = stream->file->meta->size - stream->position;
+        if (left <= 0 || size == 0) {
+            return 0;
+        }
+        const ssize_t got = tsk_fs_file_read(
+            stream->file.get(), stream->position, buffer,
+            static_cast<size_t>(std::min<TSK_OFF_T>(left, static_cast<TSK_OFF_T>(size))),
+            TSK_FS_FILE_READ_FLAG_NONE);
+        if (got < 0) {
+            tsk_error_reset();
+            errno = EIO;
+            return -1;
+        }
+        stream->position += got;
+        return got;
+    }
+    static int Seek(void* cookie, off64_t* offset, int whence) {
+        auto* stream = static_cast<Stream*>(cookie);
+        const TSK_OFF_T base = whence == SEEK_SET   ? 0
+                               : whence == SEEK_CUR ? stream->position
+                                                    : stream->file->meta->size;
+        if (base + *offset < 0) {
+            errno = EINVAL;
+            return -1;
+        }
+        stream->position = base + *offset;
+        *offset = stream->position;
+        return 0;
+    }
+    static int Close(void* cookie) {
+        auto* stream = static_cast<Stream*>(cookie);
+        {
+            std::lock_guard lock(stream->store->m_mutex);
+            stream->file.reset();
+        }
+        delete stream;
+        return 0;
+    }
+};
+
+std::FILE* ImageStore::OpenStream(const StorePlace& place, unsigned* error) {
+    if (!place.entry || place.entry->isDirectory) {
+        *error = place.entry ? kAccessDenied : kFileNotFound;
+        return nullptr;
+    }
+    std::unique_lock lock(m_mutex);
+    FilePtr file(tsk_fs_file_open_meta(m_tsk->fs, nullptr, place.entry->id));
+    if (!file || !file->meta) {
+        tsk_error_reset();
+        *error = kReadFault;
+        return nullptr;
+    }
+    lock.unlock();
+    auto* stream = new Stream{this, std::move(file)};
+    std::FILE* result =
+        fopencookie(stream, "rb", {Stream::Read, nullptr, Stream::Seek, Stream::Close});
+    if (!result) {
+        Stream::Close(stream);
+        *error = kAccessDenied;
+    }
+    return result;
+}
+
+unsigned ImageStore::ReadAll(const StorePlace& place, std::vector<unsigned char>& bytes) {
+    if (!place.entry || place.entry->isDirectory) {
+        return place.entry ? kAccessDenied : kFileNotFound;
+    }
+    std::lock_guard lock(m_mutex);
+    const FilePtr file(tsk_fs_file_open_meta(m_tsk->fs, nullptr, place.entry->id));
+    if (!file || !file->meta) {
+        tsk_error_reset();
+        return kReadFault;
+    }
+    bytes.resize(static_cast<std::size_t>(std::max<TSK_OFF_T>(file->meta->size, 0)));
+    for (std::size_t at = 0; at < bytes.size();) {
+        const ssize_t got = tsk_fs_file_read(file.get(), static_cast<TSK_OFF_T>(at),
+                                             reinterpret_cast<char*>(bytes.data() + at),
+                                             bytes.size() - at, TSK_FS_FILE_READ_FLAG_NONE);
+        if (got <= 0) {
+            tsk_error_reset();
+            return kReadFault;
+        }
+        at += static_cast<std::size_t>(got);
+    }
     return kNoError;
 }
 

@@ -41,12 +41,16 @@ public:
     unsigned Commit(const StorePlace&) override;
     unsigned SetAttributes(const StorePlace&, unsigned) override;
 
+    std::FILE* OpenStream(const StorePlace& place, unsigned* error) override;
+    unsigned ReadAll(const StorePlace& place, std::vector<unsigned char>& bytes) override;
+
     bool ReadSectors(long first, int count, void* buffer) override;
     StoreDescription Describe() const override { return m_description; }
     void Changed(const std::vector<std::string>&) override {}
 
 private:
     struct Handles;
+    struct Stream;
 
     struct StoredEntries {
         std::map<std::string, unsigned> attributes; // by 8.3 name as "BASE.EXT"
@@ -65,7 +69,8 @@ private:
     std::uint64_t m_volumeSize = 0;
     bool m_fat = false;
     StoreDescription m_description;
-    std::mutex m_mutex; // the library's handles serve one caller at a time
+    std::string m_lastError; // the library's reason for the last folder it could not read
+    std::mutex m_mutex;      // the library's handles serve one caller at a time
     std::unordered_map<std::string, std::shared_ptr<const Listing>> m_folders; // by DOS folder
     std::unordered_map<std::uint64_t, EntryDetails> m_details;                 // by address
 };

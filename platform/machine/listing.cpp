@@ -1,9 +1,14 @@
 // Folder listings shared by every store: DOS names, lookups, and the run scope.
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_set>
 
 #include "platform/machine/ascii.h"
+#include "platform/machine/dospath.h"
 #include "platform/machine/shortname.h"
 #include "platform/machine/store.h"
 
@@ -67,6 +72,43 @@ void AssignDosNames(std::vector<StoreEntry>& entries) {
     }
     std::sort(entries.begin(), entries.end(),
               [](const StoreEntry& a, const StoreEntry& b) { return a.dosName < b.dosName; });
+}
+
+std::FILE* DriveStore::OpenStream(const StorePlace& place, unsigned* error) {
+    int fd = -1;
+    *error = Open(place, O_RDONLY, 0, &fd);
+    if (*error != kNoError) {
+        return nullptr;
+    }
+    std::FILE* stream = fdopen(fd, "rb");
+    if (!stream) {
+        close(fd);
+        *error = kAccessDenied;
+    }
+    return stream;
+}
+
+unsigned DriveStore::ReadAll(const StorePlace& place, std::vector<unsigned char>& bytes) {
+    int fd = -1;
+    if (const unsigned error = Open(place, O_RDONLY, 0, &fd)) {
+        return error;
+    }
+    struct stat st;
+    bool read = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (read) {
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t done = 0;
+        while (read && done < bytes.size()) {
+            const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            read = got > 0;
+            done += got > 0 ? static_cast<std::size_t>(got) : 0;
+        }
+    }
+    close(fd);
+    return read ? kNoError : kReadFault;
 }
 
 RunScope::RunScope() {

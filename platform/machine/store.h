@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -91,6 +92,10 @@ public:
     // Forces a folder's entries (names created, renamed, removed) onto the medium.
     virtual unsigned Commit(const StorePlace& folder) = 0;
     virtual unsigned SetAttributes(const StorePlace& place, unsigned attrib) = 0;
+    // A read-only C stream over the file at `place`; nullptr with *error set when there is none.
+    virtual std::FILE* OpenStream(const StorePlace& place, unsigned* error);
+    // The whole file at `place`; 0 or the DOS error.
+    virtual unsigned ReadAll(const StorePlace& place, std::vector<unsigned char>& bytes);
 
     // Absolute sectors of the volume (512 bytes each); false when the store has none to give.
     virtual bool ReadSectors(long first, int count, void* buffer) = 0;

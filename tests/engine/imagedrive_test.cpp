@@ -108,4 +108,15 @@ TEST_F(ImageDriveEngineTest, DeletingAModuleOfAnImageFailsAfterTheBackupAndLoses
                                                 "label WIN31, read-only"));
 }
 
+TEST_F(ImageDriveEngineTest, TheToolNamesTheLineOfABrokenImageAndExitsWithFailure) {
+    const auto disk = ImageOfD();
+    fs::resize_file(disk.file(), disk.Offset() + 512);
+    for (const char* command : {"machine", "rebuild"}) {
+        const ToolRun run = Run({command});
+        EXPECT_EQ(run.exitCode, 1) << command;
+        EXPECT_THAT(run.err, ::testing::HasSubstr("machine.ini:3: drive D: "));
+        EXPECT_THAT(run.err, ::testing::HasSubstr("root folder cannot be read"));
+    }
+}
+
 } // namespace

@@ -58,6 +58,15 @@ void Walk(machine::ImageStore& store, std::vector<std::string>& folder, int& bud
         if (store.Open(place, 0, 0, &fd) == machine::kNoError) {
             close(fd);
         }
+        std::vector<unsigned char> bytes;
+        store.ReadAll(place, bytes);
+        unsigned error = 0;
+        if (std::FILE* stream = store.OpenStream(place, &error)) {
+            char head[64];
+            std::fseek(stream, 0x3C, SEEK_SET);
+            std::fread(head, 1, sizeof head, stream);
+            std::fclose(stream);
+        }
     }
 }
 

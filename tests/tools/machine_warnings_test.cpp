@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "tests/support/temp_machine.h"
 #include "tests/support/tool_run.h"
@@ -33,6 +34,21 @@ TEST_F(MachineWarningsTest, ADriveWithoutItsFolderIsNamedAndSkipped) {
     EXPECT_NE(run.err.find("warning: drive D: has no folder " + missing.string()),
               std::string::npos)
         << run.err;
+}
+
+TEST_F(MachineWarningsTest, MachineAsJsonMarksADriveWithoutItsFolder) {
+    const auto missing = m_machine.prefix() / "not-there";
+    WriteIni("[drives]\nC = fixed, " + m_machine.Host('C').string() + "\nD = remote, " +
+             missing.string() + "\n");
+    const ToolRun run = Run({"machine", "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto parsed = nlohmann::json::parse(run.out);
+    ASSERT_EQ(parsed["drives"].size(), 2u);
+    EXPECT_EQ(parsed["drives"][0]["letter"], "C");
+    EXPECT_EQ(parsed["drives"][0]["folder_missing"], false);
+    EXPECT_EQ(parsed["drives"][1]["kind"], "remote");
+    EXPECT_EQ(parsed["drives"][1]["folder_missing"], true);
+    EXPECT_EQ(parsed["program"], "C:\\KETTRIX\\KETTSCAN.EXE");
 }
 
 TEST_F(MachineWarningsTest, NoProgramDirectoryIsSaidInEnglishAndFails) {

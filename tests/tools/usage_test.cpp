@@ -24,7 +24,8 @@ int Lines(const std::string& text) {
 }
 
 TEST_F(UsageTest, AnUnknownOptionIsToldOnce) {
-    for (const char* command : {"dump", "unused", "dot", "missing", "why", "refs", "info"}) {
+    for (const char* command : {"dump", "unused", "dot", "missing", "why", "refs", "info",
+                                "rebuild", "update", "remove"}) {
         const ToolRun run = Run({command, "--bogus"});
         EXPECT_EQ(run.exitCode, 2) << command;
         EXPECT_EQ(Lines(run.err), 1) << command << ": " << run.err;

@@ -1,5 +1,6 @@
 // kettrix machine: shows the emulated PC, its drives and its Windows setup.
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/machine/machine.h"
@@ -8,13 +9,49 @@
 namespace kettrix::tool {
 namespace {
 
+// The same facts as the table, for scripts.
+void PrintJson() {
+    const auto& current = machine::Current();
+    const auto& config = current.config();
+    auto drives = nlohmann::ordered_json::array();
+    for (int i = 0; i < 26; ++i) {
+        const auto& drive = config.drives[static_cast<std::size_t>(i)];
+        if (!drive) {
+            continue;
+        }
+        nlohmann::ordered_json entry = {{"letter", std::string(1, static_cast<char>('A' + i))},
+                                        {"kind", std::string(machine::DriveKindName(drive->kind))},
+                                        {"host", drive->host.string()},
+                                        {"image", drive->image}};
+        if (!drive->image) {
+            entry["folder_missing"] = !current.DriveRoot(i);
+        }
+        drives.push_back(std::move(entry));
+    }
+    const nlohmann::ordered_json out = {{"machine", (config.prefix / "machine.ini").string()},
+                                        {"drives", drives},
+                                        {"windows", config.windowsDir},
+                                        {"system", config.systemDir},
+                                        {"path", config.path},
+                                        {"program", config.program}};
+    std::printf("%s\n", out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+}
+
 int RunMachine(const std::vector<std::string>& args) {
-    if (!args.empty()) {
-        std::fprintf(stderr, "kettrix machine: takes no arguments\n");
+    const auto parsed = ParseArguments("machine", args, {"--json"});
+    if (!parsed) {
+        return kExitUsage;
+    }
+    if (!parsed->operands.empty()) {
+        std::fprintf(stderr, "kettrix machine: takes no operands (see kettrix machine --help)\n");
         return kExitUsage;
     }
     if (!BootMachine()) {
         return kExitFailed;
+    }
+    if (parsed->Has("--json")) {
+        PrintJson();
+        return kExitOk;
     }
     const auto& current = machine::Current();
     const auto& config = current.config();
@@ -48,9 +85,11 @@ int RunMachine(const std::vector<std::string>& args) {
 
 const Command kMachine{
     "machine", "show the emulated PC: drives, Windows and system directory",
-    "usage: kettrix machine\n\nShows the drives of the emulated PC with their type "
+    "usage: kettrix machine [--json]\n\nShows the drives of the emulated PC with their type "
     "and host folder or image\n(with its format, partition, size and label), and its "
-    "Windows directory, system\ndirectory, DOS PATH and program file name.",
+    "Windows directory, system\ndirectory, DOS PATH and program file name.\n\n"
+    "  --json   print {\"machine\", \"drives\": [{\"letter\", \"kind\", \"host\", \"image\",\n"
+    "           \"folder_missing\"}...], \"windows\", \"system\", \"path\", \"program\"}",
     RunMachine};
 
 } // namespace

@@ -8,8 +8,12 @@ namespace kettrix::tool {
 namespace {
 
 int RunRebuild(const std::vector<std::string>& args) {
-    if (!args.empty()) {
-        std::fprintf(stderr, "kettrix rebuild: takes no arguments\n");
+    const auto parsed = ParseArguments("rebuild", args, {});
+    if (!parsed) {
+        return kExitUsage;
+    }
+    if (!parsed->operands.empty()) {
+        std::fprintf(stderr, "kettrix rebuild: takes no operands (see kettrix rebuild --help)\n");
         return kExitUsage;
     }
     if (!StartProgram("rebuild") || !LockList("rebuild")) {

@@ -12,10 +12,15 @@ namespace kettrix::tool {
 namespace {
 
 int RunRemove(const std::vector<std::string>& args) {
-    if (args.size() != 1) {
+    const auto parsed = ParseArguments("remove", args, {});
+    if (!parsed) {
+        return kExitUsage;
+    }
+    if (parsed->operands.size() != 1) {
         std::fprintf(stderr, "kettrix remove: give exactly one PATH (see kettrix remove --help)\n");
         return kExitUsage;
     }
+    const std::string& strPath = parsed->operands[0];
     if (!StartProgram("remove") || !LockList("remove")) {
         return kExitFailed;
     }
@@ -24,9 +29,9 @@ int RunRemove(const std::vector<std::string>& args) {
         std::fprintf(stderr, "kettrix remove: HYPERLINK.HYP cannot be read\n");
         return kExitFailed;
     }
-    const int nRecord = FindRecord(list, args[0]);
+    const int nRecord = FindRecord(list, strPath);
     if (nRecord < 0) {
-        std::fprintf(stderr, "kettrix remove: %s is not in the list\n", args[0].c_str());
+        std::fprintf(stderr, "kettrix remove: %s is not in the list\n", strPath.c_str());
         return kExitFailed;
     }
     // The path as the list holds it, whatever case it was typed in.

@@ -10,8 +10,12 @@ namespace kettrix::tool {
 namespace {
 
 int RunUpdate(const std::vector<std::string>& args) {
-    if (!args.empty()) {
-        std::fprintf(stderr, "kettrix update: takes no arguments\n");
+    const auto parsed = ParseArguments("update", args, {});
+    if (!parsed) {
+        return kExitUsage;
+    }
+    if (!parsed->operands.empty()) {
+        std::fprintf(stderr, "kettrix update: takes no operands (see kettrix update --help)\n");
         return kExitUsage;
     }
     if (!StartProgram("update") || !LockList("update")) {
