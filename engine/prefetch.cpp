@@ -8,8 +8,9 @@
 
 namespace {
 
-// Beyond this the reads and scans no longer get faster on the machines measured.
-constexpr unsigned kMostWorkersThatPay = 8;
+// The analysing thread (walk, listings, linking) sets the pace: one worker reading ahead keeps
+// up with it, and more only add hand-overs (measured with bench/rebuild_table).
+constexpr unsigned kMostWorkersThatPay = 2;
 constexpr std::size_t kFilesAheadPerWorker = 16;
 constexpr auto kWaitSlice = std::chrono::milliseconds(20);
 
