@@ -31,11 +31,6 @@ CRunOutcome RemoveModule(CHyperLinkList& list, LPCSTR pszPath, BOOL bSave) {
     return RemoveModule(list, pszPath, bSave, host);
 }
 
-void CollectReferences(CHyperLinkList& list, LPCSTR pszPath) {
-    CWaitDialogHost host;
-    CollectReferences(list, pszPath, host);
-}
-
 EngineTest::EngineTest() {
     kettrix::headless::InstallObserved([this](HWND hWnd) { OnText(hWnd); });
     kettrix::headless::SetTicks(100000);

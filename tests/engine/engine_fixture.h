@@ -20,7 +20,6 @@
 CRunOutcome Rebuild(CHyperLinkList& list);
 CRunOutcome Update(CHyperLinkList& list);
 CRunOutcome RemoveModule(CHyperLinkList& list, LPCSTR pszPath, BOOL bSave);
-void CollectReferences(CHyperLinkList& list, LPCSTR pszPath);
 using ProgramRun = CRunOutcome (*)(CHyperLinkList&);
 inline constexpr ProgramRun kProgramRebuild = Rebuild;
 inline constexpr ProgramRun kProgramUpdate = Update;

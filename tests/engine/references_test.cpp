@@ -3,6 +3,7 @@
 #include "tests/engine/engine_fixture.h"
 
 #include "engine/linking.h"
+#include "tests/support/recording_host.h"
 
 namespace {
 
@@ -12,7 +13,8 @@ protected:
         m_machine.WriteFile('C', "T/FILE.DLL", bytes);
         CScanBuffer buffer(m_list);
         m_list.m_nScanBufferSize = nBufferSize;
-        CollectReferences(m_list, "C:\\T\\FILE.DLL");
+        m_host = kettrix::testing::RecordingHost();
+        CollectReferences(m_list, "C:\\T\\FILE.DLL", m_host);
         std::set<std::string> names;
         for (POSITION pos = m_list.m_mapRefs.GetStartPosition(); pos;) {
             CString key;
@@ -24,6 +26,8 @@ protected:
         m_list.m_mapRefs.RemoveAll();
         return names;
     }
+
+    kettrix::testing::RecordingHost m_host;
 };
 
 TEST_F(ReferencesTest, ImportsKeepTheirCaseAndScannedNamesAreUpperCase) {
@@ -50,8 +54,19 @@ TEST_F(ReferencesTest, NameSplitAcrossBlocksIsFoundWithATinyBuffer) {
 
 TEST_F(ReferencesTest, MissingFileGivesNothing) {
     CScanBuffer buffer(m_list);
-    CollectReferences(m_list, "C:\\T\\MISSING.DLL");
+    CollectReferences(m_list, "C:\\T\\MISSING.DLL", m_host);
     EXPECT_TRUE(m_list.m_mapRefs.IsEmpty());
+    EXPECT_EQ(m_host.nPumps, 0);
+}
+
+TEST_F(ReferencesTest, TheHostIsPumpedOncePerBlockAndToldNothingElse) {
+    const std::string bytes = kettrix::testing::PlainDosFile(128) + std::string(300, 'x');
+    for (const WORD nSize : {2, 100, 429, 0x6000}) {
+        Collect(bytes, nSize);
+        const int nBlock = nSize - 1;
+        EXPECT_EQ(m_host.nPumps, static_cast<int>((bytes.size() + nBlock - 1) / nBlock)) << nSize;
+        EXPECT_TRUE(m_host.calls.empty()) << nSize;
+    }
 }
 
 } // namespace

@@ -117,9 +117,15 @@ xdotool search --onlyvisible --name "^Datei Informationen\$" >/dev/null 2>&1 &&
 
 # 5. "Löschen" on the selected first module, C:\PROGRAMM\BUCHHALT\BUCH.EXE, answered Yes.
 click_main 211 189
-sleep 0.7
-question=$(xdotool search --onlyvisible --name "^Kettrix v1.0\$" | grep -v "^$main\$" | head -1) ||
-    fail "no question before deleting"
+question=
+for _ in $(seq 100); do
+    question=$(xdotool search --onlyvisible --name "^Kettrix v1.0\$" | grep -v "^$main\$" |
+        head -1 || true)
+    [ -n "$question" ] && break
+    sleep 0.1
+done
+[ -n "$question" ] || fail "no question before deleting"
+sleep 0.3
 shot delete-question "$question"
 press_return "$question"
 sleep 1
@@ -157,9 +163,15 @@ xdotool windowclose "$help" 2>/dev/null || xdotool key --window "$help" alt+F4
 # 8. The About box from "Informationen".
 before=$(xdotool search --onlyvisible --class kettrix | sort)
 click_main 211 206
-sleep 1
-about=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --class kettrix | sort) | tail -1)
+about=
+for _ in $(seq 100); do
+    about=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --class kettrix | sort) |
+        tail -1)
+    [ -n "$about" ] && break
+    sleep 0.1
+done
 [ -n "$about" ] || fail "no About box"
+sleep 0.5
 shot about-box "$about"
 press_return "$about"
 sleep 0.5

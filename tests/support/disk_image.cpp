@@ -39,7 +39,8 @@ void PutLittle32(unsigned char* at, std::uint32_t value) {
 // A volume at `sector` of an existing disk file, or with no sector a new file of its own.
 std::string MkfsCommand(const FatVolume& volume, const fs::path& file,
                         std::optional<std::uint64_t> sector) {
-    std::string command = "mkfs.fat -F " + std::to_string(volume.fatBits);
+    std::string command =
+        "mkfs.fat -F " + std::to_string(volume.fatBits) + " -f " + std::to_string(volume.fats);
     command += sector ? " --offset " + std::to_string(*sector) : std::string(" -C");
     if (!volume.label.empty()) {
         command += " -n " + Quote(volume.label);

@@ -16,6 +16,7 @@ struct FatVolume {
     int fatBits = 16;     // 12, 16 or 32
     std::uint32_t sizeKb; // the volume's size
     std::string label;    // up to 11 characters
+    int fats = 2;         // RAM-disk drivers made volumes with one
 };
 
 class DiskImage {
