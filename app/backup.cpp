@@ -13,8 +13,6 @@
 namespace {
 
 constexpr int kMaxNumber = 9999;
-// The copy is written under a name of its own in SAVE, hexadecimal, until it is complete.
-constexpr char kCopyNameFormat[] = "KET%05X.TMP";
 constexpr UINT kCopyNames = 0x100000;
 
 // The stop beep and a message naming a file.
@@ -61,7 +59,7 @@ int CreateCopy(const CString& strTarget, CString& strCopy) {
     const UINT nStart = GetTickCount();
     for (UINT nTry = 0; nTry < 64; ++nTry) {
         CString strName;
-        strName.Format(kCopyNameFormat, (nStart + nTry) % kCopyNames);
+        strName.Format(kBackupCopyNameFormat, (nStart + nTry) % kCopyNames);
         strCopy = DirectoryOf(strTarget) + strName;
         const int hFile =
             dos_open(strCopy, _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);

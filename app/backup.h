@@ -3,6 +3,10 @@
 
 #include "platform/afx/afxwin.h"
 
+// The copy is written under a name of this form in SAVE (a number in hexadecimal) until it is
+// complete; a killed deletion may leave one, which the next writer of the list removes.
+constexpr char kBackupCopyNameFormat[] = "KET%05X.TMP";
+
 // Copies the source's bytes to the target; TRUE only when the backup is complete (every byte
 // written, its size that of the source) and on the medium, name included. Every failure is shown
 // at once (messages 1, 6, 7, 8, 9) before FALSE returns, and leaves no partial file. An earlier

@@ -1,7 +1,9 @@
 // The program, SAVE, Windows and system directories.
 #include "app/startdirs.h"
 
+#include "app/backup.h"
 #include "app/globals.h"
+#include "linkdb/listlock.h"
 #include "platform/win16.h"
 #include "res/resource.h"
 
@@ -35,6 +37,7 @@ void InitDirectories(LPCSTR pszProgramFile) {
         AfxMessageBox(strText, MB_OK | MB_ICONSTOP);
     }
     g_strSaveDir = strSave + "\\";
+    CListLock::ClearAlso(g_strSaveDir, kBackupCopyNameFormat);
 
     char szDir[256];
     GetWindowsDirectory(szDir, sizeof szDir);

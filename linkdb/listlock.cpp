@@ -3,7 +3,12 @@
 // two different files.
 #include "linkdb/listlock.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "linkdb/hypformat.h"
+#include "linkdb/stalefiles.h"
 #include "platform/afx.h"
 
 namespace {
@@ -11,7 +16,24 @@ namespace {
 int s_nDepth = 0;
 int s_hLockFile = -1;
 
+// Directory and name format of the other writers' temporary files.
+std::vector<std::pair<std::string, std::string>>& OtherTemporaries() {
+    static std::vector<std::pair<std::string, std::string>> temporaries;
+    return temporaries;
+}
+
 } // namespace
+
+void CListLock::ClearAlso(LPCSTR pszDir, LPCSTR pszNameFormat) {
+    auto& temporaries = OtherTemporaries();
+    for (auto& [strDir, strFormat] : temporaries) {
+        if (strFormat == pszNameFormat) {
+            strDir = pszDir;
+            return;
+        }
+    }
+    temporaries.emplace_back(pszDir, pszNameFormat);
+}
 
 CListLock::CListLock(LPCSTR pszDir) {
     if (s_nDepth > 0) {
@@ -30,6 +52,12 @@ CListLock::CListLock(LPCSTR pszDir) {
     s_hLockFile = hFile;
     s_nDepth = 1;
     m_bLocked = TRUE;
+    if (hFile >= 0) {
+        RemoveStaleFiles(pszDir, kettrix::linkdb::format::kNewFileFormat);
+        for (const auto& [strDir, strFormat] : OtherTemporaries()) {
+            RemoveStaleFiles(strDir.c_str(), strFormat.c_str());
+        }
+    }
 }
 
 CListLock::~CListLock() {

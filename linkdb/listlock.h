@@ -18,6 +18,12 @@ public:
     // FALSE when another process went on holding the lock.
     BOOL IsLocked() const { return m_bLocked; }
 
+    // Names another directory where writers keep temporary files under names of the form
+    // pszNameFormat (as for RemoveStaleFiles); naming a format again moves it. Whoever takes the
+    // lock first removes the stale ones there, as it does the list's own beside the list, so a
+    // killed run leaves nothing behind once the next writer comes.
+    static void ClearAlso(LPCSTR pszDir, LPCSTR pszNameFormat);
+
 private:
     BOOL m_bLocked = FALSE;
 };

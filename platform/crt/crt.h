@@ -15,6 +15,9 @@ int dos_chdir(LPCSTR path); // may change another drive's current directory, not
 int dos_mkdir(LPCSTR path);
 int dos_rmdir(LPCSTR path);
 int dos_remove(LPCSTR path);
+// dos_remove for a plain file only: a link, which dos_remove would follow to the file it leads to
+// on the drive, fails with EACCES and stays. For clearing up files found by their names.
+int dos_removeplain(LPCSTR path);
 // As on DOS, fails (errno EEXIST) when newPath exists: the name is taken atomically or not at all.
 int dos_rename(LPCSTR oldPath, LPCSTR newPath);
 // Forces a directory's entries (names created, renamed or removed in it) onto the medium.

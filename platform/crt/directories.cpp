@@ -81,15 +81,28 @@ int dos_rmdir(LPCSTR path) {
     return kettrix::crt::Result(machine::Current().RemoveDirectory(location));
 }
 
-int dos_remove(LPCSTR path) {
+namespace {
+
+int RemoveFile(LPCSTR path, bool followLink) {
     const auto location = Find(path);
     if (location.error != machine::kNoError) {
         return kettrix::crt::Result(location.error);
     }
-    if (location.isDirectory) {
+    const bool link = location.place.entry && !location.place.entry->linkTarget.empty();
+    if (location.isDirectory || (link && !followLink)) {
         return Fail(EACCES);
     }
     return kettrix::crt::Result(machine::Current().Remove(location));
+}
+
+} // namespace
+
+int dos_remove(LPCSTR path) {
+    return RemoveFile(path, true);
+}
+
+int dos_removeplain(LPCSTR path) {
+    return RemoveFile(path, false);
 }
 
 int dos_rename(LPCSTR oldPath, LPCSTR newPath) {

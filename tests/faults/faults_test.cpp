@@ -276,6 +276,106 @@ TEST_F(FaultTest, APlantedNewFileLinkIsNeverFollowed) {
     EXPECT_TRUE(FileView());
 }
 
+// The names of a folder's entries on the host.
+std::set<std::string> Names(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// The temporary files a killed writer may leave: the list's new file and the backup's copy.
+bool IsLeftOver(const std::string& name) {
+    return (name.starts_with("HYP") && name.ends_with(".NEW")) ||
+           (name.starts_with("KET") && name.ends_with(".TMP"));
+}
+
+TEST_F(FaultTest, EveryWriterClearsTheTemporaryFilesOfKilledRunsAndNothingElse) {
+    const fs::path programDir = m_machine.Host('C', "KETTRIX");
+    const fs::path module = Host(LibPath(6));
+    const std::vector<std::vector<std::string>> writers = {
+        {"rebuild"}, {"update"}, {"remove", LibPath(3)}, {"delete", LibPath(4), "--yes"}};
+    for (const auto& args : writers) {
+        SCOPED_TRACE(args[0]);
+        Restore();
+        for (const char* stale : {"HYP0001A.NEW", "HYPFFFFF.NEW"}) {
+            std::ofstream(programDir / stale) << "a killed save";
+        }
+        for (const char* stale : {"KET00000.TMP", "KETAB12C.TMP"}) {
+            std::ofstream(SaveHost() / stale) << "a killed backup";
+        }
+        // Names of another form, a link and a folder of the form: none is a writer's file.
+        const std::set<std::string> others = {"HYP12.NEW", "HYP1234G.NEW", "HYP0001A.OLD",
+                                              "XHYP0001.NEW"};
+        for (const std::string& name : others) {
+            std::ofstream(programDir / name) << "keep";
+        }
+        std::ofstream(SaveHost() / "KET00001.DLL") << "a backup";
+        std::ofstream(SaveHost() / "KET1.TMP") << "keep";
+        fs::create_symlink(module, programDir / "HYP00003.NEW");
+        fs::create_directory(SaveHost() / "KET00002.TMP");
+
+        const ToolRun run = Run(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::set<std::string> left = Names(programDir);
+        EXPECT_FALSE(left.count("HYP0001A.NEW"));
+        EXPECT_FALSE(left.count("HYPFFFFF.NEW"));
+        for (const std::string& name : others) {
+            EXPECT_TRUE(left.count(name)) << name;
+        }
+        EXPECT_TRUE(fs::is_symlink(programDir / "HYP00003.NEW"));
+        EXPECT_EQ(ReadBytes(module), m_modules.at(LibPath(6)));
+        left = Names(SaveHost());
+        EXPECT_FALSE(left.count("KET00000.TMP"));
+        EXPECT_FALSE(left.count("KETAB12C.TMP"));
+        EXPECT_TRUE(left.count("KET00001.DLL"));
+        EXPECT_TRUE(left.count("KET1.TMP"));
+        EXPECT_TRUE(fs::is_directory(SaveHost() / "KET00002.TMP"));
+        fs::remove(programDir / "HYP00003.NEW");
+    }
+}
+
+bool HasLeftOver(const fs::path& folder) {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (IsLeftOver(it->path().filename().string())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HasEnded(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const auto close = text.rfind(')');
+    return close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z';
+}
+
+TEST_F(FaultTest, AfterRunsKilledWithATemporaryFileTheNextWriterLeavesNone) {
+    const fs::path programDir = m_machine.Host('C', "KETTRIX");
+    for (int round = 0; round < 8; ++round) {
+        Restore();
+        const ToolProcess process =
+            Start(round % 2 == 0 ? std::vector<std::string>{"delete", LibPath(20), "--yes"}
+                                 : std::vector<std::string>{"rebuild"},
+                  "killed");
+        // Killed the moment its temporary file shows, when the run is not over before.
+        while (!HasLeftOver(programDir) && !HasLeftOver(SaveHost()) && !HasEnded(process.pid)) {
+        }
+        kill(process.pid, SIGKILL);
+        WaitTool(process);
+        const ToolRun next = Run({"update"});
+        ASSERT_EQ(next.exitCode, 0) << next.err;
+        for (const fs::path& folder : {programDir, SaveHost()}) {
+            for (const std::string& name : Names(folder)) {
+                EXPECT_FALSE(IsLeftOver(name)) << name << " left in " << folder;
+            }
+        }
+    }
+}
+
 // A small file system of its own over a folder of the machine, where the machine allows it.
 class Mount {
 public:

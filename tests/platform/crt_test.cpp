@@ -2,6 +2,7 @@
 // the search along PATH.
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "platform/win16.h"
@@ -87,6 +88,27 @@ TEST_F(CrtTest, RenameTakesOnlyAFreeNameOnTheSameDrive) {
     EXPECT_EQ(dos_rename("C:\\KETTRIX\\OLD.DAT", "D:\\OLD.DAT"), -1);
     EXPECT_EQ(dos_remove("C:\\KETTRIX\\OLD.DAT"), 0);
     EXPECT_EQ(dos_remove("C:\\KETTRIX\\OLD.DAT"), -1);
+}
+
+TEST_F(CrtTest, RemovePlainTakesAFileButNeverALinkOrWhatItLeadsTo) {
+    machine.WriteFile('C', "KETTRIX/OLD.TMP", "stale");
+    machine.WriteFile('C', "APPS/LIB.DLL", "a module");
+    std::filesystem::create_symlink(machine.Host('C', "APPS/LIB.DLL"),
+                                    machine.Host('C', "KETTRIX/LINK.TMP"));
+    machine.MakeDir('C', "KETTRIX/DIR.TMP");
+    EXPECT_EQ(dos_removeplain("C:\\KETTRIX\\OLD.TMP"), 0);
+    EXPECT_FALSE(std::filesystem::exists(machine.Host('C', "KETTRIX/OLD.TMP")));
+    for (const char* path : {"C:\\KETTRIX\\LINK.TMP", "C:\\KETTRIX\\DIR.TMP"}) {
+        SCOPED_TRACE(path);
+        errno = 0;
+        EXPECT_EQ(dos_removeplain(path), -1);
+        EXPECT_EQ(errno, EACCES);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(machine.Host('C', "KETTRIX/LINK.TMP")));
+    EXPECT_TRUE(std::filesystem::is_directory(machine.Host('C', "KETTRIX/DIR.TMP")));
+    EXPECT_TRUE(std::filesystem::exists(machine.Host('C', "APPS/LIB.DLL")));
+    EXPECT_EQ(dos_removeplain("C:\\KETTRIX\\OLD.TMP"), -1);
+    EXPECT_EQ(errno, ENOENT);
 }
 
 TEST_F(CrtTest, FullPathsResolveAgainstTheCurrentDirectory) {

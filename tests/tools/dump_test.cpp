@@ -1,6 +1,8 @@
 // kettrix dump, end to end: the tool binary on a temporary machine.
 #include "tests/linkdb/hyp_model.h"
 
+#include <nlohmann/json.hpp>
+
 #include "tests/support/tool_run.h"
 
 namespace kettrix::testing {
@@ -21,16 +23,48 @@ TEST_F(DumpTest, JsonOfTheProgramsFileListsRecordsByPosition) {
                         {1}}));
     const ToolRun run = Run({"--json"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(
-        run.out,
-        "{\"records\": [\n"
-        "  {\"path\": \"C:\\\\APP\\\\MAIN.EXE\", \"state\": 1, \"uses\": [2], \"used_by\": [], "
-        "\"uses_paths\": [\"C:\\\\APP\\\\\xC3\x84\xEF\xBF\xBD.DLL\"], \"used_by_paths\": []},\n"
-        "  {\"path\": \"\", \"state\": 2, \"uses\": [], \"used_by\": [], \"uses_paths\": [], "
-        "\"used_by_paths\": []},\n"
-        "  {\"path\": \"C:\\\\APP\\\\\xC3\x84\xEF\xBF\xBD.DLL\", \"state\": 0, \"uses\": [], "
-        "\"used_by\": [0], \"uses_paths\": [], \"used_by_paths\": [\"C:\\\\APP\\\\MAIN.EXE\"]}\n"
-        "], \"free_slots\": [1]}\n");
+    using Json = nlohmann::json;
+    const std::string main = "C:\\APP\\MAIN.EXE";
+    const std::string other = "C:\\APP\\\xC3\x84\xEF\xBF\xBD.DLL"; // 0x81 has no character
+    const Json expected = {{"records",
+                            {{{"path", main},
+                              {"state", 1},
+                              {"uses", {2}},
+                              {"used_by", Json::array()},
+                              {"uses_paths", {other}},
+                              {"used_by_paths", Json::array()}},
+                             {{"path", ""},
+                              {"state", 2},
+                              {"uses", Json::array()},
+                              {"used_by", Json::array()},
+                              {"uses_paths", Json::array()},
+                              {"used_by_paths", Json::array()}},
+                             {{"path", other},
+                              {"state", 0},
+                              {"uses", Json::array()},
+                              {"used_by", {0}},
+                              {"uses_paths", Json::array()},
+                              {"used_by_paths", {main}}}}},
+                           {"free_slots", {1}}};
+    const auto parsed = nlohmann::json::parse(run.out);
+    EXPECT_EQ(parsed, expected);
+    // The keys of a record keep their order.
+    const auto ordered = nlohmann::ordered_json::parse(run.out);
+    std::vector<std::string> keys;
+    for (const auto& item : ordered["records"][0].items()) {
+        keys.push_back(item.key());
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"path", "state", "uses", "used_by", "uses_paths",
+                                              "used_by_paths"}));
+}
+
+TEST_F(DumpTest, JsonEscapesQuotesBackslashesAndControlCharacters) {
+    WriteHyp(EncodeHyp({{{"C:\\A\"B\\\x01\t.DLL", 1, {}, {}}}, {}}));
+    const ToolRun run = Run({"--json"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const auto parsed = nlohmann::json::parse(run.out, nullptr, false);
+    ASSERT_FALSE(parsed.is_discarded()) << run.out;
+    EXPECT_EQ(parsed["records"][0]["path"], "C:\\A\"B\\\x01\t.DLL");
 }
 
 TEST_F(DumpTest, TextShowsEveryRecordAndItsLinks) {
@@ -46,8 +80,8 @@ TEST_F(DumpTest, TextShowsEveryRecordAndItsLinks) {
 
 TEST_F(DumpTest, ReadsADosPathOrAHostPath) {
     machine.WriteFile('C', "OTHER/LIST.HYP", EncodeHyp({}));
-    EXPECT_EQ(Run({"--json", "C:\\OTHER\\LIST.HYP"}).out,
-              "{\"records\": [], \"free_slots\": []}\n");
+    EXPECT_EQ(nlohmann::json::parse(Run({"--json", "C:\\OTHER\\LIST.HYP"}).out),
+              nlohmann::json::parse(R"({"records": [], "free_slots": []})"));
     const auto outside = machine.prefix() / "outside" / "list.hyp";
     std::filesystem::create_directories(outside.parent_path());
     std::ofstream(outside, std::ios::binary) << EncodeHyp(WorkedExample());

@@ -12,28 +12,21 @@
 namespace kettrix::tool {
 namespace {
 
-// The path as a JSON string: UTF-8, escaped by the JSON library.
-std::string JsonString(const CString& ansi) {
-    return nlohmann::json(AnsiToUtf8(ansi.View())).dump();
+nlohmann::ordered_json JsonPositions(const CWordArray& positions) {
+    auto json = nlohmann::ordered_json::array();
+    for (int i = 0; i < positions.GetSize(); ++i) {
+        json.push_back(positions[i]);
+    }
+    return json;
 }
 
-std::string JsonPositions(const CWordArray& positions) {
-    std::string json = "[";
+// The paths of the records at the positions, in list order, in UTF-8; a free slot's path is empty.
+nlohmann::ordered_json JsonPaths(const CHyperLinkList& list, const CWordArray& positions) {
+    auto json = nlohmann::ordered_json::array();
     for (int i = 0; i < positions.GetSize(); ++i) {
-        json += i ? ", " : "";
-        json += std::to_string(positions[i]);
+        json.push_back(AnsiToUtf8(list.GetPath(positions[i]).View()));
     }
-    return json + "]";
-}
-
-// The paths of the records at the positions, in list order; a free slot's path is empty.
-std::string JsonPaths(const CHyperLinkList& list, const CWordArray& positions) {
-    std::string json = "[";
-    for (int i = 0; i < positions.GetSize(); ++i) {
-        json += i ? ", " : "";
-        json += JsonString(list.GetPath(positions[i]));
-    }
-    return json + "]";
+    return json;
 }
 
 std::string TextPaths(const CHyperLinkList& list, const CWordArray& positions) {
@@ -55,18 +48,20 @@ std::string TextPositions(const CWordArray& positions) {
 }
 
 void PrintJson(const CHyperLinkList& list) {
-    std::printf("{\"records\": [");
+    auto records = nlohmann::ordered_json::array();
     for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
         const CHyperLinkData* pRecord = list.GetRecord(i);
-        std::printf(
-            "%s\n  {\"path\": %s, \"state\": %u, \"uses\": %s, \"used_by\": %s, "
-            "\"uses_paths\": %s, \"used_by_paths\": %s}",
-            i ? "," : "", JsonString(pRecord->m_strPath).c_str(), pRecord->m_byStatus,
-            JsonPositions(pRecord->m_wUses).c_str(), JsonPositions(pRecord->m_wUsedBy).c_str(),
-            JsonPaths(list, pRecord->m_wUses).c_str(), JsonPaths(list, pRecord->m_wUsedBy).c_str());
+        records.push_back({{"path", AnsiToUtf8(pRecord->m_strPath.View())},
+                           {"state", pRecord->m_byStatus},
+                           {"uses", JsonPositions(pRecord->m_wUses)},
+                           {"used_by", JsonPositions(pRecord->m_wUsedBy)},
+                           {"uses_paths", JsonPaths(list, pRecord->m_wUses)},
+                           {"used_by_paths", JsonPaths(list, pRecord->m_wUsedBy)}});
     }
-    std::printf("%s], \"free_slots\": %s}\n", list.m_arRecords.GetSize() ? "\n" : "",
-                JsonPositions(list.m_arFreeSlots).c_str());
+    const nlohmann::ordered_json out = {{"records", std::move(records)},
+                                        {"free_slots", JsonPositions(list.m_arFreeSlots)}};
+    std::printf("%s\n",
+                out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
 }
 
 void PrintText(const std::string& file, const CHyperLinkList& list) {
