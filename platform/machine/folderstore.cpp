@@ -33,8 +33,7 @@ std::string Key(const std::vector<std::string>& names) {
 // Returns the stored bits, or -1 when the host entry has no such attribute.
 int ReadStoredBits(int folderFd, const std::string& name) {
     char value[64] = {};
-    const ssize_t size =
-        lgetxattr(ThroughHandle(folderFd, name).c_str(), kAttributeName, value, sizeof value - 1);
+    const long size = ReadAttributeAt(folderFd, name, kAttributeName, value, sizeof value - 1);
     if (size <= 2 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X')) {
         return -1;
     }
