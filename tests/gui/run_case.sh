@@ -23,12 +23,16 @@ export KETTRIX_PREFIX=$work/prefix
 
 # Windows mapped before the window manager runs would stay unmanaged: wait for it, however
 # loaded the machine is.
-icewm >/dev/null 2>&1 &
+icewm >"$work/wm" 2>&1 &
 for _ in $(seq 200); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.1
 done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || { echo "gui case $name: the window manager did not start" >&2; exit 1; }
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || {
+    echo "gui case $name: the window manager did not start on $DISPLAY" >&2
+    cat "$work/wm" >&2
+    exit 97 # the display is not usable: xvfb_case.sh tries another
+}
 
 "$program" "$@" >"$work/out" 2>"$work/err" &
 pid=$!

@@ -24,16 +24,13 @@ set(gui_cases
     "messagebox-question\;messagebox question" "main-window\;main" "menu-keys\;main"
     "list-keys\;main" "help\;help" "abort-click\;abort" "disabled-click\;disabled"
     "bring-forward\;dialog 121" "bring-forward-popup\;asking")
-# Each case looks for a free display from its own number on, so that cases run side by side
-# without racing for the same one.
-set(display 150)
+# Each case gets a fresh Xvfb of its own on a free display (xvfb_case.sh).
 foreach(case ${gui_cases})
-    math(EXPR display "${display} + 5")
     list(GET case 0 name)
     list(GET case 1 arguments)
     separate_arguments(arguments)
     add_test(NAME gui.${name}
-             COMMAND ${XVFB_RUN} -a -n ${display} -s "-screen 0 800x600x24 -dpi 96 -nolisten tcp"
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/gui/xvfb_case.sh
                      ${CMAKE_CURRENT_SOURCE_DIR}/gui/run_case.sh $<TARGET_FILE:gui_window>
                      $<TARGET_FILE:kettrix> ${PROJECT_BINARY_DIR}/gui-shots ${name} ${arguments})
     set_tests_properties(gui.${name} PROPERTIES TIMEOUT 60 ENVIRONMENT

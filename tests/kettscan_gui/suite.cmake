@@ -12,8 +12,7 @@ if(NOT XVFB_RUN OR NOT XDOTOOL OR NOT IMPORT OR NOT ICEWM)
     return()
 endif()
 add_test(NAME kettscan.e2e
-         COMMAND ${XVFB_RUN} -a -n 120 -s "-screen 0 800x600x24 -dpi 96 -nolisten tcp"
-                 ${CMAKE_CURRENT_LIST_DIR}/e2e.sh ${PROJECT_BINARY_DIR}/bin
+         COMMAND ${PROJECT_SOURCE_DIR}/tests/gui/xvfb_case.sh ${CMAKE_CURRENT_LIST_DIR}/e2e.sh ${PROJECT_BINARY_DIR}/bin
                  ${PROJECT_BINARY_DIR}/gui-shots/kettscan)
 set_tests_properties(kettscan.e2e PROPERTIES TIMEOUT 120 ENVIRONMENT
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/gui/lsan.supp:print_suppressions=0")
