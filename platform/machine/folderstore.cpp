@@ -337,16 +337,6 @@ unsigned FolderStore::MakeDirectory(const StorePlace& place) {
                                                                        : DosErrorOf(errno);
 }
 
-unsigned FolderStore::RemoveDirectory(const StorePlace& place) {
-    const Fd parent = OpenParent(place.real);
-    if (!parent) {
-        return kPathNotFound;
-    }
-    Forget(place.real);
-    return unlinkat(parent.get(), place.real.back().c_str(), AT_REMOVEDIR) == 0 ? kNoError
-                                                                                : DosErrorOf(errno);
-}
-
 unsigned FolderStore::Rename(const StorePlace& from, const StorePlace& to) {
     const Fd fromParent = OpenParent(from.real);
     const Fd toParent = OpenParent(to.real);
