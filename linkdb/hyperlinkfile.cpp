@@ -1,6 +1,7 @@
 // Moving the list to and from HYPERLINK.HYP in a given directory.
+#include <algorithm>
+#include <cstdint>
 #include <set>
-#include <utility>
 #include <vector>
 
 #include "linkdb/hyperlinklist.h"
@@ -62,27 +63,35 @@ CString FileName(LPCSTR pszDir, LPCSTR pszName) {
 // Every link stands on both sides: j in the uses of i exactly when i is in the used-by of j.
 // The first record with a link the other side does not hold is rejected at its entry.
 void CheckLinks(const CHyperLinkList& list, const std::vector<DWORD>& entryOffsets) {
-    std::set<std::pair<WORD, WORD>> uses;
-    std::set<std::pair<WORD, WORD>> usedBy;
+    // Each link as one number (from << 16 | to), sorted once: the list can hold 100,000 links,
+    // and a tree of nodes per link made this check a tenth of loading.
+    auto key = [](WORD wFrom, WORD wTo) { return std::uint32_t{wFrom} << 16 | wTo; };
+    std::vector<std::uint32_t> uses;
+    std::vector<std::uint32_t> usedBy;
     for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
         const CHyperLinkData* pRecord = list.GetRecord(i);
         for (int k = 0; k < pRecord->m_wUses.GetSize(); ++k) {
-            uses.emplace(static_cast<WORD>(i), pRecord->m_wUses[k]);
+            uses.push_back(key(static_cast<WORD>(i), pRecord->m_wUses[k]));
         }
         for (int k = 0; k < pRecord->m_wUsedBy.GetSize(); ++k) {
-            usedBy.emplace(pRecord->m_wUsedBy[k], static_cast<WORD>(i));
+            usedBy.push_back(key(pRecord->m_wUsedBy[k], static_cast<WORD>(i)));
         }
     }
+    std::sort(uses.begin(), uses.end());
+    std::sort(usedBy.begin(), usedBy.end());
+    auto holds = [](const std::vector<std::uint32_t>& links, std::uint32_t link) {
+        return std::binary_search(links.begin(), links.end(), link);
+    };
     for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
         const CHyperLinkData* pRecord = list.GetRecord(i);
         const auto wI = static_cast<WORD>(i);
         for (int k = 0; k < pRecord->m_wUses.GetSize(); ++k) {
-            if (!usedBy.count({wI, pRecord->m_wUses[k]})) {
+            if (!holds(usedBy, key(wI, pRecord->m_wUses[k]))) {
                 Reject(format::kOneWayLink, entryOffsets[i]);
             }
         }
         for (int k = 0; k < pRecord->m_wUsedBy.GetSize(); ++k) {
-            if (!uses.count({pRecord->m_wUsedBy[k], wI})) {
+            if (!holds(uses, key(pRecord->m_wUsedBy[k], wI))) {
                 Reject(format::kOneWayLink, entryOffsets[i]);
             }
         }

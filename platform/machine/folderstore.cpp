@@ -30,6 +30,16 @@ std::string Key(const std::vector<std::string>& names) {
     return key;
 }
 
+// A real path as one hash key: '/' can be in no host name, so no two paths share a key.
+std::string RealKey(const std::vector<std::string>& real) {
+    std::string key;
+    for (const std::string& name : real) {
+        key += name;
+        key += '/';
+    }
+    return key;
+}
+
 // Returns the stored bits, or -1 when the host entry has no such attribute.
 int ReadStoredBits(int folderFd, const std::string& name) {
     char value[64] = {};
@@ -228,13 +238,13 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Read(const std::vector<std
     // Within a run the directory search asks for the details of every entry: read them now,
     // through the handle already open, instead of opening the folder again for each.
     if (const std::uint64_t run = RunScope::Current(); run != 0) {
+        const std::string folderKey = RealKey(real);
         for (const StoreEntry& entry : entries) {
-            std::vector<std::string> place = real;
-            place.push_back(entry.hostName);
             EntryDetails details;
             if (entry.linkTarget.empty() && ReadDetailsAt(dirFd, entry.hostName, &details)) {
+                std::string key = folderKey + entry.hostName + '/';
                 std::lock_guard lock(m_mutex);
-                m_details[std::move(place)] = CachedDetails{run, details};
+                m_details[std::move(key)] = CachedDetails{run, details};
             }
         }
     }
@@ -259,10 +269,11 @@ Fd FolderStore::OpenParent(const std::vector<std::string>& real) const {
 
 bool FolderStore::Details(const Listing& folder, const StoreEntry& entry, EntryDetails* out) {
     const std::vector<std::string> real = folder.RealOf(entry);
+    const std::string key = RealKey(real);
     const std::uint64_t run = RunScope::Current();
     if (run != 0) {
         std::lock_guard lock(m_mutex);
-        const auto it = m_details.find(real);
+        const auto it = m_details.find(key);
         if (it != m_details.end() && it->second.run == run) {
             *out = it->second.details;
             return true;
@@ -274,14 +285,14 @@ bool FolderStore::Details(const Listing& folder, const StoreEntry& entry, EntryD
     }
     if (run != 0) {
         std::lock_guard lock(m_mutex);
-        m_details[real] = CachedDetails{run, *out};
+        m_details[key] = CachedDetails{run, *out};
     }
     return true;
 }
 
 void FolderStore::Forget(const std::vector<std::string>& real) {
     std::lock_guard lock(m_mutex);
-    m_details.erase(real);
+    m_details.erase(RealKey(real));
 }
 
 void FolderStore::Changed(const std::vector<std::string>& folder) {

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <mutex>
 #include <unordered_map>
 
@@ -63,7 +62,7 @@ private:
     ConfinedRoot m_root;
     std::mutex m_mutex;
     std::unordered_map<std::string, std::shared_ptr<const Node>> m_nodes; // by DOS folder
-    std::map<std::vector<std::string>, CachedDetails> m_details;          // by real path
+    std::unordered_map<std::string, CachedDetails> m_details;             // by RealKey
 };
 
 // DOS attributes of a host entry: read-only from the owner's write permission (files only),
