@@ -13,7 +13,6 @@ std::FILE* dos_fopen(LPCSTR path, LPCSTR mode);
 int dos_access(LPCSTR path, int mode);
 int dos_chdir(LPCSTR path); // may change another drive's current directory, not the drive
 int dos_mkdir(LPCSTR path);
-int dos_rmdir(LPCSTR path);
 int dos_remove(LPCSTR path);
 // dos_remove for a plain file only: a link, which dos_remove would follow to the file it leads to
 // on the drive, fails with EACCES and stays. For clearing up files found by their names.
@@ -26,10 +25,6 @@ int dos_commitdir(LPCSTR path);
 char* dos_getcwd(char* buffer, int size);
 // The current directory of drive (1 for A:, 0 for the current drive).
 char* dos_getdcwd(int drive, char* buffer, int size);
-int dos_getdrive();         // 1 for A:
-int dos_chdrive(int drive); // 1 for A:; 0 or -1
-// Full DOS path of a possibly relative path, upper case as the directory search shows it.
-char* dos_fullpath(char* buffer, LPCSTR path, int size);
 
 // The DOS environment of the machine (PATH from machine.ini), not the host's.
 const char* dos_getenv(LPCSTR name);

@@ -73,14 +73,6 @@ int dos_mkdir(LPCSTR path) {
     return kettrix::crt::Result(machine::Current().MakeDirectory(location));
 }
 
-int dos_rmdir(LPCSTR path) {
-    const auto location = Find(path);
-    if (location.error != machine::kNoError || !location.isDirectory || location.path.IsRoot()) {
-        return Fail(ENOENT);
-    }
-    return kettrix::crt::Result(machine::Current().RemoveDirectory(location));
-}
-
 namespace {
 
 int RemoveFile(LPCSTR path, bool followLink) {
@@ -143,26 +135,4 @@ char* dos_getdcwd(int drive, char* buffer, int size) {
         return nullptr;
     }
     return CopyOut(current.currentDirectory(index).ToString(), buffer, size);
-}
-
-int dos_getdrive() {
-    return machine::Current().currentDrive() + 1;
-}
-
-int dos_chdrive(int drive) {
-    auto& current = machine::Current();
-    if (drive < 1 || drive > 26 || !current.drive(drive - 1)) {
-        return -1;
-    }
-    current.setCurrentDrive(drive - 1);
-    return 0;
-}
-
-char* dos_fullpath(char* buffer, LPCSTR path, int size) {
-    const auto parsed = machine::Current().Parse(path ? path : "");
-    if (!parsed) {
-        errno = ENOENT;
-        return nullptr;
-    }
-    return CopyOut(parsed->ToString(), buffer, size);
 }

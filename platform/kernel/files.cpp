@@ -9,7 +9,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/dos/dos.h"
 #include "platform/kernel/files_control.h"
 #include "platform/kernel/system.h"
 #include "platform/machine/machine.h"
@@ -116,18 +115,6 @@ HFILE OpenFile(LPCSTR lpFileName, OFSTRUCT* of, UINT wStyle) {
         return 1;
     }
     return Register(fd);
-}
-
-HFILE _lopen(LPCSTR lpPathName, int iReadWrite) {
-    return OpenFile(lpPathName, nullptr, static_cast<UINT>(iReadWrite) & 0x3);
-}
-
-HFILE _lcreat(LPCSTR lpPathName, int iAttribute) {
-    const HFILE file = OpenFile(lpPathName, nullptr, OF_CREATE | OF_READWRITE);
-    if (file != HFILE_ERROR && iAttribute != 0) {
-        dos_setfileattr(lpPathName, static_cast<unsigned>(iAttribute));
-    }
-    return file;
 }
 
 UINT _lread(HFILE hFile, void* lpBuffer, UINT uBytes) {

@@ -26,8 +26,6 @@ struct OFSTRUCT {
 // szPathName; on failure nErrCode holds the DOS error (2 file not found, 3 path not found,
 // 5 access denied).
 HFILE OpenFile(LPCSTR lpFileName, OFSTRUCT* lpReOpenBuff, UINT wStyle);
-HFILE _lopen(LPCSTR lpPathName, int iReadWrite);
-HFILE _lcreat(LPCSTR lpPathName, int iAttribute);
 UINT _lread(HFILE hFile, void* lpBuffer, UINT uBytes); // HFILE_ERROR as UINT on failure
 UINT _lwrite(HFILE hFile, const void* lpBuffer, UINT uBytes);
 LONG _llseek(HFILE hFile, LONG lOffset, int iOrigin); // -1 on failure

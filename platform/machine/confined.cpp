@@ -1,11 +1,14 @@
 // Handle-relative host access below a drive's root.
 #include "platform/machine/confined.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <deque>
+#include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace kettrix::machine {
@@ -14,6 +17,23 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kMaxLinkHops = 40; // as the Linux kernel allows
+
+// The handle-relative xattr call of Linux 6.13, numbered alike on every architecture but alpha;
+// older C libraries do not name it yet.
+#if defined(SYS_getxattrat)
+constexpr long kGetXattrAt = SYS_getxattrat;
+#elif defined(__linux__) && !defined(__alpha__)
+constexpr long kGetXattrAt = 464;
+#else
+constexpr long kGetXattrAt = -1;
+#endif
+
+// Its argument block, as the kernel's ABI lays it out.
+struct XattrArgs {
+    std::uint64_t value;
+    std::uint32_t size;
+    std::uint32_t flags;
+};
 
 std::deque<std::string> Split(const fs::path& path) {
     std::deque<std::string> parts;
@@ -72,6 +92,24 @@ Fd& Fd::operator=(Fd&& other) noexcept {
 
 std::string ThroughHandle(int folderFd, const std::string& name) {
     return "/proc/self/fd/" + std::to_string(folderFd) + "/" + name;
+}
+
+long ReadAttributeAt(int folderFd, const std::string& name, const char* attribute, char* value,
+                     std::size_t size) {
+    // Once the kernel (or a sandbox's filter) has refused the call, the path through /proc
+    // serves every read.
+    static std::atomic<bool> s_atMissing{kGetXattrAt < 0};
+    if (!s_atMissing.load(std::memory_order_relaxed)) {
+        XattrArgs args{reinterpret_cast<std::uintptr_t>(value), static_cast<std::uint32_t>(size),
+                       0};
+        const long length = syscall(kGetXattrAt, folderFd, name.c_str(), AT_SYMLINK_NOFOLLOW,
+                                    attribute, &args, sizeof args);
+        if (length >= 0 || (errno != ENOSYS && errno != EPERM)) {
+            return length;
+        }
+        s_atMissing.store(true, std::memory_order_relaxed);
+    }
+    return lgetxattr(ThroughHandle(folderFd, name).c_str(), attribute, value, size);
 }
 
 ConfinedRoot::ConfinedRoot(const fs::path& folder) : m_spelled(folder.lexically_normal()) {

@@ -2,6 +2,7 @@
 // rename or a planted link could lead elsewhere.
 #pragma once
 
+#include <cstddef>
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
@@ -35,6 +36,12 @@ private:
 // resolving anything above it: /proc/self/fd/N/name. The last name is not followed by the l*
 // calls, so a link swapped in there is met as a link.
 std::string ThroughHandle(int folderFd, const std::string& name);
+
+// The extended attribute `attribute` of the entry `name` of an open folder, links not followed:
+// its length, or -1 with errno set. One call relative to the handle where the kernel offers
+// it, else through ThroughHandle.
+long ReadAttributeAt(int folderFd, const std::string& name, const char* attribute, char* value,
+                     std::size_t size);
 
 // A drive's root and the folders below it, each reached without following any link. No handle
 // stays open between calls.

@@ -33,8 +33,7 @@ std::string Key(const std::vector<std::string>& names) {
 // Returns the stored bits, or -1 when the host entry has no such attribute.
 int ReadStoredBits(int folderFd, const std::string& name) {
     char value[64] = {};
-    const ssize_t size =
-        lgetxattr(ThroughHandle(folderFd, name).c_str(), kAttributeName, value, sizeof value - 1);
+    const long size = ReadAttributeAt(folderFd, name, kAttributeName, value, sizeof value - 1);
     if (size <= 2 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X')) {
         return -1;
     }
@@ -336,16 +335,6 @@ unsigned FolderStore::MakeDirectory(const StorePlace& place) {
     }
     return mkdirat(parent.get(), place.real.back().c_str(), 0755) == 0 ? kNoError
                                                                        : DosErrorOf(errno);
-}
-
-unsigned FolderStore::RemoveDirectory(const StorePlace& place) {
-    const Fd parent = OpenParent(place.real);
-    if (!parent) {
-        return kPathNotFound;
-    }
-    Forget(place.real);
-    return unlinkat(parent.get(), place.real.back().c_str(), AT_REMOVEDIR) == 0 ? kNoError
-                                                                                : DosErrorOf(errno);
 }
 
 unsigned FolderStore::Rename(const StorePlace& from, const StorePlace& to) {

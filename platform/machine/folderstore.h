@@ -25,7 +25,6 @@ public:
     unsigned Open(const StorePlace& place, int flags, mode_t mode, int* fd) override;
     unsigned Remove(const StorePlace& place) override;
     unsigned MakeDirectory(const StorePlace& place) override;
-    unsigned RemoveDirectory(const StorePlace& place) override;
     unsigned Rename(const StorePlace& from, const StorePlace& to) override;
     unsigned Replace(const StorePlace& replaced, const StorePlace& replacement) override;
     unsigned Commit(const StorePlace& folder) override;

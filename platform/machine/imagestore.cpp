@@ -513,9 +513,6 @@ unsigned ImageStore::Remove(const StorePlace&) {
 unsigned ImageStore::MakeDirectory(const StorePlace&) {
     return kWriteProtect;
 }
-unsigned ImageStore::RemoveDirectory(const StorePlace&) {
-    return kWriteProtect;
-}
 unsigned ImageStore::Rename(const StorePlace&, const StorePlace&) {
     return kWriteProtect;
 }

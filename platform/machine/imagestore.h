@@ -35,7 +35,6 @@ public:
     unsigned Open(const StorePlace& place, int flags, mode_t mode, int* fd) override;
     unsigned Remove(const StorePlace&) override;
     unsigned MakeDirectory(const StorePlace&) override;
-    unsigned RemoveDirectory(const StorePlace&) override;
     unsigned Rename(const StorePlace&, const StorePlace&) override;
     unsigned Replace(const StorePlace&, const StorePlace&) override;
     unsigned Commit(const StorePlace&) override;

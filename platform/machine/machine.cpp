@@ -179,17 +179,6 @@ unsigned Machine::MakeDirectory(const Location& at) const {
     return error;
 }
 
-unsigned Machine::RemoveDirectory(const Location& at) const {
-    if (!at.store || !at.isDirectory || at.path.IsRoot()) {
-        return kPathNotFound;
-    }
-    const unsigned error = at.store->RemoveDirectory(at.place);
-    at.store->Changed(FolderOf(at.path));
-    at.store->Changed(at.path.names);
-    ++m_entryChanges;
-    return error;
-}
-
 unsigned Machine::Rename(const Location& from, const Location& to) const {
     if (!from.store || from.store != to.store || from.path.IsRoot() || to.path.IsRoot()) {
         return kAccessDenied;

@@ -41,7 +41,6 @@ public:
     const std::optional<DriveConfig>& drive(int index) const;
 
     int currentDrive() const { return m_currentDrive; }
-    void setCurrentDrive(int drive) { m_currentDrive = drive; }
     const DosPath& currentDirectory(int drive) const { return m_currentDirs.at(drive); }
     void setCurrentDirectory(const DosPath& dir) { m_currentDirs.at(dir.drive) = dir; }
 
@@ -71,7 +70,6 @@ public:
     unsigned Details(const Location& at, EntryDetails* out) const;
     unsigned Remove(const Location& at) const;
     unsigned MakeDirectory(const Location& at) const;
-    unsigned RemoveDirectory(const Location& at) const;
     unsigned Rename(const Location& from, const Location& to) const;
     unsigned Replace(const Location& replaced, const Location& replacement) const;
     unsigned Commit(const Location& folder) const;

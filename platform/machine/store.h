@@ -83,7 +83,6 @@ public:
     virtual unsigned Open(const StorePlace& place, int flags, mode_t mode, int* fd) = 0;
     virtual unsigned Remove(const StorePlace& place) = 0;
     virtual unsigned MakeDirectory(const StorePlace& place) = 0;
-    virtual unsigned RemoveDirectory(const StorePlace& place) = 0;
     // As on DOS, a name that is taken is never replaced: kFileExists.
     virtual unsigned Rename(const StorePlace& from, const StorePlace& to) = 0;
     // Puts a complete new file in the place of another in one step: the new file takes the old

@@ -8,8 +8,6 @@ constexpr WORD DC_HASDEFID = 0x534B; // high word of DM_GETDEFID's answer when t
 
 HWND CreateDialogParam(HINSTANCE hInst, LPCSTR lpTemplate, HWND hWndParent, DLGPROC lpDialogFunc,
                        LPARAM dwInitParam);
-int DialogBoxParam(HINSTANCE hInst, LPCSTR lpTemplate, HWND hWndParent, DLGPROC lpDialogFunc,
-                   LPARAM dwInitParam);
 BOOL EndDialog(HWND hDlg, int nResult);
 // The dialog keys: Tab and Shift+Tab through the tab stops, the cursor keys from a push button
 // through its group, Enter as the default command (or
@@ -17,5 +15,3 @@ BOOL EndDialog(HWND hDlg, int nResult);
 // messages for the dialog are dispatched. TRUE when the message was for the dialog.
 BOOL IsDialogMessage(HWND hDlg, LPMSG lpMsg);
 LRESULT DefDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
-void MapDialogRect(HWND hDlg, LPRECT lpRect);
-LRESULT SendDlgItemMessage(HWND hDlg, int nIDDlgItem, UINT msg, WPARAM wParam, LPARAM lParam);

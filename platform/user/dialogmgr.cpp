@@ -50,6 +50,8 @@ void SetBaseUnits(Window& dialog) {
     dialog.dialog.baseUnitY = units.cy;
 }
 
+} // namespace
+
 RECT ToPixels(const Window& dialog, int x, int y, int cx, int cy) {
     const int bx = dialog.dialog.baseUnitX;
     const int by = dialog.dialog.baseUnitY;
@@ -57,6 +59,8 @@ RECT ToPixels(const Window& dialog, int x, int y, int cx, int cy) {
     const int top = MulDiv(y, by, 8);
     return RECT{left, top, left + MulDiv(cx, bx, 4), top + MulDiv(cy, by, 8)};
 }
+
+namespace {
 
 HWND DefaultButton(const Window& dialog) {
     for (const HWND child : dialog.children) {
@@ -198,21 +202,6 @@ HWND CreateDialogParam(HINSTANCE hInst, LPCSTR lpTemplate, HWND hWndParent, DLGP
                : nullptr;
 }
 
-int DialogBoxParam(HINSTANCE hInst, LPCSTR lpTemplate, HWND hWndParent, DLGPROC lpDialogFunc,
-                   LPARAM dwInitParam) {
-    const kettrix::res::DialogTemplate* tpl = kettrix::res::FindDialog(hInst, lpTemplate);
-    if (!tpl) {
-        return -1;
-    }
-    kettrix::res::DialogTemplate hidden = *tpl;
-    hidden.style &= ~WS_VISIBLE;
-    const HWND hDlg =
-        CreateDialogFromTemplate(hInst, hidden, hWndParent, lpDialogFunc, dwInitParam);
-    const int result = RunModalLoop(hDlg, nullptr);
-    DestroyWindow(hDlg);
-    return result;
-}
-
 BOOL EndDialog(HWND hDlg, int nResult) {
     Window* dialog = Find(hDlg);
     if (!dialog || dialog->cls != WindowClass::Dialog) {
@@ -258,16 +247,4 @@ LRESULT DefDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
         return DefWindowProc(hDlg, msg, wParam, lParam);
     }
-}
-
-void MapDialogRect(HWND hDlg, LPRECT lpRect) {
-    const Window* dialog = Find(hDlg);
-    if (dialog) {
-        *lpRect = ToPixels(*dialog, lpRect->left, lpRect->top, lpRect->right - lpRect->left,
-                           lpRect->bottom - lpRect->top);
-    }
-}
-
-LRESULT SendDlgItemMessage(HWND hDlg, int nIDDlgItem, UINT msg, WPARAM wParam, LPARAM lParam) {
-    return SendMessage(GetDlgItem(hDlg, nIDDlgItem), msg, wParam, lParam);
 }

@@ -13,6 +13,8 @@ int MulDiv(int value, int numerator, int denominator);
 HFONT CreateDialogFont(int pointSize, const char* face);
 // Pixels per 4 horizontal and per 8 vertical dialog units.
 SIZE BaseUnitsOf(HFONT font);
+// A rectangle in the dialog units of a dialog built from a template, in pixels.
+RECT ToPixels(const Window& dialog, int x, int y, int cx, int cy);
 
 // Texts of the template are UTF-8 (resources); the windows hold Windows-1252.
 HWND CreateDialogFromTemplate(HINSTANCE hInst, const res::DialogTemplate& tpl, HWND hWndParent,

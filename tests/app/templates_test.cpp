@@ -162,8 +162,8 @@ TEST_F(TemplatesTest, EveryControlHasItsIdClassTextPlaceSizeAndStyle) {
             EXPECT_EQ(window.cls, want.cls);
             EXPECT_EQ(window.text, kettrix::cp1252::FromUtf8(want.text));
             EXPECT_EQ(window.style, WS_CHILD | WS_VISIBLE | want.style);
-            RECT place{want.x, want.y, want.x + want.cx, want.y + want.cy};
-            MapDialogRect(dialog, &place);
+            const RECT place = kettrix::user::ToPixels(*kettrix::user::Find(dialog), want.x, want.y,
+                                                       want.cx, want.cy);
             EXPECT_EQ(window.rect.left, place.left);
             EXPECT_EQ(window.rect.top, place.top);
             EXPECT_EQ(window.rect.right, place.right);

@@ -44,10 +44,11 @@ TEST_F(WaitDialogTest, OpensCentredUnownedWithEmptyLinesAndTheNormalFontOnFourLi
               "Der Gesamtaufbau der Liste ist aber nur einmal n\xF6tig, sp\xE4ter");
     const HFONT normal = g_fontNormal;
     for (const int id : {IDC_NOTE1, IDC_NOTE2, IDC_NOTE3, IDC_DETAIL}) {
-        EXPECT_EQ(reinterpret_cast<HFONT>(SendDlgItemMessage(hwnd, id, WM_GETFONT, 0, 0)), normal)
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessage(GetDlgItem(hwnd, id), WM_GETFONT, 0, 0)),
+                  normal)
             << id;
     }
-    EXPECT_NE(reinterpret_cast<HFONT>(SendDlgItemMessage(hwnd, IDC_PHASE, WM_GETFONT, 0, 0)),
+    EXPECT_NE(reinterpret_cast<HFONT>(SendMessage(GetDlgItem(hwnd, IDC_PHASE), WM_GETFONT, 0, 0)),
               normal);
     wait->m_ctlPhase.SetWindowText("Dateien werden eingelesen...");
     EXPECT_EQ(Text(GetDlgItem(hwnd, IDC_PHASE)), "Dateien werden eingelesen...");

@@ -31,26 +31,20 @@ TEST_F(CrtTest, EachDriveKeepsItsOwnCurrentDirectory) {
     machine.AddDrive('D', DriveKind::Fixed);
     machine.MakeDir('D', "WORK");
     machine.Reboot();
-    EXPECT_EQ(dos_getdrive(), 3);
     EXPECT_EQ(Cwd(), "C:\\");
     ASSERT_EQ(dos_chdir("C:\\KETTRIX"), 0);
     ASSERT_EQ(dos_chdir("D:\\WORK"), 0);
     EXPECT_EQ(Cwd(), "C:\\KETTRIX");
     EXPECT_EQ(Cwd(4), "D:\\WORK");
-    ASSERT_EQ(dos_chdrive(4), 0);
-    EXPECT_EQ(Cwd(), "D:\\WORK");
-    EXPECT_EQ(dos_chdrive(5), -1);
     EXPECT_EQ(dos_chdir("C:\\NONE"), -1);
     EXPECT_EQ(Cwd(3), "C:\\KETTRIX");
 }
 
-TEST_F(CrtTest, MakesAndRemovesDirectories) {
+TEST_F(CrtTest, MakesDirectories) {
     EXPECT_EQ(dos_mkdir("C:\\KETTRIX\\SAVE"), 0);
     EXPECT_EQ(dos_mkdir("C:\\KETTRIX\\SAVE"), -1);
     EXPECT_EQ(dos_access("C:\\KETTRIX\\SAVE", 0), 0);
     EXPECT_EQ(dos_mkdir("C:\\NONE\\SAVE"), -1);
-    EXPECT_EQ(dos_rmdir("C:\\KETTRIX\\SAVE"), 0);
-    EXPECT_EQ(dos_access("C:\\KETTRIX\\SAVE", 0), -1);
 }
 
 TEST_F(CrtTest, StreamsOpenFilesButNotDirectories) {
@@ -109,16 +103,6 @@ TEST_F(CrtTest, RemovePlainTakesAFileButNeverALinkOrWhatItLeadsTo) {
     EXPECT_TRUE(std::filesystem::exists(machine.Host('C', "APPS/LIB.DLL")));
     EXPECT_EQ(dos_removeplain("C:\\KETTRIX\\OLD.TMP"), -1);
     EXPECT_EQ(errno, ENOENT);
-}
-
-TEST_F(CrtTest, FullPathsResolveAgainstTheCurrentDirectory) {
-    ASSERT_EQ(dos_chdir("C:\\WINDOWS"), 0);
-    char buffer[MAX_DOS_PATH];
-    ASSERT_NE(dos_fullpath(buffer, "system\\gdi.exe", sizeof buffer), nullptr);
-    EXPECT_STREQ(buffer, "C:\\WINDOWS\\SYSTEM\\GDI.EXE");
-    ASSERT_NE(dos_fullpath(buffer, "..", sizeof buffer), nullptr);
-    EXPECT_STREQ(buffer, "C:\\");
-    EXPECT_EQ(dos_fullpath(buffer, "..\\..", sizeof buffer), nullptr);
 }
 
 TEST_F(CrtTest, SearchLooksInTheCurrentDirectoryThenAlongPathKeepingTheLetterCase) {

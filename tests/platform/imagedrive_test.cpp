@@ -180,7 +180,6 @@ TEST_F(ImageDriveTest, WritesFailWithTheWriteProtectError) {
     EXPECT_EQ(errnoOf(dos_remove("D:\\WINDOWS\\APP.DLL")), EROFS);
     EXPECT_EQ(errnoOf(dos_rename("D:\\WINDOWS\\APP.DLL", "D:\\WINDOWS\\B.DLL")), EROFS);
     EXPECT_EQ(errnoOf(dos_mkdir("D:\\NEWDIR")), EROFS);
-    EXPECT_EQ(errnoOf(dos_rmdir("D:\\WINDOWS")), EROFS);
     EXPECT_EQ(errnoOf(dos_open("D:\\WINDOWS\\APP.DLL", _O_RDWR)), EROFS);
     EXPECT_EQ(errnoOf(dos_access("D:\\WINDOWS\\APP.DLL", 2)), EROFS);
     EXPECT_EQ(dos_fopen("D:\\WINDOWS\\APP.DLL", "r+b"), nullptr);

@@ -33,8 +33,6 @@ const Refusal kRefusals[] = {
     {"OpenFileReadWrite", [] { return OpenFileRefused(OF_READWRITE); }},
     {"OpenFileCreate", [] { return OpenFileRefused(OF_CREATE | OF_WRITE); }},
     {"OpenFileDelete", [] { return OpenFileRefused(OF_DELETE); }},
-    {"Lcreat", [] { return _lcreat(kFile, 0) == HFILE_ERROR; }},
-    {"LopenWrite", [] { return _lopen(kFile, OF_READWRITE) == HFILE_ERROR; }},
     {"OpenReadWrite", [] { return FailedWithAccessDenied(dos_open(kFile, _O_RDWR)); }},
     {"OpenTruncate",
      [] { return FailedWithAccessDenied(dos_open(kFile, _O_RDWR | _O_CREAT | _O_TRUNC)); }},

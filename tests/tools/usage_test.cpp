@@ -25,11 +25,33 @@ int Lines(const std::string& text) {
 
 TEST_F(UsageTest, AnUnknownOptionIsToldOnce) {
     for (const char* command : {"dump", "unused", "dot", "missing", "why", "refs", "info",
-                                "rebuild", "update", "remove"}) {
+                                "rebuild", "update", "remove", "delete", "machine"}) {
         const ToolRun run = Run({command, "--bogus"});
         EXPECT_EQ(run.exitCode, 2) << command;
         EXPECT_EQ(Lines(run.err), 1) << command << ": " << run.err;
         EXPECT_NE(run.err.find("unknown option '--bogus'"), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(UsageTest, EveryCommandAnswersHelpAndVersionTheSameWay) {
+    for (const char* command : {"dump", "unused", "dot", "missing", "why", "refs", "info",
+                                "rebuild", "update", "remove", "delete", "machine"}) {
+        const ToolRun help = Run({command, "--help"});
+        EXPECT_EQ(help.exitCode, 0) << command;
+        EXPECT_EQ(help.out.rfind(std::string("usage: kettrix ") + command, 0), 0u) << help.out;
+        const ToolRun version = Run({command, "PATH", "--version"});
+        EXPECT_EQ(version.exitCode, 0) << command;
+        EXPECT_EQ(version.out.rfind("kettrix ", 0), 0u) << version.out;
+        EXPECT_EQ(Lines(version.out), 1) << command;
+    }
+}
+
+TEST_F(UsageTest, DeleteTakesExactlyOnePath) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"delete"}, {"delete", "A.DLL", "B.DLL", "--yes"}}) {
+        const ToolRun run = Run(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(Lines(run.err), 1) << run.err;
     }
 }
 

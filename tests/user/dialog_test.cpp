@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/user/dialogmgr.h"
 #include "platform/user/user.h"
 #include "tests/user/headless_test.h"
 #include "tests/user/test_resources.h"
@@ -20,6 +21,17 @@ BOOL EndingProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM) {
     return msg == WM_INITDIALOG;
 }
 
+// A modal dialog as the framework's DoModal runs one: built hidden, shown by the modal loop.
+int RunModal(UINT id, HWND owner) {
+    kettrix::res::DialogTemplate tpl = *kettrix::res::FindDialog(Instance(), MAKEINTRESOURCE(id));
+    tpl.style &= ~WS_VISIBLE;
+    const HWND dialog =
+        kettrix::user::CreateDialogFromTemplate(Instance(), tpl, owner, EndingProc, 0);
+    const int result = kettrix::user::RunModalLoop(dialog, nullptr);
+    DestroyWindow(dialog);
+    return result;
+}
+
 HWND FindTop(const char* caption) {
     return FindWindow(nullptr, caption);
 }
@@ -35,8 +47,8 @@ TEST_F(DialogTest, BuildsControlsFromDialogUnitsOfTheBoldDialogFont) {
     // 6 x 13 base units: 140 x 80 units are 210 x 130 pixels.
     EXPECT_EQ(client.right, 210);
     EXPECT_EQ(client.bottom, 130);
-    RECT list{4, 16, 104, 56};
-    MapDialogRect(dialog, &list);
+    // The list at 4, 16 with 100 x 40 units.
+    const RECT list = kettrix::user::Find(GetDlgItem(dialog, test_resources::kList))->rect;
     EXPECT_EQ(list.left, 6);
     EXPECT_EQ(list.top, 26);
     EXPECT_EQ(list.right, 156);
@@ -67,8 +79,7 @@ TEST_F(DialogTest, ModalLoopsNestAndDisableTheirOwners) {
     };
     std::size_t step = 0;
     kettrix::headless::SetIdle([&] { script.at(step++)(); });
-    const int result =
-        DialogBoxParam(Instance(), MAKEINTRESOURCE(test_resources::kOther), outer, EndingProc, 0);
+    const int result = RunModal(test_resources::kOther, outer);
     EXPECT_EQ(result, test_resources::kButton);
     EXPECT_TRUE(IsWindowEnabled(outer));
     EXPECT_EQ(FindTop("Zweiter"), nullptr);
@@ -83,17 +94,13 @@ TEST_F(DialogTest, EnterChoosesTheDefaultButtonAndEscapeCancels) {
             SetFocus(GetDlgItem(FindTop("Zweiter"), test_resources::kList));
             kettrix::headless::PressKey(GetFocus(), key);
         });
-        EXPECT_EQ(DialogBoxParam(Instance(), MAKEINTRESOURCE(test_resources::kOther), nullptr,
-                                 EndingProc, 0),
-                  expected);
+        EXPECT_EQ(RunModal(test_resources::kOther, nullptr), expected);
     }
 }
 
 TEST_F(DialogTest, ClosingAskedOfTheWindowIsTheCancelCommand) {
     kettrix::headless::SetIdle([] { kettrix::headless::CloseWindow(FindTop("Zweiter")); });
-    EXPECT_EQ(
-        DialogBoxParam(Instance(), MAKEINTRESOURCE(test_resources::kOther), nullptr, EndingProc, 0),
-        IDCANCEL);
+    EXPECT_EQ(RunModal(test_resources::kOther, nullptr), IDCANCEL);
 }
 
 TEST_F(DialogTest, AModelessDialogLivesUntilDestroyed) {
