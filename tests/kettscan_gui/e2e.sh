@@ -75,6 +75,26 @@ click_main() {   # <x> <y> in the main window's dialog units
     xdotool click "${3:-1}"
 }
 
+# True once the command succeeds within the time: the program and the window manager answer
+# at their own pace on a loaded machine.
+eventually() {   # <seconds> <command...>
+    local tries=$(($1 * 10))
+    shift
+    for _ in $(seq "$tries"); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+gone() {   # <caption>: no visible window has it
+    ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
+}
+
+hidden() {   # <window>: the window manager shows it minimised
+    xprop -id "$1" _NET_WM_STATE | grep -q HIDDEN
+}
+
 in_list() {   # <path>: the module has a record in HYPERLINK.HYP
     "$bin/kettrix" dump >"$work/dump" 2>/dev/null || true
     grep -qF "$1" "$work/dump"
@@ -115,9 +135,7 @@ info=$(find_window "Datei Informationen" 10) || fail "no file information dialog
 sleep 0.5
 shot file-information "$info"
 press_return "$info"
-sleep 0.5
-xdotool search --onlyvisible --name "^Datei Informationen\$" >/dev/null 2>&1 &&
-    fail "the file information dialog stayed open"
+eventually 10 gone "Datei Informationen" || fail "the file information dialog stayed open"
 
 # 5. "Löschen" on the selected first module, C:\PROGRAMM\BUCHHALT\BUCH.EXE, answered Yes.
 click_main 211 189
@@ -132,10 +150,9 @@ done
 sleep 0.3
 shot delete-question "$question"
 press_return "$question"
-sleep 1
+eventually 10 test ! -e "$drive_c/PROGRAMM/BUCHHALT/BUCH.EXE" || fail "the module was not deleted"
 [ -f "$drive_c/KETTRIX/SAVE/BUCH.EXE" ] || fail "no backup in SAVE"
-[ ! -e "$drive_c/PROGRAMM/BUCHHALT/BUCH.EXE" ] || fail "the module was not deleted"
-in_list 'BUCH.EXE' && fail "the record of the deleted module stayed"
+eventually 10 eval '! in_list BUCH.EXE' || fail "the record of the deleted module stayed"
 
 # 6. "HyperLinks aktualisieren" takes in a new module.
 cp "$drive_c/WINDOWS/NOTIZ.EXE" "$drive_c/WINDOWS/NEU.EXE"
@@ -182,13 +199,11 @@ sleep 0.5
 
 # 9. A second start while the first is minimised: the first comes back, the second ends.
 xdotool windowminimize "$main"
-sleep 0.7
-xprop -id "$main" _NET_WM_STATE | grep -q HIDDEN || fail "the window manager did not minimise"
+eventually 10 hidden "$main" || fail "the window manager did not minimise"
 start=$(date +%s)
 "$bin/kettscan" >"$work/out2" 2>"$work/err2" || fail "the second start failed"
 [ $(($(date +%s) - start)) -lt 10 ] || fail "the second start did not end at once"
-sleep 0.7
-xprop -id "$main" _NET_WM_STATE | grep -q HIDDEN && fail "the first instance stayed minimised"
+eventually 10 eval '! hidden "$main"' || fail "the first instance stayed minimised"
 [ -s "$work/out2" ] && fail "the second start printed something"
 
 # 10. "Beenden": the program ends and saves nothing.
