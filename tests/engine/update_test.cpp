@@ -1,5 +1,5 @@
-// The incremental update and record removal: the worked examples, the counters, reuse of free
-// slots, and a failed update that must not leave unanalysed records behind.
+// The incremental update and record removal: small trees with known outcomes, the counters, reuse
+// of free slots, and a failed update that must not leave unanalysed records behind.
 #include "tests/engine/engine_fixture.h"
 
 #include "engine/linking.h"
@@ -43,7 +43,7 @@ protected:
     const CHyperLinkData& Record(int i) const { return *m_list.GetRecord(i); }
 };
 
-TEST_F(UpdateTest, WorkedExampleReusesTheLastFreedPosition) {
+TEST_F(UpdateTest, ANewModuleTakesTheLastFreedPosition) {
     WriteModule('C', "APP/A.EXE", {"C"});
     WriteModule('C', "APP/C.DLL");
     AddRecord("C:\\APP\\A.EXE", 1, {1}, {});
@@ -199,7 +199,7 @@ TEST_F(UpdateTest, WorkBufferBacksOffInKilobyteSteps) {
               (std::set<std::string>{"C:\\APP\\LIB.DLL"}));
 }
 
-TEST_F(UpdateTest, RemovalWorkedExample) {
+TEST_F(UpdateTest, RemovalUnlinksTheRecordOnBothSidesAndFreesItsSlot) {
     AddRecord("C:\\APP\\APP.EXE", 1, {1, 2}, {});
     AddRecord("C:\\APP\\LIB1.DLL", 1, {2}, {0});
     AddRecord("C:\\APP\\LIB2.DLL", 1, {}, {0, 1});

@@ -112,8 +112,8 @@ inline void Fill(CHyperLinkList& list, const ListModel& model) {
     }
 }
 
-// The list of the worked example: C:\APP\MAIN.EXE uses C:\APP\TOOLS.DLL.
-inline ListModel WorkedExample() {
+// A two-module list: C:\APP\MAIN.EXE uses C:\APP\TOOLS.DLL.
+inline ListModel TwoModuleList() {
     return {{{"C:\\APP\\MAIN.EXE", 1, {1}, {}}, {"C:\\APP\\TOOLS.DLL", 1, {}, {0}}}, {}};
 }
 

@@ -8,31 +8,31 @@ namespace {
 
 namespace format = kettrix::linkdb::format;
 
-const std::string kWorkedExample =
+const std::string kTwoModuleListBytes =
     Bytes({0x02, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x0E, 0x00}) + "CHyperLinkData" + "\x0F" +
     "C:\\APP\\MAIN.EXE" + Bytes({0x01, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x80, 0x10}) +
     "C:\\APP\\TOOLS.DLL" + Bytes({0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00});
 
-// The worked example with the bytes at offset replaced.
+// The two-module list with the bytes at offset replaced.
 std::string Patched(std::size_t offset, const std::string& bytes) {
-    std::string patched = kWorkedExample;
+    std::string patched = kTwoModuleListBytes;
     patched.replace(offset, bytes.size(), bytes);
     return patched;
 }
 
 using HypFileTest = HyperLinkFileTest;
 
-TEST_F(HypFileTest, WorkedExampleIsSavedByteForByte) {
-    ASSERT_EQ(kWorkedExample.size(), 73u);
-    EXPECT_EQ(SaveModel(WorkedExample()), kWorkedExample);
-    EXPECT_EQ(EncodeHyp(WorkedExample()), kWorkedExample);
+TEST_F(HypFileTest, TwoModuleListIsSavedByteForByte) {
+    ASSERT_EQ(kTwoModuleListBytes.size(), 73u);
+    EXPECT_EQ(SaveModel(TwoModuleList()), kTwoModuleListBytes);
+    EXPECT_EQ(EncodeHyp(TwoModuleList()), kTwoModuleListBytes);
 }
 
-TEST_F(HypFileTest, WorkedExampleLoadsWithItsIndex) {
-    WriteHyp(kWorkedExample);
+TEST_F(HypFileTest, TwoModuleListLoadsWithItsIndex) {
+    WriteHyp(kTwoModuleListBytes);
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
     ASSERT_TRUE(list.Load(kProgramDir));
-    EXPECT_EQ(ModelOf(list), WorkedExample());
+    EXPECT_EQ(ModelOf(list), TwoModuleList());
     EXPECT_EQ(list.GetUsesPath(0, 0), "C:\\APP\\TOOLS.DLL");
     EXPECT_EQ(list.GetUsedByPath(1, 0), "C:\\APP\\MAIN.EXE");
     CObject* pIndex = nullptr;
@@ -79,10 +79,10 @@ TEST_F(HypFileTest, FreeSlotIsAnEmptyPathWithState2) {
 }
 
 TEST_F(HypFileTest, ThreeByteLengthsAndTrailingBytesLoad) {
-    WriteHyp(EncodeHyp(WorkedExample(), true) + "trailing bytes");
+    WriteHyp(EncodeHyp(TwoModuleList(), true) + "trailing bytes");
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
     ASSERT_TRUE(list.Load(kProgramDir));
-    EXPECT_EQ(ModelOf(list), WorkedExample());
+    EXPECT_EQ(ModelOf(list), TwoModuleList());
 }
 
 TEST_F(HypFileTest, LaterRecordWinsTheIndexForARepeatedPath) {
@@ -105,7 +105,7 @@ TEST_F(HypFileTest, MissingFileFailsWithTheListEmptyAndTheCursorBack) {
 }
 
 TEST_F(HypFileTest, AReadErrorFailsTheLoadWithTheListEmpty) {
-    WriteHyp(kWorkedExample);
+    WriteHyp(kTwoModuleListBytes);
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
     kernel::FailFileReadsAfter(0);
     const BOOL bLoaded = list.Load(kProgramDir);
@@ -141,7 +141,7 @@ TEST_F(HypFileTest, DamagedFilesAreRejectedWithReasonAndOffset) {
         {"uses position not below N", Patched(41, Word(2)), CArchiveException::badIndex, 41},
         {"used-by position not below N", Patched(69, Word(0xFFFF)), CArchiveException::badIndex,
          69},
-        {"free slot not below N", kWorkedExample.substr(0, 71) + Word(1) + Word(2),
+        {"free slot not below N", kTwoModuleListBytes.substr(0, 71) + Word(1) + Word(2),
          CArchiveException::badIndex, 73},
         {"more records than a file holds", Patched(0, Word(32765)), CArchiveException::badIndex, 0},
         {"records that cannot fit", Patched(0, Word(9)), CArchiveException::endOfFile, 0},
@@ -151,7 +151,7 @@ TEST_F(HypFileTest, DamagedFilesAreRejectedWithReasonAndOffset) {
         // Content no writer of the list makes, which a later update would act on wrongly.
         {"state 3", Patched(38, Bytes({3})), format::kBadState, 38},
         {"link on one side only", Patched(69, Word(1)), format::kOneWayLink, 2},
-        {"free slot naming a live record", kWorkedExample.substr(0, 71) + Word(1) + Word(1),
+        {"free slot naming a live record", kTwoModuleListBytes.substr(0, 71) + Word(1) + Word(1),
          format::kBadFreeSlot, 73},
         {"free slot listed twice", EncodeHyp({{{"", 2, {}, {}}}, {0, 0}}), format::kBadFreeSlot,
          32},
@@ -174,11 +174,11 @@ TEST_F(HypFileTest, DamagedFilesAreRejectedWithReasonAndOffset) {
     }
 }
 
-TEST_F(HypFileTest, EveryCutOfTheWorkedExampleIsRejectedAndLeavesTheListEmpty) {
+TEST_F(HypFileTest, EveryCutOfTheTwoModuleListIsRejectedAndLeavesTheListEmpty) {
     const HCURSOR hMarker = LoadCursor(nullptr, IDC_ARROW);
-    for (std::size_t length = 0; length < kWorkedExample.size(); ++length) {
+    for (std::size_t length = 0; length < kTwoModuleListBytes.size(); ++length) {
         SCOPED_TRACE(length);
-        WriteHyp(kWorkedExample.substr(0, length));
+        WriteHyp(kTwoModuleListBytes.substr(0, length));
         SetCursor(hMarker);
         CHyperLinkList list{CHyperLinkList::EmptyList{}};
         EXPECT_FALSE(list.Load(kProgramDir));
@@ -194,7 +194,7 @@ TEST_F(HypFileTest, TheLastLoadErrorSaysWhyAndWhere) {
     EXPECT_EQ(list.GetLastLoadError().kind, CListLoadError::open);
     EXPECT_EQ(list.GetLastLoadError().nCause, CFileException::fileNotFound);
 
-    WriteHyp(kWorkedExample.substr(0, 30));
+    WriteHyp(kTwoModuleListBytes.substr(0, 30));
     EXPECT_FALSE(list.Load(kProgramDir));
     EXPECT_EQ(list.GetLastLoadError().kind, CListLoadError::rejected);
     EXPECT_EQ(list.GetLastLoadError().nCause, CArchiveException::endOfFile);
@@ -204,7 +204,7 @@ TEST_F(HypFileTest, TheLastLoadErrorSaysWhyAndWhere) {
     EXPECT_FALSE(list.LoadFrom(file, &error));
     EXPECT_EQ(list.GetLastLoadError().dwOffset, error.m_dwOffset);
 
-    WriteHyp(kWorkedExample);
+    WriteHyp(kTwoModuleListBytes);
     EXPECT_TRUE(list.Load(kProgramDir));
     EXPECT_EQ(list.GetLastLoadError().kind, CListLoadError::none);
 }

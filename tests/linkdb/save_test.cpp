@@ -43,7 +43,7 @@ ListModel ManyRecords(std::size_t count) {
 
 class SaveTest : public HyperLinkFileTest {
 protected:
-    const std::string kOld = EncodeHyp(WorkedExample());
+    const std::string kOld = EncodeHyp(TwoModuleList());
 
     void ExpectOldFileKept() {
         EXPECT_EQ(HypBytes(), kOld);
@@ -87,7 +87,7 @@ TEST_F(SaveTest, AReadOnlyListIsRefusedAndStaysReadOnly) {
     WriteHyp(kOld);
     std::filesystem::permissions(HypHost(), std::filesystem::perms::owner_read);
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    Fill(list, WorkedExample());
+    Fill(list, TwoModuleList());
     CFileException error;
     EXPECT_FALSE(list.Save(kProgramDir, &error));
     EXPECT_EQ(error.m_cause, CFileException::accessDenied);

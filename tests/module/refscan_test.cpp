@@ -1,4 +1,4 @@
-// The byte scan of reference extraction: the worked cases, names split across chunks, and the
+// The byte scan of reference extraction: the basic cases, names split across chunks, and the
 // fast scan agreeing with the per-byte window.
 #include <gtest/gtest.h>
 

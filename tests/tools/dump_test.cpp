@@ -68,7 +68,7 @@ TEST_F(DumpTest, JsonEscapesQuotesBackslashesAndControlCharacters) {
 }
 
 TEST_F(DumpTest, TextShowsEveryRecordAndItsLinks) {
-    WriteHyp(EncodeHyp(WorkedExample()));
+    WriteHyp(EncodeHyp(TwoModuleList()));
     const ToolRun run = Run({});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "C:\\KETTRIX\\HYPERLINK.HYP: 2 records, 0 free slots\n"
@@ -84,14 +84,14 @@ TEST_F(DumpTest, ReadsADosPathOrAHostPath) {
               nlohmann::json::parse(R"({"records": [], "free_slots": []})"));
     const auto outside = machine.prefix() / "outside" / "list.hyp";
     std::filesystem::create_directories(outside.parent_path());
-    std::ofstream(outside, std::ios::binary) << EncodeHyp(WorkedExample());
+    std::ofstream(outside, std::ios::binary) << EncodeHyp(TwoModuleList());
     const ToolRun run = Run({outside.string(), "--json"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("TOOLS.DLL"), std::string::npos);
 }
 
 TEST_F(DumpTest, RejectionNamesReasonAndOffset) {
-    const std::string example = EncodeHyp(WorkedExample());
+    const std::string example = EncodeHyp(TwoModuleList());
     const struct {
         std::string bytes;
         const char* message;
