@@ -15,6 +15,7 @@
 #include "app/pump.h"
 #include "app/resources.h"
 #include "app/runprogress.h"
+#include "bench/benchmachine.h"
 #include "bench/treegen.h"
 #include "engine/linking.h"
 #include "engine/linkruns.h"
@@ -67,11 +68,7 @@ Tree& TreeOf(std::size_t nModules) {
 }
 
 void UseTree(const Tree& tree) {
-    kettrix::machine::Boot(tree.prefix);
-    g_strProgramDir = "C:\\KETTRIX\\";
-    g_strWindowsDir = "C:\\WINDOWS\\";
-    g_strSystemDir = "C:\\WINDOWS\\SYSTEM\\";
-    g_bAbort = 0;
+    kettrix::bench::UseMachine(tree.prefix);
 }
 
 std::vector<char>& ReadBuffer() {

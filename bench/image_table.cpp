@@ -17,6 +17,7 @@
 #include "app/pump.h"
 #include "app/resources.h"
 #include "app/runprogress.h"
+#include "bench/benchmachine.h"
 #include "bench/treegen.h"
 #include "engine/linkruns.h"
 #include "linkdb/hyperlinklist.h"
@@ -42,11 +43,7 @@ void BootWith(const fs::path& prefix, const machine::DriveConfig& d) {
     config.systemDir = "D:\\WINDOWS\\SYSTEM";
     config.path = "D:\\WINDOWS;D:\\WINDOWS\\SYSTEM";
     machine::WriteMachineConfig(config);
-    machine::Boot(prefix);
-    g_strProgramDir = "C:\\KETTRIX\\";
-    g_strWindowsDir = "D:\\WINDOWS\\";
-    g_strSystemDir = "D:\\WINDOWS\\SYSTEM\\";
-    g_bAbort = 0;
+    kettrix::bench::UseMachine(prefix);
 }
 
 void RebuildOnce() {

@@ -27,6 +27,7 @@
 #include "app/pump.h"
 #include "app/resources.h"
 #include "app/runprogress.h"
+#include "bench/benchmachine.h"
 #include "bench/treegen.h"
 #include "engine/linkruns.h"
 #include "linkdb/hyperlinklist.h"
@@ -47,11 +48,7 @@ struct Tree {
 };
 
 void UseTree(const Tree& tree) {
-    kettrix::machine::Boot(tree.prefix);
-    g_strProgramDir = "C:\\KETTRIX\\";
-    g_strWindowsDir = "C:\\WINDOWS\\";
-    g_strSystemDir = "C:\\WINDOWS\\SYSTEM\\";
-    g_bAbort = 0;
+    kettrix::bench::UseMachine(tree.prefix);
 }
 
 // A rebuild as the program runs it, with its progress dialog.
