@@ -2,17 +2,20 @@
 #include "engine/moduletree.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/moduleprobe.h"
 #include "engine/probememo.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/shortname.h"
 #include "platform/win16.h"
 
-namespace {
+namespace machine = kettrix::machine;
 
-constexpr unsigned kFileSearchAttributes = _A_RDONLY | _A_HIDDEN | _A_SYSTEM | _A_ARCH;
-
-} // namespace
-
+// The folder's listing answers the walk as the directory search would (the same entries in the
+// same order), but the details are read only where the walk needs them: the stamps of module
+// candidates for the memo, and the attributes of subdirectories, which must be exactly
+// _A_SUBDIR to be entered. The other files of a folder cost nothing beyond their names.
 BOOL WalkModuleTree(LPCSTR pszPattern, CRunHost& host, const ModuleSink& onModule,
                     CProbeMemo* pMemo) {
     if (host.CancelRequested()) {
@@ -23,33 +26,59 @@ BOOL WalkModuleTree(LPCSTR pszPattern, CRunHost& host, const ModuleSink& onModul
     const std::string strDir = strPattern.substr(0, nSlash);
     const std::string strMask = strPattern.substr(nSlash + 1);
 
-    find_t entry;
-    if (dos_findfirst(pszPattern, kFileSearchAttributes, &entry) == 0) {
-        BOOL bMore = TRUE;
-        while (bMore) {
-            const std::string strPath = strDir + "\\" + entry.name;
-            if (HasModuleExtension(strPath.c_str()) &&
-                (pMemo ? pMemo->IsModule(strPath.c_str()) : ProbeNeSignature(strPath.c_str())) &&
-                !onModule(strPath.c_str())) {
-                return FALSE;
-            }
-            bMore = dos_findnext(&entry) == 0;
-            host.Pump();
-        }
-    }
-
-    if (dos_findfirst(pszPattern, _A_SUBDIR, &entry) != 0) {
+    const machine::Machine& pc = machine::Current();
+    const auto folder = pc.Parse(strPattern.substr(0, nSlash + 1));
+    const auto listing = folder ? pc.List(*folder) : nullptr;
+    if (!listing || strMask.empty()) {
         return TRUE;
     }
-    do {
-        if (entry.attrib != _A_SUBDIR || entry.name[0] == '.') {
+
+    // One reading of details per folder: the candidates' stamps (with a memo), then the
+    // subdirectories' attributes.
+    std::vector<const machine::StoreEntry*> files;
+    std::vector<machine::DetailRequest> requests;
+    std::size_t nCandidates = 0;
+    for (const machine::StoreEntry& entry : listing->entries()) {
+        if (machine::MatchesMask(entry.dosName, strMask) && !entry.isDirectory) {
+            files.push_back(&entry);
+            if (pMemo && HasModuleExtension(entry.dosName.c_str())) {
+                requests.push_back({&entry, machine::kDetailStamp});
+                ++nCandidates;
+            }
+        }
+    }
+    for (const machine::StoreEntry& entry : listing->entries()) {
+        if (machine::MatchesMask(entry.dosName, strMask) && entry.isDirectory) {
+            requests.push_back({&entry, machine::kDetailAttributes});
+        }
+    }
+    const auto details = pc.Details(*folder, *listing, requests);
+
+    std::size_t nCandidate = 0;
+    for (const machine::StoreEntry* pEntry : files) {
+        if (HasModuleExtension(pEntry->dosName.c_str())) {
+            const std::string strPath = strDir + "\\" + pEntry->dosName;
+            const BOOL bModule =
+                pMemo ? pMemo->IsModule(strPath.c_str(),
+                                        details[nCandidate] ? &*details[nCandidate] : nullptr)
+                      : ProbeNeSignature(strPath.c_str());
+            nCandidate += pMemo ? 1 : 0;
+            if (bModule && !onModule(strPath.c_str())) {
+                return FALSE;
+            }
+        }
+        host.Pump();
+    }
+
+    for (std::size_t i = nCandidates; i < requests.size(); ++i) {
+        if (!details[i] || details[i]->attrib != _A_SUBDIR) {
             continue;
         }
-        const std::string strSubdir = strDir + "\\" + entry.name + "\\";
+        const std::string strSubdir = strDir + "\\" + requests[i].entry->dosName + "\\";
         host.ShowDetail(strSubdir.c_str());
         if (!WalkModuleTree((strSubdir + strMask).c_str(), host, onModule, pMemo)) {
             return FALSE;
         }
-    } while (dos_findnext(&entry) == 0);
+    }
     return TRUE;
 }

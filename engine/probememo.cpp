@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "engine/moduleprobe.h"
-#include "platform/machine/machine.h"
 #include "platform/win16.h"
 
 namespace {
@@ -56,14 +55,11 @@ void CProbeMemo::Read() {
     }
 }
 
-BOOL CProbeMemo::IsModule(LPCSTR pszPath) {
-    auto& machine = kettrix::machine::Current();
-    const auto location = machine.Locate(pszPath);
-    kettrix::machine::EntryDetails details;
-    if (location.error != kettrix::machine::kNoError || !location.exists ||
-        machine.Details(location, &details) != kettrix::machine::kNoError) {
+BOOL CProbeMemo::IsModule(LPCSTR pszPath, const kettrix::machine::EntryDetails* pStamp) {
+    if (!pStamp) {
         return ProbeNeSignature(pszPath);
     }
+    const kettrix::machine::EntryDetails& details = *pStamp;
     const Stamp stamp{details.size, static_cast<std::int64_t>(details.mtime), details.mtimeNs,
                       details.fileId};
     Entry& entry = m_entries[pszPath];

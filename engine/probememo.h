@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/afx.h"
+#include "platform/machine/store.h"
 
 class CProbeMemo {
 public:
@@ -16,8 +17,9 @@ public:
     explicit CProbeMemo(const CString& strProgramDir);
 
     // The discovery scan's module test (extension checked by the caller), answered from the
-    // last run when the file is unchanged.
-    BOOL IsModule(LPCSTR pszPath);
+    // last run when the file's stamp (size, time and file id, as the walk read them) is
+    // unchanged. Without a stamp the file is opened and nothing is kept.
+    BOOL IsModule(LPCSTR pszPath, const kettrix::machine::EntryDetails* pStamp);
 
     // Writes the tests of this run when they differ from the file's; for complete runs only.
     void Save();

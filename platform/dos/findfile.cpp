@@ -72,15 +72,19 @@ unsigned dos_findfirst(LPCSTR pattern, unsigned attrib, find_t* fileinfo) {
             }
         }
     }
-    // Attributes, sizes and times are read only for the entries the mask lets through.
+    // Attributes, sizes and times are read only for the entries the mask lets through, all of
+    // them through one opening of the folder.
+    std::vector<machine::DetailRequest> named;
     for (const machine::StoreEntry& entry : listing->entries()) {
-        machine::EntryDetails details;
-        if (!machine::MatchesMask(entry.dosName, mask) ||
-            !location.store->Details(*listing, entry, &details) ||
-            (details.attrib & kMaskedBits & ~attrib) != 0) {
-            continue;
+        if (machine::MatchesMask(entry.dosName, mask)) {
+            named.push_back({&entry, machine::kDetailAll});
         }
-        state->matches.push_back(Match{entry.dosName, details});
+    }
+    const auto details = location.store->Details(*listing, named);
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        if (details[i] && (details[i]->attrib & kMaskedBits & ~attrib) == 0) {
+            state->matches.push_back(Match{named[i].entry->dosName, *details[i]});
+        }
     }
     fileinfo->search = std::move(state);
     return FillNext(fileinfo);

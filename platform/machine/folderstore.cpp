@@ -40,14 +40,35 @@ std::string RealKey(const std::vector<std::string>& real) {
     return key;
 }
 
-// Returns the stored bits, or -1 when the host entry has no such attribute.
+// Returns the stored bits, or -1 when the host entry has no such attribute (errno tells whether
+// the entry itself is missing).
 int ReadStoredBits(int folderFd, const std::string& name) {
     char value[64] = {};
     const long size = ReadAttributeAt(folderFd, name, kAttributeName, value, sizeof value - 1);
     if (size <= 2 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X')) {
+        if (size >= 0) {
+            errno = ENODATA;
+        }
         return -1;
     }
     return static_cast<int>(std::strtoul(value + 2, nullptr, 16) & kStoredBits);
+}
+
+// The attributes that come from the user attribute and the name alone.
+unsigned StoredAttributes(int stored, const std::string& name, bool isDirectory) {
+    unsigned attrib = isDirectory ? _A_SUBDIR : 0;
+    if (stored >= 0) {
+        attrib |=
+            static_cast<unsigned>(stored) & (isDirectory ? kStoredBits : kStoredBits & ~_A_RDONLY);
+    } else {
+        if (!name.empty() && name[0] == '.') {
+            attrib |= _A_HIDDEN;
+        }
+        if (!isDirectory) {
+            attrib |= _A_ARCH;
+        }
+    }
+    return attrib;
 }
 
 unsigned DosErrorOf(int error) {
@@ -74,19 +95,7 @@ bool IsReadOnly(int folderFd, const std::string& name) {
 
 unsigned ReadDosAttributes(int folderFd, const std::string& name, const struct stat& st) {
     const bool isDirectory = S_ISDIR(st.st_mode);
-    unsigned attrib = isDirectory ? _A_SUBDIR : 0;
-    const int stored = ReadStoredBits(folderFd, name);
-    if (stored >= 0) {
-        attrib |=
-            static_cast<unsigned>(stored) & (isDirectory ? kStoredBits : kStoredBits & ~_A_RDONLY);
-    } else {
-        if (!name.empty() && name[0] == '.') {
-            attrib |= _A_HIDDEN;
-        }
-        if (!isDirectory) {
-            attrib |= _A_ARCH;
-        }
-    }
+    unsigned attrib = StoredAttributes(ReadStoredBits(folderFd, name), name, isDirectory);
     if (!isDirectory && (st.st_mode & S_IWUSR) == 0) {
         attrib |= _A_RDONLY;
     }
@@ -95,18 +104,32 @@ unsigned ReadDosAttributes(int folderFd, const std::string& name, const struct s
 
 namespace {
 
-// Attributes, size, time and identity of the entry `name` of an open folder.
-bool ReadDetailsAt(int folderFd, const std::string& name, EntryDetails* out) {
+// The `parts` of the details of the entry `name` of an open folder.
+bool ReadDetailsAt(int folderFd, const std::string& name, bool isDirectory, unsigned parts,
+                   EntryDetails* out) {
+    if (isDirectory && parts == kDetailAttributes) {
+        // A folder's attributes need no status read: nothing of them comes from its mode.
+        const int stored = ReadStoredBits(folderFd, name);
+        if (stored < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+            return false;
+        }
+        out->attrib = StoredAttributes(stored, name, true);
+        return true;
+    }
     struct stat st;
     if (fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
         (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))) {
         return false;
     }
-    out->attrib = ReadDosAttributes(folderFd, name, st);
-    out->size = static_cast<std::uint64_t>(st.st_size);
-    out->mtime = st.st_mtim.tv_sec;
-    out->mtimeNs = st.st_mtim.tv_nsec;
-    out->fileId = static_cast<std::uint64_t>(st.st_ino);
+    if ((parts & kDetailAttributes) != 0) {
+        out->attrib = ReadDosAttributes(folderFd, name, st);
+    }
+    if ((parts & kDetailStamp) != 0) {
+        out->size = static_cast<std::uint64_t>(st.st_size);
+        out->mtime = st.st_mtim.tv_sec;
+        out->mtimeNs = st.st_mtim.tv_nsec;
+        out->fileId = static_cast<std::uint64_t>(st.st_ino);
+    }
     return true;
 }
 
@@ -235,19 +258,6 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Read(const std::vector<std
         entry.isDirectory = type == DT_DIR;
         entries.push_back(std::move(entry));
     }
-    // Within a run the directory search asks for the details of every entry: read them now,
-    // through the handle already open, instead of opening the folder again for each.
-    if (const std::uint64_t run = RunScope::Current(); run != 0) {
-        const std::string folderKey = RealKey(real);
-        for (const StoreEntry& entry : entries) {
-            EntryDetails details;
-            if (entry.linkTarget.empty() && ReadDetailsAt(dirFd, entry.hostName, &details)) {
-                std::string key = folderKey + entry.hostName + '/';
-                std::lock_guard lock(m_mutex);
-                m_details[std::move(key)] = CachedDetails{run, details};
-            }
-        }
-    }
     closedir(dir);
     AssignDosNames(entries);
     auto node = std::make_shared<Node>();
@@ -280,7 +290,7 @@ bool FolderStore::Details(const Listing& folder, const StoreEntry& entry, EntryD
         }
     }
     const Fd parent = OpenParent(real);
-    if (!parent || !ReadDetailsAt(parent.get(), real.back(), out)) {
+    if (!parent || !ReadDetailsAt(parent.get(), real.back(), entry.isDirectory, kDetailAll, out)) {
         return false;
     }
     if (run != 0) {
@@ -288,6 +298,29 @@ bool FolderStore::Details(const Listing& folder, const StoreEntry& entry, EntryD
         m_details[key] = CachedDetails{run, *out};
     }
     return true;
+}
+
+std::vector<std::optional<EntryDetails>>
+FolderStore::Details(const Listing& folder, std::span<const DetailRequest> requests) {
+    std::vector<std::optional<EntryDetails>> details(requests.size());
+    if (requests.empty()) {
+        return details;
+    }
+    const Fd folderFd = m_root.OpenFolder(folder.real());
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const StoreEntry& entry = *requests[i].entry;
+        EntryDetails one;
+        // A link's target lies in another folder: it takes its own way there.
+        const bool read = entry.linkTarget.empty()
+                              ? folderFd && ReadDetailsAt(folderFd.get(), entry.hostName,
+                                                          entry.isDirectory, requests[i].parts,
+                                                          &one)
+                              : Details(folder, entry, &one);
+        if (read) {
+            details[i] = one;
+        }
+    }
+    return details;
 }
 
 void FolderStore::Forget(const std::vector<std::string>& real) {

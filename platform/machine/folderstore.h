@@ -20,6 +20,8 @@ public:
     bool ReadOnly() const override { return false; }
     std::shared_ptr<const Listing> List(const std::vector<std::string>& folder) override;
     bool Details(const Listing& folder, const StoreEntry& entry, EntryDetails* out) override;
+    std::vector<std::optional<EntryDetails>>
+    Details(const Listing& folder, std::span<const DetailRequest> requests) override;
 
     unsigned Open(const StorePlace& place, int flags, mode_t mode, int* fd) override;
     unsigned Remove(const StorePlace& place) override;

@@ -30,6 +30,7 @@ public:
 
     bool ReadOnly() const override { return true; }
     std::shared_ptr<const Listing> List(const std::vector<std::string>& folder) override;
+    using DriveStore::Details;
     bool Details(const Listing& folder, const StoreEntry& entry, EntryDetails* out) override;
 
     unsigned Open(const StorePlace& place, int flags, mode_t mode, int* fd) override;

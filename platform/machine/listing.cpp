@@ -74,6 +74,18 @@ void AssignDosNames(std::vector<StoreEntry>& entries) {
               [](const StoreEntry& a, const StoreEntry& b) { return a.dosName < b.dosName; });
 }
 
+std::vector<std::optional<EntryDetails>>
+DriveStore::Details(const Listing& folder, std::span<const DetailRequest> requests) {
+    std::vector<std::optional<EntryDetails>> details(requests.size());
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        EntryDetails one;
+        if (Details(folder, *requests[i].entry, &one)) {
+            details[i] = one;
+        }
+    }
+    return details;
+}
+
 std::FILE* DriveStore::OpenStream(const StorePlace& place, unsigned* error) {
     int fd = -1;
     *error = Open(place, O_RDONLY, 0, &fd);

@@ -126,11 +126,23 @@ Location Machine::Locate(const DosPath& path, bool allowMissing) const {
 
 const StoreEntry* Machine::Lookup(const DosPath& folder, std::string_view dosName,
                                   std::shared_ptr<const Listing>* keep) const {
-    DriveStore* store = Store(folder.drive);
-    auto listing = store ? store->List(folder.names) : nullptr;
+    auto listing = List(folder);
     const StoreEntry* entry = listing ? listing->Find(dosName) : nullptr;
     *keep = std::move(listing);
     return entry;
+}
+
+std::shared_ptr<const Listing> Machine::List(const DosPath& folder) const {
+    DriveStore* store = Store(folder.drive);
+    return store ? store->List(folder.names) : nullptr;
+}
+
+std::vector<std::optional<EntryDetails>>
+Machine::Details(const DosPath& folder, const Listing& listing,
+                 std::span<const DetailRequest> requests) const {
+    DriveStore* store = Store(folder.drive);
+    return store ? store->Details(listing, requests)
+                 : std::vector<std::optional<EntryDetails>>(requests.size());
 }
 
 unsigned Machine::Open(const Location& at, int flags, mode_t mode, int* fd) const {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -58,6 +59,13 @@ public:
     // This is the cheap existence test: no host access while a RunScope holds the listing.
     const StoreEntry* Lookup(const DosPath& folder, std::string_view dosName,
                              std::shared_ptr<const Listing>* keep) const;
+
+    // A DOS folder's listing, for walks over a drive: names and the directory bit in the order
+    // of the directory search; nullptr when there is no such folder.
+    std::shared_ptr<const Listing> List(const DosPath& folder) const;
+    // The details of entries of a listing that List gave for `folder`, read together.
+    std::vector<std::optional<EntryDetails>> Details(const DosPath& folder, const Listing& listing,
+                                                     std::span<const DetailRequest> requests) const;
 
     // The store of a drive; nullptr when the drive has none (not configured, folder missing).
     DriveStore* Store(int drive) const;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -30,6 +32,20 @@ struct EntryDetails {
     std::time_t mtime = 0;
     long mtimeNs = 0;         // the nanoseconds of mtime, where the store keeps them
     std::uint64_t fileId = 0; // the host inode, or the entry's address in an image
+};
+
+// What a caller of the batch details needs: the stamp (size, times, file id) costs one status
+// read per entry, the DOS attributes may cost another.
+enum DetailParts : unsigned {
+    kDetailStamp = 1,
+    kDetailAttributes = 2,
+    kDetailAll = kDetailStamp | kDetailAttributes,
+};
+
+// One entry whose details are wanted, and which of them.
+struct DetailRequest {
+    const StoreEntry* entry = nullptr;
+    unsigned parts = kDetailAll;
 };
 
 // One folder as read once: entries sorted by DOS name, the order the directory search returns.
@@ -77,6 +93,10 @@ public:
     virtual std::shared_ptr<const Listing> List(const std::vector<std::string>& folder) = 0;
     // Attributes, size and time of an entry of `folder`; false when it cannot be read.
     virtual bool Details(const Listing& folder, const StoreEntry& entry, EntryDetails* out) = 0;
+    // The details of several entries of one folder, read together: one value per request, none
+    // where the entry cannot be read. Only the parts asked for are filled in; the others stay 0.
+    virtual std::vector<std::optional<EntryDetails>>
+    Details(const Listing& folder, std::span<const DetailRequest> requests);
 
     // The operations below return 0 or a DOS error (5 access denied, 19 write-protected, ...).
     // Opens the file at `place` with open(2) flags; *fd receives a descriptor the caller owns.

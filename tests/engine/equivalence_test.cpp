@@ -1,13 +1,16 @@
 // Random trees give the same HYPERLINK.HYP from the engine, with one worker and with several,
-// as from a plain sequential analysis written out here: the file reader and the per-byte
-// window over reads of the work buffer, and every resolution step asked of the platform.
+// as from a plain sequential analysis written out here: the walk through the directory search,
+// the file reader and the per-byte window over reads of the work buffer, and every resolution
+// step asked of the platform.
 #include "tests/engine/engine_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <random>
 
 #include "engine/linking.h"
+#include "engine/moduleprobe.h"
 #include "fgutil/fgutil.h"
 #include "module/nemodule.h"
 #include "module/refscan.h"
@@ -84,14 +87,34 @@ void ReferenceLink(CHyperLinkList& list, int i) {
     list.m_mapRefs.RemoveAll();
 }
 
+// The walk as the directory search gives it: files first, then every entry that is exactly a
+// subdirectory.
+void ReferenceScan(CHyperLinkList& list, const std::string& strDir) {
+    find_t entry;
+    for (unsigned nFound = dos_findfirst((strDir + "\\*.*").c_str(),
+                                         _A_RDONLY | _A_HIDDEN | _A_SYSTEM | _A_ARCH, &entry);
+         nFound == 0; nFound = dos_findnext(&entry)) {
+        const std::string strPath = strDir + "\\" + entry.name;
+        if (HasModuleExtension(strPath.c_str()) && ProbeNeSignature(strPath.c_str())) {
+            CHyperLinkData* pRecord = new CHyperLinkData;
+            pRecord->m_strPath = strPath.c_str();
+            pRecord->m_byStatus = RECORD_STATE_ACTIVE;
+            list.m_arRecords.Add(pRecord);
+        }
+    }
+    for (unsigned nFound = dos_findfirst((strDir + "\\*.*").c_str(), _A_SUBDIR, &entry);
+         nFound == 0; nFound = dos_findnext(&entry)) {
+        if (entry.attrib == _A_SUBDIR && entry.name[0] != '.') {
+            ReferenceScan(list, strDir + "\\" + entry.name);
+        }
+    }
+}
+
 // The rebuild step by step, on one thread, saved.
 void ReferenceRebuild(CHyperLinkList& list) {
-    kettrix::testing::RecordingHost host;
-    int nLeftOut = 0;
     for (int nDrive = 2; nDrive <= 25; ++nDrive) {
         if (GETDRIVETYPEEX(static_cast<int16_t>(nDrive)) == 1) {
-            const char szPattern[] = {static_cast<char>('A' + nDrive), ':', '\\', '*', '.', '*', 0};
-            ScanDirectory(list, szPattern, host, nLeftOut);
+            ReferenceScan(list, std::string(1, static_cast<char>('A' + nDrive)) + ":");
         }
     }
     IndexRecords(list);
@@ -123,7 +146,7 @@ public:
     void Grow(int nModules) {
         for (int n = 0; n < nModules; ++n) {
             const std::string dir = Pick(kDirs);
-            const std::string name = Pick(kNames) + (Pick(4) == 0   ? ".VBX"
+            const std::string name = std::string(Pick(kNames)) + (Pick(4) == 0   ? ".VBX"
                                                      : Pick(3) == 0 ? ".EXE"
                                                                     : ".DLL");
             kettrix::testing::NeBuilder builder;
@@ -142,8 +165,16 @@ public:
             const std::string relative = dir.empty() ? name : dir + "/" + name;
             m_machine.WriteFile('C', relative, builder.Build());
             m_written.push_back(relative);
+            if (Pick(5) == 0) {
+                SetAttributes(relative, Pick(kFileAttributes));
+            }
         }
         m_machine.WriteFile('C', "libs/NOTAMOD.DLL", "MZ plain");
+        // A folder that is hidden, or carries any bit beside _A_SUBDIR, is not walked into.
+        for (const char* dir : kDirs) {
+            SetAttributes(dir, _A_NORMAL);
+        }
+        SetAttributes(Pick(kDirs + 1, kDirs + std::size(kDirs)), Pick(kFolderAttributes));
     }
 
     // Some files go and some stop being modules, as between two runs.
@@ -170,14 +201,25 @@ public:
     std::size_t Pick(std::size_t n) { return n == 0 ? 0 : m_random() % n; }
 
 private:
-    template <std::size_t N> std::string Pick(const char* const (&items)[N]) {
-        return items[Pick(N)];
+    template <typename T, std::size_t N> T Pick(const T (&items)[N]) { return items[Pick(N)]; }
+    std::string Pick(const char* const* first, const char* const* last) {
+        return first[Pick(static_cast<std::size_t>(last - first))];
+    }
+
+    void SetAttributes(const std::string& relative, unsigned attrib) {
+        std::string dosPath = "C:\\" + relative;
+        std::replace(dosPath.begin(), dosPath.end(), '/', '\\');
+        dos_setfileattr(dosPath.c_str(), attrib);
     }
 
     static constexpr const char* kDirs[] = {
         "", "WINDOWS", "WINDOWS/SYSTEM", "APPS/ONE", "APPS/TWO", "apps/Mixed", "libs", "LIBS/DEEP"};
     static constexpr const char* kNames[] = {"A", "B", "c", "Dd", "LONGNAME1", "E~1", "F_G", "h"};
     static constexpr const char* kImports[] = {"A", "B", "c", "KERNEL", "USER", "dd", "E~1"};
+    static constexpr unsigned kFileAttributes[] = {_A_HIDDEN, _A_SYSTEM, _A_NORMAL,
+                                                   _A_HIDDEN | _A_ARCH};
+    static constexpr unsigned kFolderAttributes[] = {_A_NORMAL, _A_HIDDEN, _A_ARCH, _A_SYSTEM,
+                                                     _A_RDONLY};
 
     kettrix::testing::TempMachine& m_machine;
     std::mt19937 m_random;
