@@ -122,47 +122,44 @@ const char* NameOf(Job job) {
     return "none";
 }
 
-// One run of a job on a tree whose list file a rebuild has written.
-void RunJob(const Tree& tree, Job job) {
-    switch (job) {
-    case Job::Rebuild: {
-        CHyperLinkList list{CHyperLinkList::EmptyList{}};
-        CWaitDialogHost host;
-        Rebuild(list, host);
-        break;
-    }
-    case Job::Update: {
-        CHyperLinkList list{CHyperLinkList::EmptyList{}};
-        list.Load(g_strProgramDir);
-        CWaitDialogHost host;
-        Update(list, host);
-        break;
-    }
-    case Job::WalkRead:
-        WalkTree(tree, true);
-        break;
-    case Job::Walk:
-        WalkTree(tree, false);
-        break;
-    case Job::None: {
-        CHyperLinkList list{CHyperLinkList::EmptyList{}};
-        list.Load(g_strProgramDir);
-        break;
-    }
-    }
-}
-
 double Seconds(const std::function<void()>& run) {
     const auto start = std::chrono::steady_clock::now();
     run();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// One run of a job on a tree whose list file a rebuild has written; the seconds of the job
+// itself. The update is timed as the program's button runs it: on the list loaded at start-up.
+double RunJob(const Tree& tree, Job job) {
+    CHyperLinkList list{CHyperLinkList::EmptyList{}};
+    switch (job) {
+    case Job::Rebuild:
+        return Seconds([&] {
+            CWaitDialogHost host;
+            Rebuild(list, host);
+        });
+    case Job::Update:
+        list.Load(g_strProgramDir);
+        return Seconds([&] {
+            CWaitDialogHost host;
+            Update(list, host);
+        });
+    case Job::WalkRead:
+        return Seconds([&] { WalkTree(tree, true); });
+    case Job::Walk:
+        return Seconds([&] { WalkTree(tree, false); });
+    case Job::None:
+        list.Load(g_strProgramDir);
+        break;
+    }
+    return 0;
+}
+
 double Median(const Tree& tree, Job job) {
     RunJob(tree, job);
     std::vector<double> times;
     for (int i = 0; i < kRuns; ++i) {
-        times.push_back(Seconds([&] { RunJob(tree, job); }));
+        times.push_back(RunJob(tree, job));
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];

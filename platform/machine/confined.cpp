@@ -11,6 +11,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "platform/machine/store.h"
+
 namespace kettrix::machine {
 namespace fs = std::filesystem;
 
@@ -144,8 +146,27 @@ Fd ConfinedRoot::OpenRoot() const {
     return folder;
 }
 
+std::shared_ptr<const Fd> ConfinedRoot::Root() const {
+    const std::uint64_t run = RunScope::Current();
+    std::lock_guard lock(m_heldMutex);
+    if (run == 0 || run != m_heldRun || !m_held || !*m_held) {
+        m_held.reset();
+        m_heldRun = 0;
+    }
+    if (m_held) {
+        return m_held;
+    }
+    auto root = std::make_shared<const Fd>(OpenRoot());
+    if (run != 0 && *root) {
+        m_held = root;
+        m_heldRun = run;
+    }
+    return root;
+}
+
 Fd ConfinedRoot::OpenFolder(const std::vector<std::string>& real, int flags) const {
-    Fd root = OpenRoot();
+    const auto held = Root();
+    const Fd& root = *held;
     const int openFlags = O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     if (!root) {
         return Fd();

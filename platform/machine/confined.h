@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <fcntl.h>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -43,8 +46,10 @@ std::string ThroughHandle(int folderFd, const std::string& name);
 long ReadAttributeAt(int folderFd, const std::string& name, const char* attribute, char* value,
                      std::size_t size);
 
-// A drive's root and the folders below it, each reached without following any link. No handle
-// stays open between calls.
+// A drive's root and the folders below it, each reached without following any link. Outside a
+// run no handle stays open between calls; during a run the root's handle, opened at the run's
+// first access, serves every access of the run (what it leads to was checked when it was
+// opened, and nothing below it is reached through a link).
 class ConfinedRoot {
 public:
     // An invalid root when the folder does not exist.
@@ -66,9 +71,14 @@ public:
 
 private:
     Fd OpenRoot() const;
+    // The root to work from: the run's held handle, or one opened for this access alone.
+    std::shared_ptr<const Fd> Root() const;
 
     std::filesystem::path m_path;    // canonical
     std::filesystem::path m_spelled; // as configured, for links written with that spelling
+    mutable std::mutex m_heldMutex;
+    mutable std::shared_ptr<const Fd> m_held;
+    mutable std::uint64_t m_heldRun = 0;
 };
 
 } // namespace kettrix::machine

@@ -75,6 +75,17 @@ Location Machine::Locate(std::string_view text, bool allowMissing) const {
     return Locate(*path, allowMissing);
 }
 
+fs::path Location::Host() const {
+    if (!base) {
+        return {};
+    }
+    fs::path host = *base;
+    for (const std::string& name : place.real) {
+        host /= name;
+    }
+    return host;
+}
+
 Location Machine::Locate(const DosPath& path, bool allowMissing) const {
     Location location;
     location.path = path;
@@ -89,19 +100,11 @@ Location Machine::Locate(const DosPath& path, bool allowMissing) const {
         location.error = kPathNotFound;
         return location;
     }
-    const fs::path base = m_roots[static_cast<std::size_t>(path.drive)].value_or(
-        m_config.drives[static_cast<std::size_t>(path.drive)]->host);
-    auto hostOf = [&](const std::vector<std::string>& real) {
-        fs::path host = base;
-        for (const std::string& name : real) {
-            host /= name;
-        }
-        return host;
-    };
+    const auto index = static_cast<std::size_t>(path.drive);
+    location.base = m_roots[index] ? &*m_roots[index] : &m_config.drives[index]->host;
     if (path.IsRoot()) {
         location.exists = true;
         location.isDirectory = true;
-        location.host = base;
         return location;
     }
     location.place.folder = listing;
@@ -113,12 +116,10 @@ Location Machine::Locate(const DosPath& path, bool allowMissing) const {
         }
         location.place.real = listing->real();
         location.place.real.push_back(path.names.back());
-        location.host = hostOf(location.place.real);
         return location;
     }
     location.place.entry = entry;
     location.place.real = listing->RealOf(*entry);
-    location.host = hostOf(location.place.real);
     location.exists = true;
     location.isDirectory = entry->isDirectory;
     return location;

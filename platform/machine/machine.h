@@ -23,14 +23,17 @@ namespace kettrix::machine {
 // Where a DOS path lands in its drive's store.
 struct Location {
     unsigned error = kNoError; // a DosError when the path cannot be used
-    // The host file (or image and names inside it), for messages and tests; never opened by
-    // this path: every access goes through the store with `place`.
-    std::filesystem::path host;
     bool exists = false;
     bool isDirectory = false;
     DosPath path;
     DriveStore* store = nullptr;
     StorePlace place;
+    // The drive's host folder (or image), kept by the machine that located the path.
+    const std::filesystem::path* base = nullptr;
+
+    // The host file (or image and names inside it), for messages and tests; never opened by
+    // this path: every access goes through the store with `place`. Built only when asked for.
+    std::filesystem::path Host() const;
 };
 
 class Machine {

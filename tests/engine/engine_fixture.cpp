@@ -64,7 +64,7 @@ void EngineTest::WriteModule(char drive, const std::string& relative,
 std::filesystem::path EngineTest::HostFile() const {
     return kettrix::machine::Current()
         .Locate(std::string(g_strProgramDir) + "HYPERLINK.HYP", true)
-        .host;
+        .Host();
 }
 
 std::string EngineTest::FileBytes() const {

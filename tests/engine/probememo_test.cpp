@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 class ProbeMemoTest : public EngineTest {
 protected:
     fs::path MemoFile() const {
-        return kettrix::machine::Current().Locate("C:\\KETTRIX\\HYPROBE.DAT", true).host;
+        return kettrix::machine::Current().Locate("C:\\KETTRIX\\HYPROBE.DAT", true).Host();
     }
     std::string MemoBytes() const {
         std::ifstream in(MemoFile(), std::ios::binary);

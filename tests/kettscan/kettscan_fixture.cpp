@@ -115,7 +115,7 @@ std::string KettscanTest::HostBytes(const std::string& dosPath) const {
     if (!location.exists) {
         return {};
     }
-    std::ifstream in(location.host, std::ios::binary);
+    std::ifstream in(location.Host(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 

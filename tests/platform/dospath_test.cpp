@@ -25,7 +25,7 @@ TEST_F(DosPathTest, LookupsIgnoreLetterCaseAndMapBackToTheHostName) {
                                  "C:/Progs/Sub/Gdi.Exe", "C:\\PROGS\\.\\SUB\\..\\SUB\\GDI.EXE"}) {
         const auto location = Current().Locate(spelling);
         EXPECT_EQ(location.error, 0u) << spelling;
-        EXPECT_EQ(location.host, fs::canonical(host)) << spelling;
+        EXPECT_EQ(location.Host(), fs::canonical(host)) << spelling;
     }
 }
 
@@ -36,15 +36,15 @@ TEST_F(DosPathTest, LongHostNamesAreReachedThroughTheirAlias) {
     EXPECT_TRUE(Exists("C:\\WINDOWS\\LONGFI~2.DLL"));
     EXPECT_FALSE(Exists("C:\\WINDOWS\\LONGFI~3.DLL"));
     // Sorted by host name, so the aliases stay put whatever the order of creation was.
-    EXPECT_EQ(Current().Locate("C:\\WINDOWS\\LONGFI~1.DLL").host.filename(),
+    EXPECT_EQ(Current().Locate("C:\\WINDOWS\\LONGFI~1.DLL").Host().filename(),
               "LongFileNumberTwo.dll");
 }
 
 TEST_F(DosPathTest, AnExactShortNameKeepsItsNameBesideALowerCaseTwin) {
     machine.WriteFile('C', "KETTRIX/a.dll", "lower");
     machine.WriteFile('C', "KETTRIX/A.DLL", "upper");
-    EXPECT_EQ(Current().Locate("C:\\KETTRIX\\a.dll").host.filename(), "A.DLL");
-    EXPECT_EQ(Current().Locate("C:\\KETTRIX\\A~1.DLL").host.filename(), "a.dll");
+    EXPECT_EQ(Current().Locate("C:\\KETTRIX\\a.dll").Host().filename(), "A.DLL");
+    EXPECT_EQ(Current().Locate("C:\\KETTRIX\\A~1.DLL").Host().filename(), "a.dll");
 }
 
 TEST_F(DosPathTest, NothingOutsideTheDriveFolderIsReachable) {
@@ -83,7 +83,7 @@ TEST_F(DosPathTest, RememberedFoldersFollowChangesMadeOutsideTheMachine) {
     EXPECT_FALSE(Exists("C:\\A\\B\\X.DLL"));
     EXPECT_TRUE(Exists("C:\\MOVED\\B\\X.DLL"));
     const fs::path again = machine.WriteFile('C', "A/B/X.DLL", "second");
-    EXPECT_EQ(Current().Locate("C:\\A\\B\\X.DLL").host, fs::canonical(again));
+    EXPECT_EQ(Current().Locate("C:\\A\\B\\X.DLL").Host(), fs::canonical(again));
 }
 
 TEST_F(DosPathTest, AliasesMoveWhenThePlatformChangesAFolder) {
