@@ -133,6 +133,26 @@ bool ReadDetailsAt(int folderFd, const std::string& name, bool isDirectory, unsi
     return true;
 }
 
+// The names of an open folder with their entry types, read in large blocks straight from the
+// kernel: a directory stream would add a status read and two flag calls to every folder.
+template <typename Visit> void ReadNames(int folderFd, Visit visit) {
+    alignas(struct dirent64) char block[32768];
+    for (;;) {
+        const ssize_t got = getdents64(folderFd, block, sizeof block);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return;
+        }
+        for (ssize_t at = 0; at < got;) {
+            const auto* item = reinterpret_cast<const struct dirent64*>(block + at);
+            at += item->d_reclen;
+            visit(item->d_name, item->d_type);
+        }
+    }
+}
+
 } // namespace
 
 FolderStore::FolderStore(const fs::path& folder) : m_root(folder) {
@@ -211,25 +231,19 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Read(const std::vector<std
         return nullptr; // a way back into its own chain of folders: no end to the walk
     }
     chain.push_back(identity);
-    DIR* dir = fdopendir(folder.get());
-    if (!dir) {
-        return nullptr;
-    }
-    folder.release();
-    const int dirFd = dirfd(dir);
+    const int dirFd = folder.get();
     std::vector<StoreEntry> entries;
-    while (const dirent* item = readdir(dir)) {
-        const std::string name = item->d_name;
+    ReadNames(dirFd, [&](const char* hostName, unsigned char type) {
+        const std::string name = hostName;
         if (name == "." || name == "..") {
-            continue;
+            return;
         }
         StoreEntry entry;
         entry.hostName = name;
-        unsigned char type = item->d_type;
         struct stat st;
         if (type == DT_UNKNOWN) {
             if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-                continue;
+                return;
             }
             type = S_ISDIR(st.st_mode)   ? DT_DIR
                    : S_ISREG(st.st_mode) ? DT_REG
@@ -243,22 +257,21 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Read(const std::vector<std
             if (!targetFolder || target->empty() ||
                 fstatat(targetFolder.get(), target->back().c_str(), &st, AT_SYMLINK_NOFOLLOW) !=
                     0) {
-                continue;
+                return;
             }
             if (S_ISDIR(st.st_mode) && std::find(chain.begin(), chain.end(),
                                                  Identity{st.st_dev, st.st_ino}) != chain.end()) {
-                continue;
+                return;
             }
             type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
             entry.linkTarget = std::move(*target);
         }
         if (type != DT_DIR && type != DT_REG) {
-            continue; // devices, sockets and pipes have no place on a FAT drive
+            return; // devices, sockets and pipes have no place on a FAT drive
         }
         entry.isDirectory = type == DT_DIR;
         entries.push_back(std::move(entry));
-    }
-    closedir(dir);
+    });
     AssignDosNames(entries);
     auto node = std::make_shared<Node>();
     node->listing = std::make_shared<Listing>(real, std::move(entries));
@@ -266,6 +279,13 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Read(const std::vector<std
     node->mtime = folderStat.st_mtim;
     node->chain = std::move(chain);
     node->run = RunScope::Current();
+    if (node->run != 0) {
+        // The details of a folder's entries are asked for right after its listing: the handle
+        // stays for them.
+        std::lock_guard lock(m_mutex);
+        m_lastRead = LastRead{node->listing, std::make_shared<const Fd>(std::move(folder)),
+                              node->run};
+    }
     return node;
 }
 
@@ -306,7 +326,17 @@ FolderStore::Details(const Listing& folder, std::span<const DetailRequest> reque
     if (requests.empty()) {
         return details;
     }
-    const Fd folderFd = m_root.OpenFolder(folder.real());
+    std::shared_ptr<const Fd> held;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_lastRead.listing.get() == &folder && m_lastRead.run == RunScope::Current()) {
+            held = m_lastRead.folder;
+        }
+    }
+    if (!held) {
+        held = std::make_shared<const Fd>(m_root.OpenFolder(folder.real()));
+    }
+    const Fd& folderFd = *held;
     for (std::size_t i = 0; i < requests.size(); ++i) {
         const StoreEntry& entry = *requests[i].entry;
         EntryDetails one;

@@ -48,6 +48,11 @@ private:
         std::vector<Identity> chain; // real folders from the root down to this one
         std::uint64_t run = 0;       // the run that read or last checked it; 0 outside runs
     };
+    struct LastRead {
+        std::shared_ptr<const Listing> listing;
+        std::shared_ptr<const Fd> folder; // the handle it was read through
+        std::uint64_t run = 0;
+    };
     struct CachedDetails {
         std::uint64_t run = 0;
         EntryDetails details;
@@ -65,6 +70,7 @@ private:
     std::mutex m_mutex;
     std::unordered_map<std::string, std::shared_ptr<const Node>> m_nodes; // by DOS folder
     std::unordered_map<std::string, CachedDetails> m_details;             // by RealKey
+    LastRead m_lastRead; // within a run: the folder listed last, still open
 };
 
 // DOS attributes of a host entry: read-only from the owner's write permission (files only),
