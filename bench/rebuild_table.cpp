@@ -39,7 +39,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kRuns = 5; // after one warm-up run; the median is shown
+constexpr int kRuns = 9; // rounds after one warm-up round; the median is shown
 
 struct Tree {
     fs::path prefix;
@@ -155,14 +155,38 @@ double RunJob(const Tree& tree, Job job) {
     return 0;
 }
 
-double Median(const Tree& tree, Job job) {
-    RunJob(tree, job);
+// The measurements of one row, taken in rounds that run every job once, so that whatever else
+// the machine does meanwhile weighs on the floors and the jobs alike.
+struct Measure {
+    Job job;
+    const char* jobs; // KETTRIX_JOBS, or nullptr for the default
     std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        times.push_back(RunJob(tree, job));
+
+    double Median() {
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+};
+
+void SetJobs(const char* value) {
+    if (value) {
+        setenv("KETTRIX_JOBS", value, 1);
+    } else {
+        unsetenv("KETTRIX_JOBS");
+    }
+}
+
+void MeasureInRounds(const Tree& tree, std::vector<Measure>& measures) {
+    for (int round = 0; round <= kRuns; ++round) {
+        for (Measure& measure : measures) {
+            SetJobs(measure.jobs);
+            const double seconds = RunJob(tree, measure.job);
+            if (round > 0) {
+                measure.times.push_back(seconds); // round 0 warms up
+            }
+        }
+    }
+    SetJobs(nullptr);
 }
 
 std::string g_self;
@@ -213,14 +237,6 @@ Tree MakeTree(std::size_t nModules, const fs::path& root) {
     return tree;
 }
 
-void SetJobs(const char* value) {
-    if (value) {
-        setenv("KETTRIX_JOBS", value, 1);
-    } else {
-        unsetenv("KETTRIX_JOBS");
-    }
-}
-
 void PrintRow(const char* label, const Tree& tree, bool countCalls) {
     UseTree(tree);
     SetJobs("1");
@@ -229,13 +245,17 @@ void PrintRow(const char* label, const Tree& tree, bool countCalls) {
         CWaitDialogHost host;
         Rebuild(list, host);
     }
-    const double walkRead = Median(tree, Job::WalkRead);
-    const double walk = Median(tree, Job::Walk);
-    const double rebuild1 = Median(tree, Job::Rebuild);
-    const double update1 = Median(tree, Job::Update);
-    SetJobs(nullptr);
-    const double rebuildN = Median(tree, Job::Rebuild);
-    const double updateN = Median(tree, Job::Update);
+    std::vector<Measure> measures = {
+        {Job::WalkRead, "1", {}}, {Job::Rebuild, "1", {}}, {Job::Rebuild, nullptr, {}},
+        {Job::Walk, "1", {}},     {Job::Update, "1", {}},  {Job::Update, nullptr, {}},
+    };
+    MeasureInRounds(tree, measures);
+    const double walkRead = measures[0].Median();
+    const double rebuild1 = measures[1].Median();
+    const double rebuildN = measures[2].Median();
+    const double walk = measures[3].Median();
+    const double update1 = measures[4].Median();
+    const double updateN = measures[5].Median();
     std::printf("%-7s %6zu | %8.3f %8.3f %5.2fx %8.3f %5.2fx | %8.3f %8.3f %5.2fx %8.3f %5.2fx |",
                 label, tree.modules, walkRead, rebuild1, rebuild1 / walkRead, rebuildN,
                 rebuildN / walkRead, walk, update1, update1 / walk, updateN, updateN / walk);

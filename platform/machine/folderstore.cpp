@@ -279,14 +279,18 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Read(const std::vector<std
     node->mtime = folderStat.st_mtim;
     node->chain = std::move(chain);
     node->run = RunScope::Current();
-    if (node->run != 0) {
-        // The details of a folder's entries are asked for right after its listing: the handle
-        // stays for them.
-        std::lock_guard lock(m_mutex);
-        m_lastRead = LastRead{node->listing, std::make_shared<const Fd>(std::move(folder)),
-                              node->run};
-    }
+    // The details of a folder's entries are asked for right after its listing.
+    m_recent.Keep(real, std::make_shared<const Fd>(std::move(folder)));
     return node;
+}
+
+std::shared_ptr<const Fd> FolderStore::FolderHandle(const std::vector<std::string>& real) {
+    if (auto recent = m_recent.Find(real)) {
+        return recent;
+    }
+    auto folder = std::make_shared<const Fd>(m_root.OpenFolder(real));
+    m_recent.Keep(real, folder);
+    return folder;
 }
 
 Fd FolderStore::OpenParent(const std::vector<std::string>& real) const {
@@ -326,16 +330,7 @@ FolderStore::Details(const Listing& folder, std::span<const DetailRequest> reque
     if (requests.empty()) {
         return details;
     }
-    std::shared_ptr<const Fd> held;
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_lastRead.listing.get() == &folder && m_lastRead.run == RunScope::Current()) {
-            held = m_lastRead.folder;
-        }
-    }
-    if (!held) {
-        held = std::make_shared<const Fd>(m_root.OpenFolder(folder.real()));
-    }
+    const auto held = FolderHandle(folder.real());
     const Fd& folderFd = *held;
     for (std::size_t i = 0; i < requests.size(); ++i) {
         const StoreEntry& entry = *requests[i].entry;
@@ -359,17 +354,40 @@ void FolderStore::Forget(const std::vector<std::string>& real) {
 }
 
 void FolderStore::Changed(const std::vector<std::string>& folder) {
+    m_recent.Clear(); // the change may be a folder renamed or removed
     std::lock_guard lock(m_mutex);
     m_nodes.erase(Key(folder));
 }
 
 unsigned FolderStore::Open(const StorePlace& place, int flags, mode_t mode, int* fd) {
-    const Fd parent = OpenParent(place.real);
+    struct stat st;
+    return OpenFile(place, flags, mode, fd, &st);
+}
+
+unsigned FolderStore::ReadAll(const StorePlace& place, std::vector<unsigned char>& bytes) {
+    int fd = -1;
+    struct stat st;
+    if (const unsigned error = OpenFile(place, O_RDONLY, 0, &fd, &st)) {
+        return error;
+    }
+    return ReadOpenFile(fd, static_cast<std::uint64_t>(st.st_size), bytes);
+}
+
+unsigned FolderStore::OpenFile(const StorePlace& place, int flags, mode_t mode, int* fd,
+                               struct stat* st) {
+    if (place.real.empty()) {
+        return kAccessDenied;
+    }
+    const bool writing = (flags & (O_WRONLY | O_RDWR | O_TRUNC)) != 0;
+    // Files read one after another in a run mostly share their folder.
+    const auto held = writing || (flags & O_CREAT) != 0
+                          ? std::make_shared<const Fd>(OpenParent(place.real))
+                          : FolderHandle({place.real.begin(), place.real.end() - 1});
+    const Fd& parent = *held;
     if (!parent) {
-        return place.real.empty() ? kAccessDenied : kPathNotFound;
+        return kPathNotFound;
     }
     const std::string& name = place.real.back();
-    const bool writing = (flags & (O_WRONLY | O_RDWR | O_TRUNC)) != 0;
     // A read-only file stays closed to writing whoever runs the program, as on DOS.
     if (writing && IsReadOnly(parent.get(), name)) {
         return kAccessDenied;
@@ -378,8 +396,7 @@ unsigned FolderStore::Open(const StorePlace& place, int flags, mode_t mode, int*
     if (!file) {
         return DosErrorOf(errno);
     }
-    struct stat st;
-    if (fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(file.get(), st) != 0 || !S_ISREG(st->st_mode)) {
         return kAccessDenied;
     }
     if (writing) {

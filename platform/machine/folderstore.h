@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/machine/confined.h"
+#include "platform/machine/recentfolders.h"
 #include "platform/machine/store.h"
 
 namespace kettrix::machine {
@@ -24,6 +25,7 @@ public:
     Details(const Listing& folder, std::span<const DetailRequest> requests) override;
 
     unsigned Open(const StorePlace& place, int flags, mode_t mode, int* fd) override;
+    unsigned ReadAll(const StorePlace& place, std::vector<unsigned char>& bytes) override;
     unsigned Remove(const StorePlace& place) override;
     unsigned MakeDirectory(const StorePlace& place) override;
     unsigned Rename(const StorePlace& from, const StorePlace& to) override;
@@ -48,11 +50,6 @@ private:
         std::vector<Identity> chain; // real folders from the root down to this one
         std::uint64_t run = 0;       // the run that read or last checked it; 0 outside runs
     };
-    struct LastRead {
-        std::shared_ptr<const Listing> listing;
-        std::shared_ptr<const Fd> folder; // the handle it was read through
-        std::uint64_t run = 0;
-    };
     struct CachedDetails {
         std::uint64_t run = 0;
         EntryDetails details;
@@ -64,13 +61,18 @@ private:
     bool Unchanged(const Node& node) const;
     // The handle of the folder holding `real` and the last name.
     Fd OpenParent(const std::vector<std::string>& real) const;
+    // Open with the status of the file opened.
+    unsigned OpenFile(const StorePlace& place, int flags, mode_t mode, int* fd,
+                      struct stat* st);
+    // The handle of a folder to read entries through: the run's recent one, or a new one.
+    std::shared_ptr<const Fd> FolderHandle(const std::vector<std::string>& real);
     void Forget(const std::vector<std::string>& real);
 
     ConfinedRoot m_root;
     std::mutex m_mutex;
     std::unordered_map<std::string, std::shared_ptr<const Node>> m_nodes; // by DOS folder
     std::unordered_map<std::string, CachedDetails> m_details;             // by RealKey
-    LastRead m_lastRead; // within a run: the folder listed last, still open
+    RecentFolders m_recent;
 };
 
 // DOS attributes of a host entry: read-only from the owner's write permission (files only),

@@ -47,6 +47,15 @@ std::vector<std::string> Listing::RealOf(const StoreEntry& entry) const {
 void AssignDosNames(std::vector<StoreEntry>& entries) {
     std::sort(entries.begin(), entries.end(),
               [](const StoreEntry& a, const StoreEntry& b) { return a.hostName < b.hostName; });
+    // The usual folder of a Windows tree: every host name is a short name already (host names
+    // are unique, so no two can clash), and the order by host name is the order by DOS name.
+    if (std::all_of(entries.begin(), entries.end(),
+                    [](const StoreEntry& entry) { return IsShortName(entry.hostName); })) {
+        for (StoreEntry& entry : entries) {
+            entry.dosName = entry.hostName;
+        }
+        return;
+    }
     std::unordered_set<std::string> taken;
     std::vector<StoreEntry*> pending;
     for (StoreEntry& entry : entries) {
@@ -100,27 +109,33 @@ std::FILE* DriveStore::OpenStream(const StorePlace& place, unsigned* error) {
     return stream;
 }
 
+unsigned ReadOpenFile(int fd, std::uint64_t size, std::vector<unsigned char>& bytes) {
+    bytes.resize(static_cast<std::size_t>(size));
+    std::size_t done = 0;
+    bool read = true;
+    while (read && done < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        read = got > 0;
+        done += got > 0 ? static_cast<std::size_t>(got) : 0;
+    }
+    close(fd);
+    return read ? kNoError : kReadFault;
+}
+
 unsigned DriveStore::ReadAll(const StorePlace& place, std::vector<unsigned char>& bytes) {
     int fd = -1;
     if (const unsigned error = Open(place, O_RDONLY, 0, &fd)) {
         return error;
     }
     struct stat st;
-    bool read = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (read) {
-        bytes.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t done = 0;
-        while (read && done < bytes.size()) {
-            const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            read = got > 0;
-            done += got > 0 ? static_cast<std::size_t>(got) : 0;
-        }
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return kReadFault;
     }
-    close(fd);
-    return read ? kNoError : kReadFault;
+    return ReadOpenFile(fd, static_cast<std::uint64_t>(st.st_size), bytes);
 }
 
 RunScope::RunScope() {

@@ -124,6 +124,9 @@ public:
     virtual void Changed(const std::vector<std::string>& folder) = 0;
 };
 
+// Reads `size` bytes of an open file into `bytes` and closes it; 0 or kReadFault.
+unsigned ReadOpenFile(int fd, std::uint64_t size, std::vector<unsigned char>& bytes);
+
 // While a run scope lives (a rebuild, an update), listings read once are taken as they are for
 // the rest of the run: changes made through the platform still update them, changes made on the
 // host meanwhile are not looked for. Outside a run every lookup checks that the folder is
