@@ -171,6 +171,15 @@ std::shared_ptr<const FolderStore::Node>
 FolderStore::NodeOf(const std::vector<std::string>& folder) {
     const std::uint64_t run = RunScope::Current();
     const std::string key = Key(folder);
+    if (run != 0) {
+        // Within the run that read or checked it a listing holds as it is; a change through
+        // the platform drops it and everything below it.
+        std::lock_guard lock(m_mutex);
+        const auto it = m_nodes.find(key);
+        if (it != m_nodes.end() && it->second->run == run) {
+            return it->second;
+        }
+    }
     std::vector<std::string> real;
     std::vector<Identity> chain;
     if (!folder.empty()) {
@@ -186,11 +195,7 @@ FolderStore::NodeOf(const std::vector<std::string>& folder) {
         std::lock_guard lock(m_mutex);
         const auto it = m_nodes.find(key);
         if (it != m_nodes.end() && it->second->listing->real() == real) {
-            // Trusted only within the run that read or checked it: a listing of an earlier
-            // run is checked once more at the first use in this one.
-            if (run != 0 && it->second->run == run) {
-                return it->second;
-            }
+            // A listing of an earlier run, or any outside runs, is checked once more.
             if (Unchanged(*it->second)) {
                 if (run != 0) {
                     auto checked = std::make_shared<Node>(*it->second);
@@ -355,8 +360,10 @@ void FolderStore::Forget(const std::vector<std::string>& real) {
 
 void FolderStore::Changed(const std::vector<std::string>& folder) {
     m_recent.Clear(); // the change may be a folder renamed or removed
+    // The folders below it are reached through it: they go too.
+    const std::string key = Key(folder);
     std::lock_guard lock(m_mutex);
-    m_nodes.erase(Key(folder));
+    std::erase_if(m_nodes, [&](const auto& node) { return node.first.starts_with(key); });
 }
 
 unsigned FolderStore::Open(const StorePlace& place, int flags, mode_t mode, int* fd) {
