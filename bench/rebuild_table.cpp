@@ -234,6 +234,9 @@ Tree MakeTree(std::size_t nModules, const fs::path& root) {
     shape.modules = nModules;
     shape.seed = 6;
     tree.modules = kettrix::bench::GenerateWindowsTree(tree.drive, shape).modules;
+    // The new files on the medium before anything is timed: their write-back would otherwise
+    // run beside the first rows.
+    sync();
     return tree;
 }
 

@@ -13,41 +13,6 @@
 #include "engine/runscope.h"
 #include "res/resource.h"
 
-namespace {
-
-BOOL SameWords(const CWordArray& a, const CWordArray& b) {
-    if (a.GetSize() != b.GetSize()) {
-        return FALSE;
-    }
-    for (int i = 0; i < a.GetSize(); ++i) {
-        if (a[i] != b[i]) {
-            return FALSE;
-        }
-    }
-    return TRUE;
-}
-
-// TRUE when HYPERLINK.HYP holds exactly the list, so that saving it would write the same bytes.
-BOOL FileHoldsList(const CHyperLinkList& list, LPCSTR pszDir) {
-    CHyperLinkList file{CHyperLinkList::EmptyList{}};
-    if (!file.Load(pszDir) || file.m_arRecords.GetSize() != list.m_arRecords.GetSize() ||
-        !SameWords(file.m_arFreeSlots, list.m_arFreeSlots)) {
-        return FALSE;
-    }
-    for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
-        const CHyperLinkData* pHeld = file.GetRecord(i);
-        const CHyperLinkData* pRecord = list.GetRecord(i);
-        if (pHeld->m_strPath != pRecord->m_strPath || pHeld->m_byStatus != pRecord->m_byStatus ||
-            !SameWords(pHeld->m_wUses, pRecord->m_wUses) ||
-            !SameWords(pHeld->m_wUsedBy, pRecord->m_wUsedBy)) {
-            return FALSE;
-        }
-    }
-    return TRUE;
-}
-
-} // namespace
-
 CRunOutcome Update(CHyperLinkList& list, CRunHost& host) {
     CRunScope scope(host);
     CProbeMemo memo(host.Dirs().strProgramDir);
@@ -145,7 +110,7 @@ CRunOutcome Update(CHyperLinkList& list, CRunHost& host) {
     // Nothing found to change and the file already holds the list: the save would write the
     // same bytes again.
     if (nNew == 0 && nDeleted == 0 && nNoRoom == 0 && positions.empty() &&
-        FileHoldsList(list, host.Dirs().strProgramDir)) {
+        list.IsFileCurrent(host.Dirs().strProgramDir)) {
         scope.End();
         CRunOutcome outcome;
         outcome.bSaved = TRUE;

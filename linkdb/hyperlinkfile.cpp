@@ -146,6 +146,7 @@ BOOL CHyperLinkList::Load(LPCSTR pszDir) {
     CWaitCursorScope waitCursor;
     CFile file;
     m_stampFile = FILESTAMP();
+    m_bDigestFile = false;
     CFileException openError;
     if (!file.Open(FileName(pszDir, format::kFileName), CFile::modeRead | CFile::shareCompat,
                    &openError)) {
@@ -156,7 +157,12 @@ BOOL CHyperLinkList::Load(LPCSTR pszDir) {
     // A read error fails the load like a damaged file: the list stays empty and the user is
     // asked, where the error would otherwise end the program.
     try {
-        return LoadFrom(file);
+        if (!LoadFrom(file)) {
+            return FALSE;
+        }
+        m_nDigestFile = Digest();
+        m_bDigestFile = true;
+        return TRUE;
     } catch (const CFileException& e) {
         m_lastLoadError = {CListLoadError::read, e.m_cause, 0};
         return FALSE;
@@ -280,6 +286,8 @@ BOOL CHyperLinkList::Save(LPCSTR pszDir, CFileException* pError) {
         return FALSE;
     }
     m_stampFile = stamp;
+    m_nDigestFile = Digest();
+    m_bDigestFile = true;
     return TRUE;
 }
 

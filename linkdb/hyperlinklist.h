@@ -2,6 +2,7 @@
 // working state of an analysis; HYPERLINK.HYP holds it between runs.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "linkdb/hyperlinkdata.h"
@@ -57,6 +58,9 @@ public:
     // TRUE when HYPERLINK.HYP of the directory is no longer the file this list was last loaded
     // from or saved to: another process has written it since.
     BOOL IsFileChanged(LPCSTR pszDir) const;
+    // TRUE when HYPERLINK.HYP of the directory is the file this list was last loaded from or
+    // saved to, and the list still holds what it held then: a save would write the same bytes.
+    BOOL IsFileCurrent(LPCSTR pszDir) const;
     // Empties the list and loads HYPERLINK.HYP of the directory again (Load).
     BOOL Reload(LPCSTR pszDir);
 
@@ -77,6 +81,10 @@ private:
     void ReadFreeSlots(CArchive& ar);
     void WriteRecords(CArchive& ar) const;
     void BuildIndex();
+    std::uint64_t Digest() const;
 
     FILESTAMP m_stampFile; // the HYPERLINK.HYP that the list mirrors; empty for none
+    // What the list held when it was loaded from or saved to that file, when it was.
+    std::uint64_t m_nDigestFile = 0;
+    bool m_bDigestFile = false;
 };

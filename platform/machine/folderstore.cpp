@@ -216,12 +216,17 @@ FolderStore::NodeOf(const std::vector<std::string>& folder) {
     return node;
 }
 
-bool FolderStore::Unchanged(const Node& node) const {
-    const Fd folder = m_root.OpenFolder(node.listing->real());
+bool FolderStore::Unchanged(const Node& node) {
+    auto folder = std::make_shared<const Fd>(m_root.OpenFolder(node.listing->real()));
     struct stat st;
-    return folder && fstat(folder.get(), &st) == 0 &&
-           Identity{st.st_dev, st.st_ino} == node.identity &&
-           st.st_mtim.tv_sec == node.mtime.tv_sec && st.st_mtim.tv_nsec == node.mtime.tv_nsec;
+    if (!*folder || fstat(folder->get(), &st) != 0 ||
+        Identity{st.st_dev, st.st_ino} != node.identity ||
+        st.st_mtim.tv_sec != node.mtime.tv_sec || st.st_mtim.tv_nsec != node.mtime.tv_nsec) {
+        return false;
+    }
+    // The details of the folder's entries are asked for next, as after a listing.
+    m_recent.Keep(node.listing->real(), std::move(folder));
+    return true;
 }
 
 std::shared_ptr<const FolderStore::Node> FolderStore::Read(const std::vector<std::string>& real,

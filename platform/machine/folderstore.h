@@ -58,7 +58,7 @@ private:
     std::shared_ptr<const Node> NodeOf(const std::vector<std::string>& folder);
     std::shared_ptr<const Node> Read(const std::vector<std::string>& real,
                                      std::vector<Identity> chain);
-    bool Unchanged(const Node& node) const;
+    bool Unchanged(const Node& node);
     // The handle of the folder holding `real` and the last name.
     Fd OpenParent(const std::vector<std::string>& real) const;
     // Open with the status of the file opened.

@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <gmock/gmock.h>
 #include <sys/resource.h>
 
@@ -50,6 +51,50 @@ protected:
         EXPECT_THAT(FilesBeside(), ::testing::IsEmpty());
     }
 };
+
+// An update that finds nothing to change leaves HYPERLINK.HYP alone only when a save would
+// write the same bytes.
+TEST_F(SaveTest, TheFileIsCurrentOnlyWhileItHoldsTheList) {
+    const struct {
+        const char* what;
+        std::function<void(CHyperLinkList&)> change;
+        bool current;
+    } cases[] = {
+        {"nothing changed", [](CHyperLinkList&) {}, true},
+        {"a link added", [](CHyperLinkList& list) { list.GetRecord(1)->m_wUses.Add(0); }, false},
+        {"a status changed",
+         [](CHyperLinkList& list) { list.GetRecord(0)->m_byStatus = RECORD_STATE_NEW; }, false},
+        {"a path changed",
+         [](CHyperLinkList& list) { list.GetRecord(0)->m_strPath = "C:\\APP\\OTHER.EXE"; },
+         false},
+        {"a free slot added", [](CHyperLinkList& list) { list.m_arFreeSlots.Add(1); }, false},
+        {"the file written again by another", [this](CHyperLinkList&) { WriteHyp(kOld); },
+         false},
+        {"a change saved",
+         [](CHyperLinkList& list) {
+             list.GetRecord(1)->m_wUses.Add(0);
+             list.GetRecord(0)->m_wUsedBy.Add(1);
+             ASSERT_TRUE(list.Save(kProgramDir));
+         },
+         true},
+        {"a change whose save failed",
+         [](CHyperLinkList& list) {
+             list.GetRecord(1)->m_wUses.Add(0);
+             list.GetRecord(0)->m_wUsedBy.Add(1);
+             kettrix::kernel::FailFileWritesAfter(0);
+             EXPECT_FALSE(list.Save(kProgramDir));
+             kettrix::kernel::ResetFileFailures();
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        WriteHyp(kOld);
+        CHyperLinkList list{CHyperLinkList::EmptyList{}};
+        ASSERT_TRUE(list.Load(kProgramDir));
+        c.change(list);
+        EXPECT_EQ(list.IsFileCurrent(kProgramDir) != FALSE, c.current) << c.what;
+    }
+}
 
 TEST_F(SaveTest, ReplacesThePreviousFileAndLeavesNothingBeside) {
     WriteHyp(kOld);
