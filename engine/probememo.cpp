@@ -1,8 +1,11 @@
 // The probe memo: one text line per candidate file.
 #include "engine/probememo.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "engine/moduleprobe.h"
@@ -12,7 +15,16 @@ namespace {
 
 const char kFileName[] = "HYPROBE.DAT";
 const char kHeading[] = "KETTRIX PROBES 1\n";
-constexpr std::size_t kLineSize = MAX_DOS_PATH + 96;
+
+// Takes the number at the start of the text and the blank after it.
+template <typename T> bool ReadNumber(std::string_view& text, T& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end == text.data() + text.size() || *end != ' ') {
+        return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()) + 1);
+    return true;
+}
 
 struct StreamCloser {
     void operator()(std::FILE* pFile) const { std::fclose(pFile); }
@@ -27,74 +39,110 @@ CProbeMemo::CProbeMemo(const CString& strProgramDir) : m_strPath(strProgramDir +
 
 void CProbeMemo::Read() {
     const Stream file(dos_fopen(m_strPath, "rb"));
-    char szLine[kLineSize];
-    if (!file || !std::fgets(szLine, sizeof szLine, file.get()) ||
-        std::string(szLine) != kHeading) {
+    char block[65536];
+    for (std::size_t n; file && (n = std::fread(block, 1, sizeof block, file.get())) > 0;) {
+        m_text.append(block, n);
+    }
+    std::string_view text = m_text;
+    if (!file || !text.starts_with(kHeading)) {
         m_bChanged = true;
         return;
     }
-    while (std::fgets(szLine, sizeof szLine, file.get())) {
+    text.remove_prefix(std::strlen(kHeading));
+    while (!text.empty()) {
+        const std::size_t nEnd = text.find('\n');
+        std::string_view line = text.substr(0, nEnd);
+        text.remove_prefix(nEnd == std::string_view::npos ? text.size() : nEnd + 1);
+        while (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
         Entry entry;
         unsigned nModule = 0;
-        int nPathAt = 0;
-        if (std::sscanf(szLine, "%" SCNu64 " %" SCNd64 " %ld %" SCNu64 " %u %n", &entry.stamp.size,
-                        &entry.stamp.mtime, &entry.stamp.mtimeNs, &entry.stamp.fileId, &nModule,
-                        &nPathAt) != 5 ||
-            nPathAt == 0) {
+        if (!ReadNumber(line, entry.stamp.size) || !ReadNumber(line, entry.stamp.mtime) ||
+            !ReadNumber(line, entry.stamp.mtimeNs) || !ReadNumber(line, entry.stamp.fileId) ||
+            !ReadNumber(line, nModule) || line.empty()) {
             // A damaged file teaches nothing: every candidate is tested again.
             m_entries.clear();
             m_bChanged = true;
             return;
         }
-        std::string path = szLine + nPathAt;
-        while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) {
-            path.pop_back();
-        }
+        entry.path = line;
         entry.bModule = nModule != 0;
-        m_entries[path] = entry;
+        m_entries.push_back(entry);
     }
+    // Written in order of paths; a path met twice counts with its last line.
+    std::stable_sort(m_entries.begin(), m_entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.path < b.path; });
+    const auto last = std::unique(m_entries.rbegin(), m_entries.rend(),
+                                  [](const Entry& a, const Entry& b) { return a.path == b.path; });
+    m_entries.erase(m_entries.begin(), last.base());
+}
+
+CProbeMemo::Entry* CProbeMemo::Find(std::string_view path) {
+    const auto it = std::lower_bound(
+        m_entries.begin(), m_entries.end(), path,
+        [](const Entry& entry, std::string_view key) { return entry.path < key; });
+    if (it != m_entries.end() && it->path == path) {
+        return &*it;
+    }
+    const auto added = m_added.find(std::string(path));
+    return added != m_added.end() ? &added->second : nullptr;
 }
 
 BOOL CProbeMemo::IsModule(LPCSTR pszPath, const kettrix::machine::EntryDetails* pStamp) {
     if (!pStamp) {
         return ProbeNeSignature(pszPath);
     }
-    const kettrix::machine::EntryDetails& details = *pStamp;
-    const Stamp stamp{details.size, static_cast<std::int64_t>(details.mtime), details.mtimeNs,
-                      details.fileId};
-    Entry& entry = m_entries[pszPath];
-    if (!entry.bSeen && entry.stamp == stamp && entry.stamp.fileId != 0) {
-        entry.bSeen = true;
-        return entry.bModule ? TRUE : FALSE;
+    const Stamp stamp{pStamp->size, static_cast<std::int64_t>(pStamp->mtime), pStamp->mtimeNs,
+                      pStamp->fileId};
+    Entry* pEntry = Find(pszPath);
+    if (pEntry && !pEntry->bSeen && pEntry->stamp == stamp && stamp.fileId != 0) {
+        pEntry->bSeen = true;
+        return pEntry->bModule ? TRUE : FALSE;
     }
     const BOOL bModule = ProbeNeSignature(pszPath);
-    m_bChanged = m_bChanged || !(entry.stamp == stamp) || entry.bModule != (bModule != FALSE);
-    entry = Entry{stamp, bModule != FALSE, true};
+    if (!pEntry) {
+        const auto [it, bNew] = m_added.try_emplace(pszPath);
+        it->second.path = it->first;
+        pEntry = &it->second;
+        m_bChanged = true;
+    }
+    m_bChanged = m_bChanged || !(pEntry->stamp == stamp) || pEntry->bModule != (bModule != FALSE);
+    pEntry->stamp = stamp;
+    pEntry->bModule = bModule != FALSE;
+    pEntry->bSeen = true;
     return bModule;
 }
 
 void CProbeMemo::Save() {
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (it->second.bSeen) {
-            ++it;
+    std::vector<const Entry*> seen;
+    seen.reserve(m_entries.size() + m_added.size());
+    for (const Entry& entry : m_entries) {
+        if (entry.bSeen) {
+            seen.push_back(&entry);
         } else {
-            it = m_entries.erase(it);
             m_bChanged = true;
         }
     }
     if (!m_bChanged) {
         return;
     }
+    for (const auto& [path, entry] : m_added) {
+        seen.push_back(&entry);
+    }
+    std::sort(seen.begin(), seen.end(),
+              [](const Entry* a, const Entry* b) { return a->path < b->path; });
     const Stream file(dos_fopen(m_strPath, "wb"));
     if (!file) {
         return;
     }
     bool bWritten = std::fputs(kHeading, file.get()) >= 0;
-    for (const auto& [path, entry] : m_entries) {
-        bWritten =
-            bWritten && std::fprintf(file.get(), "%" PRIu64 " %" PRId64 " %ld %" PRIu64 " %u %s\n",
-                                     entry.stamp.size, entry.stamp.mtime, entry.stamp.mtimeNs,
-                                     entry.stamp.fileId, entry.bModule ? 1u : 0u, path.c_str()) > 0;
+    for (const Entry* pEntry : seen) {
+        bWritten = bWritten &&
+                   std::fprintf(file.get(), "%" PRIu64 " %" PRId64 " %ld %" PRIu64 " %u %.*s\n",
+                                pEntry->stamp.size, pEntry->stamp.mtime, pEntry->stamp.mtimeNs,
+                                pEntry->stamp.fileId, pEntry->bModule ? 1u : 0u,
+                                static_cast<int>(pEntry->path.size()), pEntry->path.data()) > 0;
     }
     m_bChanged = !bWritten;
 }

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/afx.h"
 #include "platform/machine/store.h"
@@ -33,14 +35,19 @@ private:
         bool operator==(const Stamp&) const = default;
     };
     struct Entry {
+        std::string_view path; // into m_text, or into m_added's keys
         Stamp stamp;
         bool bModule = false;
         bool bSeen = false; // tested in this run
     };
 
     void Read();
+    // The entry of the file for a path, or nullptr.
+    Entry* Find(std::string_view path);
 
     CString m_strPath;
-    std::unordered_map<std::string, Entry> m_entries;
+    std::string m_text;                                // the file as read
+    std::vector<Entry> m_entries;                      // the file's lines, by path
+    std::unordered_map<std::string, Entry> m_added;    // paths the file does not hold
     bool m_bChanged = false;
 };
