@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kAttributeName = "user.DOSATTRIB";
 constexpr unsigned kStoredBits = _A_HIDDEN | _A_SYSTEM | _A_ARCH | _A_RDONLY;
 
-std::string Key(const std::vector<std::string>& names) {
+std::string Key(std::span<const std::string> names) {
     std::string key;
     for (const std::string& name : names) {
         key += name;
@@ -162,13 +162,13 @@ StoreDescription FolderStore::Describe() const {
     return StoreDescription{"folder", "", 0, ""};
 }
 
-std::shared_ptr<const Listing> FolderStore::List(const std::vector<std::string>& folder) {
+std::shared_ptr<const Listing> FolderStore::List(std::span<const std::string> folder) {
     const auto node = NodeOf(folder);
     return node ? node->listing : nullptr;
 }
 
 std::shared_ptr<const FolderStore::Node>
-FolderStore::NodeOf(const std::vector<std::string>& folder) {
+FolderStore::NodeOf(std::span<const std::string> folder) {
     const std::uint64_t run = RunScope::Current();
     const std::string key = Key(folder);
     if (run != 0) {
@@ -183,7 +183,7 @@ FolderStore::NodeOf(const std::vector<std::string>& folder) {
     std::vector<std::string> real;
     std::vector<Identity> chain;
     if (!folder.empty()) {
-        const auto parent = NodeOf({folder.begin(), folder.end() - 1});
+        const auto parent = NodeOf(folder.first(folder.size() - 1));
         const StoreEntry* entry = parent ? parent->listing->Find(folder.back()) : nullptr;
         if (!entry || !entry->isDirectory) {
             return nullptr;
@@ -363,7 +363,7 @@ void FolderStore::Forget(const std::vector<std::string>& real) {
     m_details.erase(RealKey(real));
 }
 
-void FolderStore::Changed(const std::vector<std::string>& folder) {
+void FolderStore::Changed(std::span<const std::string> folder) {
     m_recent.Clear(); // the change may be a folder renamed or removed
     // The folders below it are reached through it: they go too.
     const std::string key = Key(folder);

@@ -19,7 +19,7 @@ public:
     const std::filesystem::path& root() const { return m_root.path(); }
 
     bool ReadOnly() const override { return false; }
-    std::shared_ptr<const Listing> List(const std::vector<std::string>& folder) override;
+    std::shared_ptr<const Listing> List(std::span<const std::string> folder) override;
     bool Details(const Listing& folder, const StoreEntry& entry, EntryDetails* out) override;
     std::vector<std::optional<EntryDetails>>
     Details(const Listing& folder, std::span<const DetailRequest> requests) override;
@@ -35,7 +35,7 @@ public:
 
     bool ReadSectors(long, int, void*) override { return false; }
     StoreDescription Describe() const override;
-    void Changed(const std::vector<std::string>& folder) override;
+    void Changed(std::span<const std::string> folder) override;
 
 private:
     struct Identity {
@@ -55,7 +55,7 @@ private:
         EntryDetails details;
     };
 
-    std::shared_ptr<const Node> NodeOf(const std::vector<std::string>& folder);
+    std::shared_ptr<const Node> NodeOf(std::span<const std::string> folder);
     std::shared_ptr<const Node> Read(const std::vector<std::string>& real,
                                      std::vector<Identity> chain);
     bool Unchanged(const Node& node);

@@ -228,12 +228,12 @@ ImageStore::ImageStore(const fs::path& file, int partition, DriveKind kind)
 
 ImageStore::~ImageStore() = default;
 
-std::shared_ptr<const Listing> ImageStore::List(const std::vector<std::string>& folder) {
+std::shared_ptr<const Listing> ImageStore::List(std::span<const std::string> folder) {
     std::lock_guard lock(m_mutex);
     return ListLocked(folder);
 }
 
-std::shared_ptr<const Listing> ImageStore::ListLocked(const std::vector<std::string>& folder) {
+std::shared_ptr<const Listing> ImageStore::ListLocked(std::span<const std::string> folder) {
     std::string key;
     for (const std::string& name : folder) {
         key += name + "\\";
@@ -245,7 +245,7 @@ std::shared_ptr<const Listing> ImageStore::ListLocked(const std::vector<std::str
     if (folder.empty()) {
         listing = ReadFolder(m_tsk->fs->root_inum, {});
     } else {
-        const auto parent = ListLocked({folder.begin(), folder.end() - 1});
+        const auto parent = ListLocked(folder.first(folder.size() - 1));
         const StoreEntry* entry = parent ? parent->Find(folder.back()) : nullptr;
         if (!entry || !entry->isDirectory) {
             return nullptr;

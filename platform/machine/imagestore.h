@@ -29,7 +29,7 @@ public:
     ImageStore& operator=(const ImageStore&) = delete;
 
     bool ReadOnly() const override { return true; }
-    std::shared_ptr<const Listing> List(const std::vector<std::string>& folder) override;
+    std::shared_ptr<const Listing> List(std::span<const std::string> folder) override;
     using DriveStore::Details;
     bool Details(const Listing& folder, const StoreEntry& entry, EntryDetails* out) override;
 
@@ -46,7 +46,7 @@ public:
 
     bool ReadSectors(long first, int count, void* buffer) override;
     StoreDescription Describe() const override { return m_description; }
-    void Changed(const std::vector<std::string>&) override {}
+    void Changed(std::span<const std::string>) override {}
 
 private:
     struct Handles;
@@ -58,7 +58,7 @@ private:
     };
 
     // The callers below hold m_mutex.
-    std::shared_ptr<const Listing> ListLocked(const std::vector<std::string>& folder);
+    std::shared_ptr<const Listing> ListLocked(std::span<const std::string> folder);
     std::shared_ptr<const Listing> ReadFolder(std::uint64_t address,
                                               const std::vector<std::string>& real);
     StoredEntries ReadStoredEntries(std::uint64_t folderAddress);

@@ -15,9 +15,9 @@ namespace {
 
 std::unique_ptr<Machine> g_machine;
 
-std::vector<std::string> FolderOf(const DosPath& path) {
-    return path.IsRoot() ? std::vector<std::string>{}
-                         : std::vector<std::string>(path.names.begin(), path.names.end() - 1);
+std::span<const std::string> FolderOf(const DosPath& path) {
+    const std::span<const std::string> names = path.names;
+    return path.IsRoot() ? names : names.first(names.size() - 1);
 }
 
 } // namespace

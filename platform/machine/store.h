@@ -90,7 +90,7 @@ public:
 
     virtual bool ReadOnly() const = 0;
     // The listing of the folder at the given DOS names from the root; nullptr when none is there.
-    virtual std::shared_ptr<const Listing> List(const std::vector<std::string>& folder) = 0;
+    virtual std::shared_ptr<const Listing> List(std::span<const std::string> folder) = 0;
     // Attributes, size and time of an entry of `folder`; false when it cannot be read.
     virtual bool Details(const Listing& folder, const StoreEntry& entry, EntryDetails* out) = 0;
     // The details of several entries of one folder, read together: one value per request, none
@@ -121,7 +121,7 @@ public:
     virtual StoreDescription Describe() const = 0;
 
     // Forgets the listing of one DOS folder: the platform changed its entries.
-    virtual void Changed(const std::vector<std::string>& folder) = 0;
+    virtual void Changed(std::span<const std::string> folder) = 0;
 };
 
 // Reads `size` bytes of an open file into `bytes` and closes it; 0 or kReadFault.
