@@ -54,11 +54,15 @@ CModulePrefetch::~CModulePrefetch() {
 void CModulePrefetch::Work() {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        ++m_nIdle;
-        m_progress.wait(lock, [this] {
-            return m_bStop || m_nNext >= m_files.size() || m_nNext < m_nTaken + m_nAhead;
-        });
-        --m_nIdle;
+        if (RoomAhead() == 0) {
+            // A worker that ran out of room sleeps until half the window is free again, so
+            // that the hand-overs come in batches rather than one wake-up per file.
+            ++m_nIdle;
+            m_progress.wait(lock, [this] {
+                return m_bStop || m_nNext >= m_files.size() || RoomAhead() >= m_nAhead / 2;
+            });
+            --m_nIdle;
+        }
         if (m_bStop || m_nNext >= m_files.size()) {
             return;
         }
@@ -97,10 +101,10 @@ ModuleScan CModulePrefetch::TakeNext(const std::function<void()>& whileWaiting) 
     ModuleScan scan = std::move(*m_results.front());
     m_results.pop_front();
     ++m_nTaken;
-    const bool bWake = m_nIdle > 0;
+    const bool bWake = m_nIdle > 0 && RoomAhead() >= m_nAhead / 2;
     lock.unlock();
     if (bWake) {
-        m_progress.notify_one();
+        m_progress.notify_all();
     }
     return scan;
 }

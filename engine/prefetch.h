@@ -33,6 +33,8 @@ public:
 
 private:
     void Work();
+    // Files the workers may still claim before they are too far ahead; under the mutex.
+    std::size_t RoomAhead() const { return m_nTaken + m_nAhead - m_nNext; }
 
     const HostFiles m_files;
     const std::size_t m_nBlockSize;
