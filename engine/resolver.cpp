@@ -16,9 +16,10 @@ CString CNameResolver::Resolve(const CString& strModuleDir, const CString& strNa
 }
 
 BOOL CNameResolver::EntryExists(const CString& strPath) {
-    const auto [it, bNew] = m_exists.try_emplace(std::string(strPath), false);
-    if (bNew) {
-        it->second = dos_access(strPath, 0) == 0;
+    const std::string_view path(strPath, static_cast<std::size_t>(strPath.GetLength()));
+    auto it = m_exists.find(path);
+    if (it == m_exists.end()) {
+        it = m_exists.emplace(std::string(path), dos_access(strPath, 0) == 0).first;
     }
     return it->second ? TRUE : FALSE;
 }

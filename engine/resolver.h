@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/runhost.h"
@@ -24,8 +26,17 @@ private:
     CString SearchPath(const CString& strName);
     void ForgetOnChange();
 
+    // Looks paths up as they are, without making a string of each first.
+    struct CTextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+
     const CRunDirs& m_dirs;
     std::uint64_t m_nEntryChanges = 0;
-    std::unordered_map<std::string, bool> m_exists;        // full path -> existence test
+    // full path -> existence test
+    std::unordered_map<std::string, bool, CTextHash, std::equal_to<>> m_exists;
     std::unordered_map<std::string, std::string> m_onPath; // current dir + '|' + name -> found
 };
