@@ -25,7 +25,10 @@ void RecentFolders::Keep(const std::vector<std::string>& real, std::shared_ptr<c
         return;
     }
     std::lock_guard lock(m_mutex);
-    m_slots[m_next] = Slot{real, std::move(folder), run};
+    Slot& slot = m_slots[m_next];
+    slot.real.assign(real.begin(), real.end());
+    slot.folder = std::move(folder);
+    slot.run = run;
     m_next = (m_next + 1) % m_slots.size();
 }
 

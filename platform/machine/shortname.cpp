@@ -129,6 +129,9 @@ std::string MakeAlias(std::string_view hostName,
 }
 
 bool MatchesMask(std::string_view shortName, std::string_view mask) {
+    if (mask == "*.*") {
+        return true; // all eleven places are wild: the mask of every walk
+    }
     const auto name = FcbForm(shortName, false);
     const auto pattern = FcbForm(mask, true);
     for (std::size_t i = 0; i < name.size(); ++i) {
