@@ -1,27 +1,50 @@
-// Name resolution with answers kept for the run.
+// Name resolution: the three folders asked of their listings, the PATH search's answers kept
+// for the run.
 #include "engine/resolver.h"
 
+#include <string_view>
+
 #include "platform/machine/machine.h"
+#include "platform/machine/shortname.h"
+
+namespace machine = kettrix::machine;
 
 CString CNameResolver::Resolve(const CString& strModuleDir, const CString& strName) {
     ForgetOnChange();
-    const CString* const apDirs[] = {&strModuleDir, &m_dirs.strSystemDir, &m_dirs.strWindowsDir};
-    for (const CString* pDir : apDirs) {
-        const CString strPath = *pDir + strName;
-        if (EntryExists(strPath)) {
-            return strPath;
+    if (m_folders[0].strDir != strModuleDir) {
+        m_folders[0] = FolderOf(strModuleDir);
+    }
+    for (const CSearchFolder& folder : m_folders) {
+        if (Holds(folder, strName)) {
+            return folder.strDir + strName;
         }
     }
     return SearchPath(strName);
 }
 
-BOOL CNameResolver::EntryExists(const CString& strPath) {
-    const std::string_view path(strPath, static_cast<std::size_t>(strPath.GetLength()));
-    auto it = m_exists.find(path);
-    if (it == m_exists.end()) {
-        it = m_exists.emplace(std::string(path), dos_access(strPath, 0) == 0).first;
+CNameResolver::CSearchFolder CNameResolver::FolderOf(const CString& strDir) {
+    CSearchFolder folder;
+    folder.strDir = strDir;
+    const machine::Machine& pc = machine::Current();
+    if (const auto path = pc.Parse(static_cast<LPCSTR>(strDir))) {
+        folder.listing = pc.List(*path);
+        folder.bParsed = TRUE;
     }
-    return it->second ? TRUE : FALSE;
+    return folder;
+}
+
+// The existence test of dos_access on the folder's path and the name, answered from the
+// folder's listing for a plain name; anything else (a name with separators or dots of its own,
+// a path too long) takes the test itself.
+BOOL CNameResolver::Holds(const CSearchFolder& folder, const CString& strName) {
+    const std::string_view name(strName, static_cast<std::size_t>(strName.GetLength()));
+    if (!folder.bParsed || name.empty() || name == "." || name == ".." ||
+        name.find_first_of(std::string_view("\\/\0", 3)) != std::string_view::npos ||
+        static_cast<std::size_t>(folder.strDir.GetLength()) + name.size() >= MAX_DOS_PATH) {
+        return dos_access(folder.strDir + strName, 0) == 0;
+    }
+    const auto dosName = machine::NormalizeTypedName(name);
+    return dosName && folder.listing && folder.listing->Find(*dosName) ? TRUE : FALSE;
 }
 
 CString CNameResolver::SearchPath(const CString& strName) {
@@ -40,12 +63,15 @@ CString CNameResolver::SearchPath(const CString& strName) {
 }
 
 // A file created, removed or renamed through the platform during the run may change any
-// answer kept so far.
+// answer kept so far, and any listing held.
 void CNameResolver::ForgetOnChange() {
-    const std::uint64_t nChanges = kettrix::machine::Current().EntryChanges();
-    if (nChanges != m_nEntryChanges) {
+    const std::uint64_t nChanges = machine::Current().EntryChanges();
+    if (nChanges != m_nEntryChanges || !m_bFolders) {
         m_nEntryChanges = nChanges;
-        m_exists.clear();
         m_onPath.clear();
+        m_folders[0] = CSearchFolder{};
+        m_folders[1] = FolderOf(m_dirs.strSystemDir);
+        m_folders[2] = FolderOf(m_dirs.strWindowsDir);
+        m_bFolders = TRUE;
     }
 }
