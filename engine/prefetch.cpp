@@ -8,9 +8,9 @@
 
 namespace {
 
-// The analysing thread (walk, listings, linking) sets the pace: one worker reading ahead keeps
+// The analysing thread (walk, listings, linking) sets the pace: three workers reading ahead keep
 // up with it, and more only add hand-overs (measured with bench/rebuild_table).
-constexpr unsigned kMostWorkersThatPay = 2;
+constexpr unsigned kMostWorkersThatPay = 3;
 constexpr std::size_t kFilesAheadPerWorker = 16;
 constexpr auto kWaitSlice = std::chrono::milliseconds(20);
 

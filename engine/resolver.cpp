@@ -43,8 +43,14 @@ BOOL CNameResolver::Holds(const CSearchFolder& folder, const CString& strName) {
         static_cast<std::size_t>(folder.strDir.GetLength()) + name.size() >= MAX_DOS_PATH) {
         return dos_access(folder.strDir + strName, 0) == 0;
     }
+    if (!folder.listing) {
+        return FALSE;
+    }
+    if (machine::IsShortName(name)) {
+        return folder.listing->Find(name) ? TRUE : FALSE; // already as DOS keeps it
+    }
     const auto dosName = machine::NormalizeTypedName(name);
-    return dosName && folder.listing && folder.listing->Find(*dosName) ? TRUE : FALSE;
+    return dosName && folder.listing->Find(*dosName) ? TRUE : FALSE;
 }
 
 CString CNameResolver::SearchPath(const CString& strName) {

@@ -22,11 +22,27 @@ std::uint64_t g_lastRun = 0;
 
 } // namespace
 
+namespace {
+
+constexpr std::size_t kIndexedAbove = 64; // entries
+
+} // namespace
+
 Listing::Listing(std::vector<std::string> real, std::vector<StoreEntry> entries)
     : m_real(std::move(real)), m_entries(std::move(entries)) {
+    if (m_entries.size() > kIndexedAbove) {
+        m_index.reserve(m_entries.size());
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            m_index.emplace(m_entries[i].dosName, i);
+        }
+    }
 }
 
 const StoreEntry* Listing::Find(std::string_view dosName) const {
+    if (!m_index.empty()) {
+        const auto found = m_index.find(dosName);
+        return found != m_index.end() ? &m_entries[found->second] : nullptr;
+    }
     const auto it = std::lower_bound(
         m_entries.begin(), m_entries.end(), dosName,
         [](const StoreEntry& entry, std::string_view name) { return entry.dosName < name; });

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <unordered_map>
 #include <vector>
 
 namespace kettrix::machine {
@@ -52,6 +53,9 @@ struct DetailRequest {
 class Listing {
 public:
     Listing(std::vector<std::string> real, std::vector<StoreEntry> entries);
+    // The index points into the entries: a listing stays where it was made.
+    Listing(const Listing&) = delete;
+    Listing& operator=(const Listing&) = delete;
 
     const std::vector<StoreEntry>& entries() const { return m_entries; }
     // Case-sensitive on the DOS name: callers hand in a normalised (upper-case) name.
@@ -63,6 +67,8 @@ public:
 private:
     std::vector<std::string> m_real;
     std::vector<StoreEntry> m_entries;
+    // Large folders (WINDOWS\SYSTEM holds thousands) are searched by hash rather than halving.
+    std::unordered_map<std::string_view, std::size_t> m_index;
 };
 
 // Gives each entry its DOS name: valid short names keep them, others get stable aliases, and
