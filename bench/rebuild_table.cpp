@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sched.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -325,8 +326,10 @@ int main(int argc, char** argv) {
     }
     const fs::path root = pattern;
     const bool countCalls = HaveStrace();
-    std::printf("seconds, median of %d warm runs; ratios against the floor; %u cores\n", kRuns,
-                std::max(1u, static_cast<unsigned>(sysconf(_SC_NPROCESSORS_ONLN))));
+    cpu_set_t cpus;
+    const int nCores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+    std::printf("seconds, median of %d warm runs; ratios against the floor; %d cores\n", kRuns,
+                nCores);
     std::printf("%-14s | %-44s | %-44s |%s\n", "tree", "walk+read  rebuild 1 job    rebuild",
                 "walk       update 1 job     update",
                 countCalls ? " syscalls/module: rebuild walk+read update walk" : "");
