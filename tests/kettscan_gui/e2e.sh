@@ -18,7 +18,8 @@ fail() {
 }
 
 # A fresh default machine (with its sample tree), and a second fixed drive with enough modules
-# that the rebuild takes long enough to be seen (16,000 modules: a second or two).
+# that the progress dialog stays long enough to be seen (16,000 modules: a few tenths of a
+# second).
 "$bin/kettrix" machine >/dev/null
 drive_c=$KETTRIX_PREFIX/drive_c
 mkdir -p "$work/d/D1"
@@ -59,8 +60,14 @@ find_window() {   # <caption> <seconds>
 }
 
 shot() {   # <name> <window>: the window with its frame and a little of the desktop around it
-    local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$2")"
+    local X Y WIDTH HEIGHT SCREEN WINDOW geometry
+    # A picture is for the record only: a window that has closed meanwhile (the progress dialog
+    # of a quick rebuild) goes without one.
+    geometry=$(xdotool getwindowgeometry --shell "$2" 2>/dev/null) || {
+        echo "kettscan e2e: $1: the window closed before its picture" >&2
+        return 0
+    }
+    eval "$geometry"
     import -window root -crop "$((WIDTH + 16))x$((HEIGHT + 40))+$((X - 8))+$((Y - 32))" +repage \
         "$shots/$1.png"
 }
