@@ -79,9 +79,9 @@ void CProbeMemo::Read() {
 }
 
 CProbeMemo::Entry* CProbeMemo::Find(std::string_view path) {
-    const auto it = std::lower_bound(
-        m_entries.begin(), m_entries.end(), path,
-        [](const Entry& entry, std::string_view key) { return entry.path < key; });
+    const auto it =
+        std::lower_bound(m_entries.begin(), m_entries.end(), path,
+                         [](const Entry& entry, std::string_view key) { return entry.path < key; });
     if (it != m_entries.end() && it->path == path) {
         return &*it;
     }

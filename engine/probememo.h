@@ -46,8 +46,8 @@ private:
     Entry* Find(std::string_view path);
 
     CString m_strPath;
-    std::string m_text;                                // the file as read
-    std::vector<Entry> m_entries;                      // the file's lines, by path
-    std::unordered_map<std::string, Entry> m_added;    // paths the file does not hold
+    std::string m_text;                             // the file as read
+    std::vector<Entry> m_entries;                   // the file's lines, by path
+    std::unordered_map<std::string, Entry> m_added; // paths the file does not hold
     bool m_bChanged = false;
 };

@@ -27,7 +27,7 @@ private:
     struct CSearchFolder {
         CString strDir;
         std::shared_ptr<const kettrix::machine::Listing> listing; // none: no such folder
-        BOOL bParsed = FALSE;                                      // strDir is a valid path
+        BOOL bParsed = FALSE;                                     // strDir is a valid path
     };
 
     static CSearchFolder FolderOf(const CString& strDir);

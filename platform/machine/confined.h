@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstddef>
-#include <fcntl.h>
 #include <cstdint>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <mutex>

@@ -167,8 +167,7 @@ std::shared_ptr<const Listing> FolderStore::List(std::span<const std::string> fo
     return node ? node->listing : nullptr;
 }
 
-std::shared_ptr<const FolderStore::Node>
-FolderStore::NodeOf(std::span<const std::string> folder) {
+std::shared_ptr<const FolderStore::Node> FolderStore::NodeOf(std::span<const std::string> folder) {
     const std::uint64_t run = RunScope::Current();
     const std::string key = Key(folder);
     if (run != 0) {
@@ -220,8 +219,8 @@ bool FolderStore::Unchanged(const Node& node) {
     auto folder = std::make_shared<const Fd>(m_root.OpenFolder(node.listing->real()));
     struct stat st;
     if (!*folder || fstat(folder->get(), &st) != 0 ||
-        Identity{st.st_dev, st.st_ino} != node.identity ||
-        st.st_mtim.tv_sec != node.mtime.tv_sec || st.st_mtim.tv_nsec != node.mtime.tv_nsec) {
+        Identity{st.st_dev, st.st_ino} != node.identity || st.st_mtim.tv_sec != node.mtime.tv_sec ||
+        st.st_mtim.tv_nsec != node.mtime.tv_nsec) {
         return false;
     }
     // The details of the folder's entries are asked for next, as after a listing.
@@ -346,11 +345,11 @@ FolderStore::Details(const Listing& folder, std::span<const DetailRequest> reque
         const StoreEntry& entry = *requests[i].entry;
         EntryDetails one;
         // A link's target lies in another folder: it takes its own way there.
-        const bool read = entry.linkTarget.empty()
-                              ? folderFd && ReadDetailsAt(folderFd.get(), entry.hostName,
-                                                          entry.isDirectory, requests[i].parts,
-                                                          &one)
-                              : Details(folder, entry, &one);
+        const bool read =
+            entry.linkTarget.empty()
+                ? folderFd && ReadDetailsAt(folderFd.get(), entry.hostName, entry.isDirectory,
+                                            requests[i].parts, &one)
+                : Details(folder, entry, &one);
         if (read) {
             details[i] = one;
         }

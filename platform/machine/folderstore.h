@@ -62,8 +62,7 @@ private:
     // The handle of the folder holding `real` and the last name.
     Fd OpenParent(const std::vector<std::string>& real) const;
     // Open with the status of the file opened.
-    unsigned OpenFile(const StorePlace& place, int flags, mode_t mode, int* fd,
-                      struct stat* st);
+    unsigned OpenFile(const StorePlace& place, int flags, mode_t mode, int* fd, struct stat* st);
     // The handle of a folder to read entries through: the run's recent one, or a new one.
     std::shared_ptr<const Fd> FolderHandle(const std::vector<std::string>& real);
     void Forget(const std::vector<std::string>& real);

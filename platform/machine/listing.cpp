@@ -20,10 +20,7 @@ std::mutex g_runMutex;
 int g_runs = 0;
 std::uint64_t g_lastRun = 0;
 
-} // namespace
-
-namespace {
-
+// Large folders (WINDOWS\SYSTEM holds thousands) are searched by hash rather than halving.
 constexpr std::size_t kIndexedAbove = 64; // entries
 
 } // namespace

@@ -67,8 +67,7 @@ public:
 private:
     std::vector<std::string> m_real;
     std::vector<StoreEntry> m_entries;
-    // Large folders (WINDOWS\SYSTEM holds thousands) are searched by hash rather than halving.
-    std::unordered_map<std::string_view, std::size_t> m_index;
+    std::unordered_map<std::string_view, std::size_t> m_index; // dosName -> entry, large ones
 };
 
 // Gives each entry its DOS name: valid short names keep them, others get stable aliases, and

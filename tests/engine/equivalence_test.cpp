@@ -147,8 +147,8 @@ public:
         for (int n = 0; n < nModules; ++n) {
             const std::string dir = Pick(kDirs);
             const std::string name = std::string(Pick(kNames)) + (Pick(4) == 0   ? ".VBX"
-                                                     : Pick(3) == 0 ? ".EXE"
-                                                                    : ".DLL");
+                                                                  : Pick(3) == 0 ? ".EXE"
+                                                                                 : ".DLL");
             kettrix::testing::NeBuilder builder;
             builder.Module("M");
             for (std::size_t k = Pick(4); k > 0; --k) {

@@ -65,11 +65,9 @@ TEST_F(SaveTest, TheFileIsCurrentOnlyWhileItHoldsTheList) {
         {"a status changed",
          [](CHyperLinkList& list) { list.GetRecord(0)->m_byStatus = RECORD_STATE_NEW; }, false},
         {"a path changed",
-         [](CHyperLinkList& list) { list.GetRecord(0)->m_strPath = "C:\\APP\\OTHER.EXE"; },
-         false},
+         [](CHyperLinkList& list) { list.GetRecord(0)->m_strPath = "C:\\APP\\OTHER.EXE"; }, false},
         {"a free slot added", [](CHyperLinkList& list) { list.m_arFreeSlots.Add(1); }, false},
-        {"the file written again by another", [this](CHyperLinkList&) { WriteHyp(kOld); },
-         false},
+        {"the file written again by another", [this](CHyperLinkList&) { WriteHyp(kOld); }, false},
         {"a change saved",
          [](CHyperLinkList& list) {
              list.GetRecord(1)->m_wUses.Add(0);
