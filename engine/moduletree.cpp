@@ -37,21 +37,22 @@ BOOL WalkModuleTree(LPCSTR pszPattern, CRunHost& host, const ModuleSink& onModul
     // subdirectories' attributes.
     std::vector<const machine::StoreEntry*> files;
     std::vector<machine::DetailRequest> requests;
-    std::size_t nCandidates = 0;
+    std::vector<machine::DetailRequest> subdirs;
     for (const machine::StoreEntry& entry : listing->entries()) {
-        if (machine::MatchesMask(entry.dosName, strMask) && !entry.isDirectory) {
-            files.push_back(&entry);
-            if (pMemo && HasModuleExtension(entry.dosName.c_str())) {
-                requests.push_back({&entry, machine::kDetailStamp});
-                ++nCandidates;
-            }
+        if (!machine::MatchesMask(entry.dosName, strMask)) {
+            continue;
+        }
+        if (entry.isDirectory) {
+            subdirs.push_back({&entry, machine::kDetailAttributes});
+            continue;
+        }
+        files.push_back(&entry);
+        if (pMemo && HasModuleExtension(entry.dosName.c_str())) {
+            requests.push_back({&entry, machine::kDetailStamp});
         }
     }
-    for (const machine::StoreEntry& entry : listing->entries()) {
-        if (machine::MatchesMask(entry.dosName, strMask) && entry.isDirectory) {
-            requests.push_back({&entry, machine::kDetailAttributes});
-        }
-    }
+    const std::size_t nCandidates = requests.size();
+    requests.insert(requests.end(), subdirs.begin(), subdirs.end());
     const auto details = pc.Details(*folder, *listing, requests);
 
     std::size_t nCandidate = 0;

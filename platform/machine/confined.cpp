@@ -149,18 +149,13 @@ Fd ConfinedRoot::OpenRoot() const {
 std::shared_ptr<const Fd> ConfinedRoot::Root() const {
     const std::uint64_t run = RunScope::Current();
     std::lock_guard lock(m_heldMutex);
-    if (run == 0 || run != m_heldRun || !m_held || !*m_held) {
-        m_held.reset();
-        m_heldRun = 0;
-    }
-    if (m_held) {
-        return m_held;
+    if (run != 0 && run == m_heldRun) {
+        return m_held; // held only when it opened
     }
     auto root = std::make_shared<const Fd>(OpenRoot());
-    if (run != 0 && *root) {
-        m_held = root;
-        m_heldRun = run;
-    }
+    const bool hold = run != 0 && *root;
+    m_held = hold ? root : nullptr;
+    m_heldRun = hold ? run : 0;
     return root;
 }
 
