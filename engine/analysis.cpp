@@ -1,29 +1,46 @@
-// The analysis of a run's modules, with the reads and scans spread over worker threads.
+// The analysis of a run's modules, with the reads, scans and link look-ups spread over worker
+// threads.
 #include "engine/analysis.h"
 
 #include "engine/linking.h"
+#include "engine/linktargets.h"
 #include "engine/prefetch.h"
 #include "engine/resolver.h"
+#include "engine/workers.h"
 #include "platform/kernel/wholefile.h"
 
 BOOL AnalyseRecords(CHyperLinkList& list, const std::vector<int>& positions, CRunHost& host,
                     const std::function<void(int i)>& beforeModule) {
-    CModulePrefetch::HostFiles files;
-    files.reserve(positions.size());
+    // The workers touch no record: the paths are theirs to read.
+    std::vector<CString> paths;
+    paths.reserve(positions.size());
     for (const int i : positions) {
-        files.push_back(kettrix::kernel::HostFileForReading(list.GetRecord(i)->m_strPath));
+        paths.push_back(list.GetRecord(i)->m_strPath);
     }
-    CModulePrefetch prefetch(std::move(files), list.m_nScanBufferSize - 1u, ExtractionWorkers());
+    const std::size_t nBlockSize = list.m_nScanBufferSize - 1u;
+    const CLinkTargets targets(list, host.Dirs());
+    CModulePrefetch prefetch(
+        paths.size(),
+        [&](std::size_t k) {
+            const auto file = kettrix::kernel::HostFileForReading(paths[k]);
+            PreparedModule module;
+            module.scan = ScanModuleFile(file, nBlockSize, paths[k]);
+            if (file) {
+                module.targets = targets.Find(paths[k], file->place.folder, module.scan.names);
+            }
+            return module;
+        },
+        RunWorkers());
     CNameResolver resolver(host.Dirs());
     const auto pump = [&host] { host.Pump(); };
     for (const int i : positions) {
         beforeModule(i);
-        const ModuleScan scan = prefetch.TakeNext(pump);
-        EnterReferences(list, list.GetRecord(i)->m_strPath, scan, host);
+        const PreparedModule module = prefetch.TakeNext(pump);
+        EnterReferences(list, module.scan, host);
         if (host.CancelRequested()) {
             return FALSE;
         }
-        LinkReferences(list, i, resolver);
+        LinkReferences(list, i, resolver, module.targets);
     }
     return TRUE;
 }

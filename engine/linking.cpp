@@ -44,22 +44,29 @@ void IndexRecords(CHyperLinkList& list) {
     }
 }
 
-void LinkReferences(CHyperLinkList& list, int i, CNameResolver& resolver) {
+void LinkReferences(CHyperLinkList& list, int i, CNameResolver& resolver,
+                    const ModuleTargets& known) {
     CHyperLinkData* pRecord = list.GetRecord(i);
     const CString strModuleDir = pRecord->m_strPath.Left(pRecord->m_strPath.ReverseFind('\\') + 1);
     for (POSITION pos = list.m_mapRefs.GetStartPosition(); pos;) {
         CString strKey;
         CString strName;
         list.m_mapRefs.GetNextAssoc(pos, strKey, strName);
-        const CString strFound = resolver.Resolve(strModuleDir, strName);
-        CObject* pIndex = nullptr;
-        if (strFound.IsEmpty() || strFound == pRecord->m_strPath ||
-            !list.m_mapIndex.Lookup(strFound, pIndex)) {
+        const NameTarget* pTarget = known.Find(strName);
+        std::optional<WORD> target;
+        if (pTarget && pTarget->kind == TargetKind::Known) {
+            target = pTarget->record;
+        } else {
+            const CString strFound = pTarget && pTarget->kind == TargetKind::SearchPath
+                                         ? resolver.SearchPath(strName)
+                                         : resolver.Resolve(strModuleDir, strName);
+            target = LinkedRecord(list, pRecord->m_strPath, strFound);
+        }
+        if (!target) {
             continue;
         }
-        const WORD j = static_cast<CLinkIndex*>(pIndex)->m_nIndex;
-        list.GetRecord(j)->m_wUsedBy.Add(static_cast<WORD>(i));
-        pRecord->m_wUses.Add(j);
+        list.GetRecord(*target)->m_wUsedBy.Add(static_cast<WORD>(i));
+        pRecord->m_wUses.Add(*target);
     }
     list.m_mapRefs.RemoveAll();
 }

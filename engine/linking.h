@@ -2,6 +2,7 @@
 // linking the names collected for one module.
 #pragma once
 
+#include "engine/linktargets.h"
 #include "engine/resolver.h"
 #include "linkdb/hyperlinklist.h"
 
@@ -25,5 +26,6 @@ private:
 void IndexRecords(CHyperLinkList& list);
 
 // Links record i with every record that a name of m_mapRefs resolves to, on both sides, and
-// empties m_mapRefs.
-void LinkReferences(CHyperLinkList& list, int i, CNameResolver& resolver);
+// empties m_mapRefs. The targets found ahead answer where they still hold; the resolver the rest.
+void LinkReferences(CHyperLinkList& list, int i, CNameResolver& resolver,
+                    const ModuleTargets& known);

@@ -1,5 +1,5 @@
-// The work of reference extraction that needs no window and no list: one read of a module file
-// and the byte scan over it, block by block as the work buffer would take it.
+// The work of reference extraction that needs no window and no list: one read of a module file,
+// its imported names and the byte scan over it, block by block as the work buffer would take it.
 #pragma once
 
 #include <cstddef>
@@ -14,17 +14,18 @@
 class CHyperLinkList;
 
 struct ModuleScan {
-    BOOL bRead = FALSE;
-    std::vector<BYTE> bytes;        // the whole file, for the NE reader
-    std::vector<std::string> names; // of the byte scan, each once, in the order first found
-    std::size_t nBlocks = 0;        // reads of the block size the scan stands for
+    BOOL bRead = FALSE;         // the file was read and its imported names too
+    std::vector<CString> names; // as entered: the imported names with ".DLL", then the scan's
+    std::size_t nImports = 0;   // the first names, entered before the pumps
+    std::size_t nBlocks = 0;    // reads of the block size the scan stands for
 };
 
-// Reads the file once and scans it in blocks of nBlockSize bytes; nothing for no file. Runs on
-// any thread: it touches neither the machine nor the local heap.
+// Reads the file once, its imported names (the record named pszPath) and the byte scan in
+// blocks of nBlockSize bytes; nothing for no file and for a failed NE read. Runs on any thread:
+// it touches nothing of the machine but the file.
 ModuleScan ScanModuleFile(const std::optional<kettrix::kernel::HostFile>& host,
-                          std::size_t nBlockSize);
+                          std::size_t nBlockSize, LPCSTR pszPath);
 
-// What CollectReferences enters for a scanned file: the imported names read from its bytes,
-// then, pumping once per block, the names of the scan. Nothing when the NE read fails.
-void EnterReferences(CHyperLinkList& list, LPCSTR pszPath, const ModuleScan& scan, CRunHost& host);
+// What CollectReferences enters for a scanned file: the imported names, then, pumping once per
+// block, the names of the scan.
+void EnterReferences(CHyperLinkList& list, const ModuleScan& scan, CRunHost& host);

@@ -1,6 +1,6 @@
-// Module files read and scanned ahead of the analysis by worker threads, taken back on the
-// analysing thread in record order. The workers touch nothing but the files and their own
-// results; every look-up of the machine happens before they start.
+// Modules prepared ahead of the analysis by worker threads (read, scanned, their link targets
+// looked up), taken back on the analysing thread in record order. The workers only read: the
+// machine's listings and files, and the list's path index.
 #pragma once
 
 #include <condition_variable>
@@ -12,42 +12,48 @@
 #include <thread>
 #include <vector>
 
+#include "engine/linktargets.h"
 #include "engine/modulescan.h"
 
-// KETTRIX_JOBS when it is a positive number, otherwise the cores this process may use, at most
-// as many as pay for themselves.
-unsigned ExtractionWorkers();
+struct PreparedModule {
+    ModuleScan scan;
+    ModuleTargets targets;
+};
 
 class CModulePrefetch {
 public:
-    using HostFiles = std::vector<std::optional<kettrix::kernel::HostFile>>;
+    // Prepares module k; runs on any thread.
+    using Prepare = std::function<PreparedModule(std::size_t k)>;
 
-    // With one worker everything runs on the calling thread, in Take.
-    CModulePrefetch(HostFiles files, std::size_t nBlockSize, unsigned nWorkers);
+    // With one worker everything runs on the calling thread, in TakeNext.
+    CModulePrefetch(std::size_t nModules, Prepare prepare, unsigned nWorkers);
     ~CModulePrefetch(); // stops the workers after the file each one is reading
     CModulePrefetch(const CModulePrefetch&) = delete;
     CModulePrefetch& operator=(const CModulePrefetch&) = delete;
 
-    // The scan of the next file in the order given; whileWaiting runs between short waits.
-    ModuleScan TakeNext(const std::function<void()>& whileWaiting);
+    // The next module in the order given; whileWaiting runs between short waits.
+    PreparedModule TakeNext(const std::function<void()>& whileWaiting);
 
 private:
     void Work();
-    // Files the workers may still claim before they are too far ahead; under the mutex.
+    // Moves every module prepared in order from the next on into m_inHand, waiting for one.
+    void TakeReady(const std::function<void()>& whileWaiting);
+    // Modules the workers may still claim before they are too far ahead; under the mutex.
     std::size_t RoomAhead() const { return m_nTaken + m_nAhead - m_nNext; }
 
-    const HostFiles m_files;
-    const std::size_t m_nBlockSize;
-    const std::size_t m_nAhead; // files read beyond the one taken, at most
+    const std::size_t m_nModules;
+    const Prepare m_prepare;
+    const std::size_t m_nAhead; // modules prepared beyond the one taken, at most
 
     std::mutex m_mutex;
-    std::condition_variable m_ready;                 // a result arrived
-    std::condition_variable m_progress;              // a result was taken, or the end came
-    std::size_t m_nNext = 0;                         // next file a worker claims
-    std::size_t m_nTaken = 0;                        // files taken back
-    std::deque<std::optional<ModuleScan>> m_results; // from file m_nTaken on
+    std::condition_variable m_ready;                     // a result arrived
+    std::condition_variable m_progress;                  // a result was taken, or the end came
+    std::size_t m_nNext = 0;                             // next module a worker claims
+    std::size_t m_nTaken = 0;                            // modules taken back into m_inHand
+    std::deque<std::optional<PreparedModule>> m_results; // from module m_nTaken on
     bool m_bStop = false;
-    bool m_bWaiting = false; // the analysis waits for the next file
+    bool m_bWaiting = false; // the analysis waits for the next module
     unsigned m_nIdle = 0;    // workers waiting for room ahead
     std::vector<std::thread> m_workers;
+    std::deque<PreparedModule> m_inHand; // the analysing thread's own, not yet given out
 };

@@ -5,7 +5,7 @@
 #include "platform/kernel/wholefile.h"
 
 void CollectReferences(CHyperLinkList& list, LPCSTR pszPath, CRunHost& host) {
-    const ModuleScan scan =
-        ScanModuleFile(kettrix::kernel::HostFileForReading(pszPath), list.m_nScanBufferSize - 1u);
-    EnterReferences(list, pszPath, scan, host);
+    const ModuleScan scan = ScanModuleFile(kettrix::kernel::HostFileForReading(pszPath),
+                                           list.m_nScanBufferSize - 1u, pszPath);
+    EnterReferences(list, scan, host);
 }

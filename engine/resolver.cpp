@@ -9,20 +9,7 @@
 
 namespace machine = kettrix::machine;
 
-CString CNameResolver::Resolve(const CString& strModuleDir, const CString& strName) {
-    ForgetOnChange();
-    if (m_folders[0].strDir != strModuleDir) {
-        m_folders[0] = FolderOf(strModuleDir);
-    }
-    for (const CSearchFolder& folder : m_folders) {
-        if (Holds(folder, strName)) {
-            return folder.strDir + strName;
-        }
-    }
-    return SearchPath(strName);
-}
-
-CNameResolver::CSearchFolder CNameResolver::FolderOf(const CString& strDir) {
+CSearchFolder CSearchFolder::Of(const CString& strDir) {
     CSearchFolder folder;
     folder.strDir = strDir;
     const machine::Machine& pc = machine::Current();
@@ -33,27 +20,53 @@ CNameResolver::CSearchFolder CNameResolver::FolderOf(const CString& strDir) {
     return folder;
 }
 
-// The existence test of dos_access on the folder's path and the name, answered from the
-// folder's listing for a plain name; anything else (a name with separators or dots of its own,
-// a path too long) takes the test itself.
-BOOL CNameResolver::Holds(const CSearchFolder& folder, const CString& strName) {
+// A plain name is looked up with the normalisation the path parser applies; a name with
+// separators or dots of its own, or a path too long, is left to the test.
+ListingAnswer AskListing(const CSearchFolder& folder, const CString& strName) {
     const std::string_view name(strName, static_cast<std::size_t>(strName.GetLength()));
     if (!folder.bParsed || name.empty() || name == "." || name == ".." ||
         name.find_first_of(std::string_view("\\/\0", 3)) != std::string_view::npos ||
         static_cast<std::size_t>(folder.strDir.GetLength()) + name.size() >= MAX_DOS_PATH) {
-        return dos_access(folder.strDir + strName, 0) == 0;
+        return ListingAnswer::AskTheFolder;
     }
     if (!folder.listing) {
-        return FALSE;
+        return ListingAnswer::Lacks;
     }
     if (machine::IsShortName(name)) {
-        return folder.listing->Find(name) ? TRUE : FALSE; // already as DOS keeps it
+        return folder.listing->Find(name) ? ListingAnswer::Holds : ListingAnswer::Lacks;
     }
     const auto dosName = machine::NormalizeTypedName(name);
-    return dosName && folder.listing->Find(*dosName) ? TRUE : FALSE;
+    return dosName && folder.listing->Find(*dosName) ? ListingAnswer::Holds : ListingAnswer::Lacks;
+}
+
+CString CNameResolver::Resolve(const CString& strModuleDir, const CString& strName) {
+    ForgetOnChange();
+    if (m_folders[0].strDir != strModuleDir) {
+        m_folders[0] = CSearchFolder::Of(strModuleDir);
+    }
+    for (const CSearchFolder& folder : m_folders) {
+        if (HoldsName(folder, strName)) {
+            return folder.strDir + strName;
+        }
+    }
+    return SearchPath(strName);
+}
+
+// The existence test of dos_access on the folder's path and the name.
+BOOL CNameResolver::HoldsName(const CSearchFolder& folder, const CString& strName) {
+    switch (AskListing(folder, strName)) {
+    case ListingAnswer::Holds:
+        return TRUE;
+    case ListingAnswer::Lacks:
+        return FALSE;
+    case ListingAnswer::AskTheFolder:
+        break;
+    }
+    return dos_access(folder.strDir + strName, 0) == 0;
 }
 
 CString CNameResolver::SearchPath(const CString& strName) {
+    ForgetOnChange();
     // The search starts in the current directory, so its answer holds for that directory only.
     char szKey[MAX_DOS_PATH];
     std::string key = dos_getcwd(szKey, sizeof szKey) ? szKey : "";
@@ -76,8 +89,8 @@ void CNameResolver::ForgetOnChange() {
         m_nEntryChanges = nChanges;
         m_onPath.clear();
         m_folders[0] = CSearchFolder{};
-        m_folders[1] = FolderOf(m_dirs.strSystemDir);
-        m_folders[2] = FolderOf(m_dirs.strWindowsDir);
+        m_folders[1] = CSearchFolder::Of(m_dirs.strSystemDir);
+        m_folders[2] = CSearchFolder::Of(m_dirs.strWindowsDir);
         m_bFolders = TRUE;
     }
 }

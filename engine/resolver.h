@@ -13,6 +13,20 @@
 #include "platform/machine/store.h"
 #include "platform/win16.h"
 
+// One folder of the search with its listing as it stood when taken.
+struct CSearchFolder {
+    CString strDir;
+    std::shared_ptr<const kettrix::machine::Listing> listing; // none: no such folder
+    BOOL bParsed = FALSE;                                     // strDir is a valid path
+
+    static CSearchFolder Of(const CString& strDir);
+};
+
+// What a folder's listing says of a name: there, not there, or nothing, for a name or path
+// unusual enough that only the existence test itself can answer (see HoldsName).
+enum class ListingAnswer { Holds, Lacks, AskTheFolder };
+ListingAnswer AskListing(const CSearchFolder& folder, const CString& strName);
+
 class CNameResolver {
 public:
     explicit CNameResolver(const CRunDirs& dirs) : m_dirs(dirs) {}
@@ -20,19 +34,12 @@ public:
     // The module directory, the system directory, the Windows directory, then the current
     // directory and PATH; empty when the name is found nowhere.
     CString Resolve(const CString& strModuleDir, const CString& strName);
+    // The last step alone: the current directory and PATH, for a name that none of the three
+    // folders holds.
+    CString SearchPath(const CString& strName);
 
 private:
-    // One folder of the search with its listing, taken once per module (the module's own) or
-    // per change (the system and Windows directories).
-    struct CSearchFolder {
-        CString strDir;
-        std::shared_ptr<const kettrix::machine::Listing> listing; // none: no such folder
-        BOOL bParsed = FALSE;                                     // strDir is a valid path
-    };
-
-    static CSearchFolder FolderOf(const CString& strDir);
-    static BOOL Holds(const CSearchFolder& folder, const CString& strName);
-    CString SearchPath(const CString& strName);
+    static BOOL HoldsName(const CSearchFolder& folder, const CString& strName);
     void ForgetOnChange();
 
     const CRunDirs& m_dirs;

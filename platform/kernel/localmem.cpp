@@ -1,10 +1,12 @@
 // Local memory blocks over the C heap, with a registry that catches bad handles and counts leaks.
+// The registry serves every thread: the analysis reads modules on worker threads.
 #include "platform/kernel/localmem.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <unordered_map>
 
 #include "platform/kernel/localmem_control.h"
@@ -21,6 +23,7 @@ std::unordered_map<void*, BlockInfo>& Blocks() {
     return blocks;
 }
 
+std::mutex g_mutex; // guards the registry and the failure settings
 std::size_t g_allocationsLeft = std::numeric_limits<std::size_t>::max();
 std::size_t g_largestBlock = LOCAL_BLOCK_LIMIT;
 
@@ -39,20 +42,53 @@ BlockInfo* Find(HLOCAL hMem) {
     return it == Blocks().end() ? nullptr : &it->second;
 }
 
+// The heap itself is asked outside the lock; only the registry's steps hold it.
+HLOCAL Allocate(UINT fuBytes) {
+    {
+        std::lock_guard lock(g_mutex);
+        if (!MayAllocate(fuBytes)) {
+            return nullptr;
+        }
+    }
+    // Every block is zero-filled: what LMEM_ZEROINIT promises, and no stale bytes otherwise.
+    void* data = std::calloc(fuBytes == 0 ? 1 : fuBytes, 1);
+    if (!data) {
+        return nullptr;
+    }
+    std::lock_guard lock(g_mutex);
+    Blocks().emplace(data, BlockInfo{fuBytes, 0});
+    return data;
+}
+
+HLOCAL Free(HLOCAL hMem) {
+    {
+        std::lock_guard lock(g_mutex);
+        if (Blocks().erase(hMem) == 0) {
+            return hMem;
+        }
+    }
+    std::free(hMem);
+    return nullptr;
+}
+
 } // namespace
 
 namespace kettrix::localmem {
 
 std::size_t LiveBlocks() {
+    std::lock_guard lock(g_mutex);
     return Blocks().size();
 }
 void FailAfter(std::size_t successes) {
+    std::lock_guard lock(g_mutex);
     g_allocationsLeft = successes;
 }
 void LimitBlockSize(std::size_t largest) {
+    std::lock_guard lock(g_mutex);
     g_largestBlock = std::min(largest, LOCAL_BLOCK_LIMIT);
 }
 void ResetFailures() {
+    std::lock_guard lock(g_mutex);
     g_allocationsLeft = std::numeric_limits<std::size_t>::max();
     g_largestBlock = LOCAL_BLOCK_LIMIT;
 }
@@ -60,36 +96,37 @@ void ResetFailures() {
 } // namespace kettrix::localmem
 
 HLOCAL LocalAlloc(UINT fuFlags, UINT fuBytes) {
-    if (!MayAllocate(fuBytes)) {
-        return nullptr;
-    }
-    // Every block is zero-filled: what LMEM_ZEROINIT promises, and no stale bytes otherwise.
     (void)fuFlags;
-    void* data = std::calloc(fuBytes == 0 ? 1 : fuBytes, 1);
-    if (!data) {
-        return nullptr;
-    }
-    Blocks().emplace(data, BlockInfo{fuBytes, 0});
-    return data;
+    return Allocate(fuBytes);
 }
 
 HLOCAL LocalReAlloc(HLOCAL hMem, UINT fuBytes, UINT fuFlags) {
-    BlockInfo* info = Find(hMem);
-    if (!info || (info->locks > 0 && fuBytes > info->size && !(fuFlags & LMEM_MOVEABLE))) {
-        return nullptr;
+    UINT oldSize = 0;
+    int locks = 0;
+    {
+        std::lock_guard lock(g_mutex);
+        const BlockInfo* info = Find(hMem);
+        if (!info || (info->locks > 0 && fuBytes > info->size && !(fuFlags & LMEM_MOVEABLE))) {
+            return nullptr;
+        }
+        oldSize = info->size;
+        locks = info->locks;
     }
-    const UINT oldSize = info->size;
-    HLOCAL moved = LocalAlloc(fuFlags, fuBytes);
+    HLOCAL moved = Allocate(fuBytes);
     if (!moved) {
         return nullptr;
     }
     std::memcpy(moved, hMem, oldSize < fuBytes ? oldSize : fuBytes);
-    Blocks()[moved].locks = info->locks;
-    LocalFree(hMem);
+    {
+        std::lock_guard lock(g_mutex);
+        Blocks()[moved].locks = locks;
+    }
+    Free(hMem);
     return moved;
 }
 
 void* LocalLock(HLOCAL hMem) {
+    std::lock_guard lock(g_mutex);
     BlockInfo* info = Find(hMem);
     if (!info) {
         return nullptr;
@@ -99,6 +136,7 @@ void* LocalLock(HLOCAL hMem) {
 }
 
 BOOL LocalUnlock(HLOCAL hMem) {
+    std::lock_guard lock(g_mutex);
     BlockInfo* info = Find(hMem);
     if (!info || info->locks == 0) {
         return FALSE;
@@ -107,14 +145,11 @@ BOOL LocalUnlock(HLOCAL hMem) {
 }
 
 UINT LocalSize(HLOCAL hMem) {
+    std::lock_guard lock(g_mutex);
     const BlockInfo* info = Find(hMem);
     return info ? info->size : 0;
 }
 
 HLOCAL LocalFree(HLOCAL hMem) {
-    if (Blocks().erase(hMem) == 0) {
-        return hMem;
-    }
-    std::free(hMem);
-    return nullptr;
+    return Free(hMem);
 }

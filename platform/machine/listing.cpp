@@ -1,5 +1,6 @@
 // Folder listings shared by every store: DOS names, lookups, and the run scope.
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
@@ -16,9 +17,11 @@ namespace kettrix::machine {
 
 namespace {
 
-std::mutex g_runMutex;
+std::mutex g_runMutex; // guards the two counts; the current run is read without it
 int g_runs = 0;
 std::uint64_t g_lastRun = 0;
+// Asked before nearly every folder access, by the analysis' workers too.
+std::atomic<std::uint64_t> g_currentRun{0};
 
 // Large folders (WINDOWS\SYSTEM holds thousands) are searched by hash rather than halving.
 constexpr std::size_t kIndexedAbove = 64; // entries
@@ -154,18 +157,19 @@ unsigned DriveStore::ReadAll(const StorePlace& place, std::vector<unsigned char>
 RunScope::RunScope() {
     std::lock_guard lock(g_runMutex);
     if (g_runs++ == 0) {
-        ++g_lastRun;
+        g_currentRun = ++g_lastRun;
     }
 }
 
 RunScope::~RunScope() {
     std::lock_guard lock(g_runMutex);
-    --g_runs;
+    if (--g_runs == 0) {
+        g_currentRun = 0;
+    }
 }
 
 std::uint64_t RunScope::Current() {
-    std::lock_guard lock(g_runMutex);
-    return g_runs > 0 ? g_lastRun : 0;
+    return g_currentRun;
 }
 
 } // namespace kettrix::machine

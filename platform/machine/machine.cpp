@@ -229,7 +229,9 @@ unsigned Machine::SetAttributes(const Location& at, unsigned attrib) const {
     if (!at.store || !at.exists) {
         return kFileNotFound;
     }
-    return at.store->SetAttributes(at.place, attrib);
+    const unsigned error = at.store->SetAttributes(at.place, attrib);
+    ++m_entryChanges; // the attributes belong to the folder entry
+    return error;
 }
 
 Machine& Current() {

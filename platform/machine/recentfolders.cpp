@@ -1,6 +1,8 @@
 // The folder handles of a run, the last few used.
 #include "platform/machine/recentfolders.h"
 
+#include <utility>
+
 #include "platform/machine/store.h"
 
 namespace kettrix::machine {
@@ -24,17 +26,19 @@ void RecentFolders::Keep(const std::vector<std::string>& real, std::shared_ptr<c
     if (run == 0 || !folder || !*folder) {
         return;
     }
+    std::shared_ptr<const Fd> old; // closed after the lock: other threads wait for it
     std::lock_guard lock(m_mutex);
     Slot& slot = m_slots[m_next];
     slot.real.assign(real.begin(), real.end());
-    slot.folder = std::move(folder);
+    old = std::exchange(slot.folder, std::move(folder));
     slot.run = run;
     m_next = (m_next + 1) % m_slots.size();
 }
 
 void RecentFolders::Clear() {
+    decltype(m_slots) old; // closed after the lock
     std::lock_guard lock(m_mutex);
-    m_slots = {};
+    old.swap(m_slots);
 }
 
 } // namespace kettrix::machine

@@ -1,0 +1,56 @@
+// Where a module's names lead, worked out beside the analysis from the listings of the module's,
+// the system and the Windows directory. What only the analysing thread can answer is left to
+// it: the PATH search (it depends on the current directory), names the listings cannot judge,
+// and everything once a folder entry has changed through the platform since the run began.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/resolver.h"
+#include "linkdb/hyperlinklist.h"
+
+enum class TargetKind : BYTE {
+    Known,      // the record, or no link
+    SearchPath, // in none of the three folders: the PATH search decides
+    Resolve,    // the whole resolution on the analysing thread
+};
+
+struct NameTarget {
+    CString strName;
+    TargetKind kind = TargetKind::Resolve;
+    std::optional<WORD> record; // for Known
+};
+
+struct ModuleTargets {
+    std::uint64_t nEntryChanges = 0; // the count the answers hold for
+    std::vector<NameTarget> targets; // each name once
+
+    // The name's target, while no entry has changed since it was worked out; null otherwise.
+    const NameTarget* Find(const CString& strName) const;
+};
+
+// The record a resolved path links to: none for the module itself, nothing found, or a path
+// that is no record's.
+std::optional<WORD> LinkedRecord(const CHyperLinkList& list, const CString& strModulePath,
+                                 const CString& strFound);
+
+class CLinkTargets {
+public:
+    // On the analysing thread, once the path index is complete; neither the index nor the two
+    // directories may change while workers use it.
+    CLinkTargets(const CHyperLinkList& list, const CRunDirs& dirs);
+
+    // On any thread; the listing is that of the module's directory.
+    ModuleTargets Find(const CString& strModulePath,
+                       const std::shared_ptr<const kettrix::machine::Listing>& moduleFolder,
+                       const std::vector<CString>& names) const;
+
+private:
+    const CHyperLinkList& m_list;
+    std::uint64_t m_nEntryChanges;
+    CSearchFolder m_system;
+    CSearchFolder m_windows;
+};
