@@ -8,17 +8,19 @@ namespace {
 
 constexpr std::size_t kModulesAheadPerWorker = 16;
 constexpr std::size_t kModulesPerClaim = 8;
+// Starting threads costs more than preparing a few modules on the analysing thread.
+constexpr std::size_t kModulesBeforeWorkers = 32;
 constexpr auto kWaitSlice = std::chrono::milliseconds(20);
 
 } // namespace
 
-CModulePrefetch::CModulePrefetch(std::size_t nModules, Prepare prepare, unsigned nWorkers)
+CModulePrefetch::CModulePrefetch(std::size_t nModules, Prepare prepare, RunThreads threads)
     : m_nModules(nModules), m_prepare(std::move(prepare)),
-      m_nAhead(kModulesAheadPerWorker * nWorkers) {
-    if (nWorkers < 2) {
+      m_nAhead(kModulesAheadPerWorker * threads.nWorkers) {
+    if (threads.nWorkers < 2 || (!threads.bAlways && m_nModules < kModulesBeforeWorkers)) {
         return;
     }
-    for (unsigned i = 0; i < nWorkers && i < m_nModules; ++i) {
+    for (unsigned i = 0; i < threads.nWorkers && i < m_nModules; ++i) {
         m_workers.emplace_back([this] { Work(); });
     }
 }
@@ -35,7 +37,6 @@ CModulePrefetch::~CModulePrefetch() {
 }
 
 void CModulePrefetch::Work() {
-    std::vector<PreparedModule> batch;
     std::unique_lock lock(m_mutex);
     for (;;) {
         if (RoomAhead() == 0) {
@@ -51,26 +52,31 @@ void CModulePrefetch::Work() {
             return;
         }
         // A few modules per claim: every hand-over through the lock may cost a thread switch.
-        const std::size_t k = m_nNext;
-        const std::size_t n = std::min({kModulesPerClaim, RoomAhead(), m_nModules - k});
-        m_nNext += n;
-        lock.unlock();
-        batch.clear();
-        for (std::size_t j = 0; j < n; ++j) {
-            batch.push_back(m_prepare(k + j));
-        }
-        lock.lock();
-        const std::size_t slot = k - m_nTaken;
-        if (m_results.size() < slot + n) {
-            m_results.resize(slot + n);
-        }
-        for (std::size_t j = 0; j < n; ++j) {
-            m_results[slot + j] = std::move(batch[j]);
-        }
-        // Only the module the analysis waits for is worth waking it.
-        if (slot == 0 && m_bWaiting) {
-            m_ready.notify_one();
-        }
+        PrepareNext(lock, kModulesPerClaim);
+    }
+}
+
+void CModulePrefetch::PrepareNext(std::unique_lock<std::mutex>& lock, std::size_t nMost) {
+    const std::size_t k = m_nNext;
+    const std::size_t n = std::min({nMost, RoomAhead(), m_nModules - k});
+    m_nNext += n;
+    lock.unlock();
+    std::vector<PreparedModule> batch;
+    batch.reserve(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        batch.push_back(m_prepare(k + j));
+    }
+    lock.lock();
+    const std::size_t slot = k - m_nTaken;
+    if (m_results.size() < slot + n) {
+        m_results.resize(slot + n);
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+        m_results[slot + j] = std::move(batch[j]);
+    }
+    // Only the module the analysis waits for is worth waking it.
+    if (slot == 0 && m_bWaiting) {
+        m_ready.notify_one();
     }
 }
 
@@ -90,6 +96,12 @@ void CModulePrefetch::TakeReady(const std::function<void()>& whileWaiting) {
     std::unique_lock lock(m_mutex);
     const auto ready = [this] { return !m_results.empty() && m_results.front(); };
     while (!ready()) {
+        // Rather than sleep, the analysing thread prepares a module further on itself: the
+        // workers may be the slower side, and a thread woken costs more than one kept busy.
+        if (m_nNext < m_nModules && RoomAhead() > 0) {
+            PrepareNext(lock, 1);
+            continue;
+        }
         m_bWaiting = true;
         const bool bReady = m_ready.wait_for(lock, kWaitSlice, ready);
         m_bWaiting = false;

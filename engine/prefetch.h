@@ -14,6 +14,7 @@
 
 #include "engine/linktargets.h"
 #include "engine/modulescan.h"
+#include "engine/workers.h"
 
 struct PreparedModule {
     ModuleScan scan;
@@ -25,8 +26,9 @@ public:
     // Prepares module k; runs on any thread.
     using Prepare = std::function<PreparedModule(std::size_t k)>;
 
-    // With one worker everything runs on the calling thread, in TakeNext.
-    CModulePrefetch(std::size_t nModules, Prepare prepare, unsigned nWorkers);
+    // With one worker, or only a few modules unless workers are asked for always, everything
+    // runs on the calling thread, in TakeNext.
+    CModulePrefetch(std::size_t nModules, Prepare prepare, RunThreads threads);
     ~CModulePrefetch(); // stops the workers after the file each one is reading
     CModulePrefetch(const CModulePrefetch&) = delete;
     CModulePrefetch& operator=(const CModulePrefetch&) = delete;
@@ -36,6 +38,9 @@ public:
 
 private:
     void Work();
+    // Claims up to nMost modules from the next on and prepares them; the lock is held on entry
+    // and on return.
+    void PrepareNext(std::unique_lock<std::mutex>& lock, std::size_t nMost);
     // Moves every module prepared in order from the next on into m_inHand, waiting for one.
     void TakeReady(const std::function<void()>& whileWaiting);
     // Modules the workers may still claim before they are too far ahead; under the mutex.

@@ -190,20 +190,28 @@ std::shared_ptr<const FolderStore::Node> FolderStore::NodeOf(std::span<const std
         real = parent->listing->RealOf(*entry);
         chain = parent->chain;
     }
+    std::shared_ptr<const Node> known;
     {
         std::lock_guard lock(m_mutex);
         const auto it = m_nodes.find(key);
         if (it != m_nodes.end() && it->second->listing->real() == real) {
-            // A listing of an earlier run, or any outside runs, is checked once more.
-            if (Unchanged(*it->second)) {
-                if (run != 0) {
-                    auto checked = std::make_shared<Node>(*it->second);
-                    checked->run = run;
-                    it->second = checked;
-                }
-                return it->second;
-            }
+            known = it->second;
         }
+    }
+    // A listing of an earlier run, or any outside runs, is checked once more; outside the lock,
+    // which the walk's other threads wait for meanwhile.
+    if (known && Unchanged(*known)) {
+        if (run == 0) {
+            return known;
+        }
+        auto checked = std::make_shared<Node>(*known);
+        checked->run = run;
+        std::lock_guard lock(m_mutex);
+        const auto it = m_nodes.find(key);
+        if (it != m_nodes.end() && it->second == known) {
+            it->second = checked;
+        }
+        return checked;
     }
     auto node = Read(real, std::move(chain));
     std::lock_guard lock(m_mutex);

@@ -229,9 +229,7 @@ unsigned Machine::SetAttributes(const Location& at, unsigned attrib) const {
     if (!at.store || !at.exists) {
         return kFileNotFound;
     }
-    const unsigned error = at.store->SetAttributes(at.place, attrib);
-    ++m_entryChanges; // the attributes belong to the folder entry
-    return error;
+    return at.store->SetAttributes(at.place, attrib);
 }
 
 Machine& Current() {

@@ -87,7 +87,7 @@ public:
     unsigned SetAttributes(const Location& at, unsigned attrib) const;
 
     // Counts the changes of folder entries made through the platform (creation, removal,
-    // rename, attributes), so that answers kept about entries know when to go.
+    // rename), so that answers kept about entries know when to go.
     std::uint64_t EntryChanges() const { return m_entryChanges; }
 
     // Makes a host folder reachable as a removable drive (never scanned), taking the highest

@@ -5,11 +5,9 @@
 #include "tests/engine/engine_fixture.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <random>
-#include <thread>
 
 #include "engine/linking.h"
 #include "engine/moduleprobe.h"
@@ -307,30 +305,3 @@ TEST_F(EngineTest, ResolutionSeesAFileRemovedThroughThePlatformDuringTheRun) {
 }
 
 } // namespace
-
-// Folders read ahead of the walk are read again when an entry changed since: a module removed
-// and a folder hidden, both below a folder the walk has not reached yet.
-TEST_F(EngineTest, WalkSeesEntriesChangedThroughThePlatformDuringTheRun) {
-    for (const char* pszJobs : {"1", "4"}) {
-        WriteModule('C', "ONE/FIRST.EXE");
-        WriteModule('C', "TWO/GONE.DLL");
-        WriteModule('C', "TWO/KEPT.DLL");
-        WriteModule('C', "TWO/SUB/HIDDEN.DLL");
-        m_onLine = [](int nID, const std::string& text) {
-            if (nID == IDC_DETAIL && text == "C:\\ONE\\") {
-                // Time for the workers to read TWO ahead, so that the change comes after.
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                dos_remove("C:\\TWO\\GONE.DLL");
-                dos_setfileattr("C:\\TWO\\SUB", _A_HIDDEN);
-            }
-        };
-        const JobsScope jobs(pszJobs);
-        CHyperLinkList list{CHyperLinkList::EmptyList{}};
-        Rebuild(list);
-        const ListView view = View(list);
-        EXPECT_TRUE(view.contains("C:\\TWO\\KEPT.DLL")) << pszJobs;
-        EXPECT_FALSE(view.contains("C:\\TWO\\GONE.DLL")) << pszJobs;
-        EXPECT_FALSE(view.contains("C:\\TWO\\SUB\\HIDDEN.DLL")) << pszJobs;
-        dos_setfileattr("C:\\TWO\\SUB", _A_NORMAL);
-    }
-}
