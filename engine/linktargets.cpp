@@ -28,9 +28,43 @@ std::optional<WORD> LinkedRecord(const CHyperLinkList& list, const CString& strM
 }
 
 CLinkTargets::CLinkTargets(const CHyperLinkList& list, const CRunDirs& dirs)
-    : m_list(list), m_nEntryChanges(machine::Current().EntryChanges()),
-      m_system(CSearchFolder::Of(dirs.strSystemDir)),
-      m_windows(CSearchFolder::Of(dirs.strWindowsDir)) {
+    : m_list(list), m_dirs(dirs), m_nEntryChanges(machine::Current().EntryChanges()) {
+    const CSearchFolder folders[] = {CSearchFolder::Of(dirs.strSystemDir),
+                                     CSearchFolder::Of(dirs.strWindowsDir)};
+    m_bFoldersParsed = folders[0].bParsed && folders[1].bParsed;
+    for (const CSearchFolder& folder : folders) {
+        if (!m_bFoldersParsed || !folder.listing) {
+            continue;
+        }
+        for (const machine::StoreEntry& entry : folder.listing->entries()) {
+            if (!m_shared.contains(entry.dosName)) {
+                m_shared.emplace(
+                    entry.dosName,
+                    LinkedRecord(list, CString(), folder.strDir + entry.dosName.c_str()));
+            }
+        }
+    }
+}
+
+NameTarget CLinkTargets::AfterModuleFolder(const CString& strName) const {
+    NameTarget target{strName, TargetKind::Resolve, std::nullopt};
+    if (!m_bFoldersParsed || !IsPlainName(m_dirs.strSystemDir, strName) ||
+        !IsPlainName(m_dirs.strWindowsDir, strName)) {
+        return target;
+    }
+    const auto name = ListingName(strName);
+    const auto found = name ? m_shared.find(*name) : m_shared.end();
+    if (found == m_shared.end()) {
+        target.kind = TargetKind::SearchPath;
+        return target;
+    }
+    target.kind = TargetKind::Known;
+    // The path found is spelled with the name as given: only a name already in its DOS form
+    // spells a record's path.
+    if (*name == strName.View()) {
+        target.record = found->second;
+    }
+    return target;
 }
 
 ModuleTargets CLinkTargets::Find(const CString& strModulePath,
@@ -46,26 +80,24 @@ ModuleTargets CLinkTargets::Find(const CString& strModulePath,
     }
     const CSearchFolder module{strModulePath.Left(strModulePath.ReverseFind('\\') + 1),
                                moduleFolder, TRUE};
-    const CSearchFolder* folders[] = {&module, &m_system, &m_windows};
     for (const CString& strName : names) {
         if (std::any_of(result.targets.begin(), result.targets.end(),
                         [&](const NameTarget& known) { return known.strName == strName; })) {
             continue;
         }
-        NameTarget target{strName, TargetKind::SearchPath, std::nullopt};
-        for (const CSearchFolder* pFolder : folders) {
-            const ListingAnswer answer = AskListing(*pFolder, strName);
-            if (answer == ListingAnswer::AskTheFolder) {
-                target.kind = TargetKind::Resolve;
-                break;
-            }
-            if (answer == ListingAnswer::Holds) {
-                target.kind = TargetKind::Known;
-                target.record = LinkedRecord(m_list, strModulePath, pFolder->strDir + strName);
-                break;
-            }
+        switch (AskListing(module, strName)) {
+        case ListingAnswer::Holds:
+            result.targets.push_back(
+                {strName, TargetKind::Known,
+                 LinkedRecord(m_list, strModulePath, module.strDir + strName)});
+            break;
+        case ListingAnswer::Lacks:
+            result.targets.push_back(AfterModuleFolder(strName));
+            break;
+        case ListingAnswer::AskTheFolder:
+            result.targets.push_back({strName, TargetKind::Resolve, std::nullopt});
+            break;
         }
-        result.targets.push_back(std::move(target));
     }
     if (pc.EntryChanges() != m_nEntryChanges) {
         result.targets.clear();

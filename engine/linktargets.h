@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/resolver.h"
@@ -49,8 +51,14 @@ public:
                        const std::vector<CString>& names) const;
 
 private:
+    // The answer for a name that the module's own directory lacks; the same for every module.
+    NameTarget AfterModuleFolder(const CString& strName) const;
+
     const CHyperLinkList& m_list;
+    const CRunDirs& m_dirs;
     std::uint64_t m_nEntryChanges;
-    CSearchFolder m_system;
-    CSearchFolder m_windows;
+    BOOL m_bFoldersParsed = FALSE; // both directories' paths are valid
+    // Every entry of the system directory, then of the Windows directory not already there, by
+    // DOS name: the record its path belongs to, if any.
+    std::unordered_map<std::string, std::optional<WORD>> m_shared;
 };

@@ -20,23 +20,29 @@ CSearchFolder CSearchFolder::Of(const CString& strDir) {
     return folder;
 }
 
-// A plain name is looked up with the normalisation the path parser applies; a name with
-// separators or dots of its own, or a path too long, is left to the test.
+BOOL IsPlainName(const CString& strDir, const CString& strName) {
+    const std::string_view name = strName.View();
+    return !name.empty() && name != "." && name != ".." &&
+                   name.find_first_of(std::string_view("\\/\0", 3)) == std::string_view::npos &&
+                   static_cast<std::size_t>(strDir.GetLength()) + name.size() < MAX_DOS_PATH
+               ? TRUE
+               : FALSE;
+}
+
+std::optional<std::string> ListingName(const CString& strName) {
+    const std::string_view name = strName.View();
+    return machine::IsShortName(name) ? std::string(name) : machine::NormalizeTypedName(name);
+}
+
 ListingAnswer AskListing(const CSearchFolder& folder, const CString& strName) {
-    const std::string_view name(strName, static_cast<std::size_t>(strName.GetLength()));
-    if (!folder.bParsed || name.empty() || name == "." || name == ".." ||
-        name.find_first_of(std::string_view("\\/\0", 3)) != std::string_view::npos ||
-        static_cast<std::size_t>(folder.strDir.GetLength()) + name.size() >= MAX_DOS_PATH) {
+    if (!folder.bParsed || !IsPlainName(folder.strDir, strName)) {
         return ListingAnswer::AskTheFolder;
     }
     if (!folder.listing) {
         return ListingAnswer::Lacks;
     }
-    if (machine::IsShortName(name)) {
-        return folder.listing->Find(name) ? ListingAnswer::Holds : ListingAnswer::Lacks;
-    }
-    const auto dosName = machine::NormalizeTypedName(name);
-    return dosName && folder.listing->Find(*dosName) ? ListingAnswer::Holds : ListingAnswer::Lacks;
+    const auto name = ListingName(strName);
+    return name && folder.listing->Find(*name) ? ListingAnswer::Holds : ListingAnswer::Lacks;
 }
 
 CString CNameResolver::Resolve(const CString& strModuleDir, const CString& strName) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -21,6 +22,13 @@ struct CSearchFolder {
 
     static CSearchFolder Of(const CString& strDir);
 };
+
+// A name that a listing of the folder strDir can judge: no separators or dot names of its own,
+// a path short enough; anything else is left to the existence test itself.
+BOOL IsPlainName(const CString& strDir, const CString& strName);
+// The name of the entry a plain name stands for, normalised as the path parser does; no value
+// when no entry can have it.
+std::optional<std::string> ListingName(const CString& strName);
 
 // What a folder's listing says of a name: there, not there, or nothing, for a name or path
 // unusual enough that only the existence test itself can answer (see HoldsName).
