@@ -4,13 +4,13 @@
 
 #include "engine/linking.h"
 #include "engine/linktargets.h"
+#include "engine/moduleahead.h"
 #include "engine/prefetch.h"
 #include "engine/resolver.h"
 #include "engine/workers.h"
-#include "platform/kernel/wholefile.h"
 
 BOOL AnalyseRecords(CHyperLinkList& list, const std::vector<int>& positions, CRunHost& host,
-                    const std::function<void(int i)>& beforeModule) {
+                    const std::function<void(int i)>& beforeModule, CModuleReadAhead* pAhead) {
     // The workers touch no record: the paths are theirs to read.
     std::vector<CString> paths;
     paths.reserve(positions.size());
@@ -22,11 +22,13 @@ BOOL AnalyseRecords(CHyperLinkList& list, const std::vector<int>& positions, CRu
     CModulePrefetch prefetch(
         paths.size(),
         [&](std::size_t k) {
-            const auto file = kettrix::kernel::HostFileForReading(paths[k]);
+            ReadModule read =
+                pAhead ? pAhead->Take(static_cast<std::size_t>(positions[k]), paths[k], nBlockSize)
+                       : ReadModuleFile(paths[k], nBlockSize);
             PreparedModule module;
-            module.scan = ScanModuleFile(file, nBlockSize, paths[k]);
-            if (file) {
-                module.targets = targets.Find(paths[k], file->place.folder, module.scan.names);
+            module.scan = std::move(read.scan);
+            if (read.folder) {
+                module.targets = targets.Find(paths[k], read.folder, module.scan.names);
             }
             return module;
         },

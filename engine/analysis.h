@@ -8,8 +8,12 @@
 #include "engine/runhost.h"
 #include "linkdb/hyperlinklist.h"
 
+class CModuleReadAhead;
+
 // Analyses the records at the given positions in that order. beforeModule runs for each record
 // first (detail line, pump); the cancel request is tested after each module's extraction. FALSE
-// when it stopped the loop; the request is left set for the caller to act on.
+// when it stopped the loop; the request is left set for the caller to act on. A read-ahead fed
+// by the walk (in record order) gives the modules' readings where they still hold.
 BOOL AnalyseRecords(CHyperLinkList& list, const std::vector<int>& positions, CRunHost& host,
-                    const std::function<void(int i)>& beforeModule);
+                    const std::function<void(int i)>& beforeModule,
+                    CModuleReadAhead* pAhead = nullptr);

@@ -3,13 +3,12 @@
 
 namespace {
 
-constexpr WORD kFirstScanBufferRequest = 0x6000;
 constexpr WORD kScanBufferStep = 1024;
 
 } // namespace
 
 CScanBuffer::CScanBuffer(CHyperLinkList& list) : m_list(list) {
-    m_list.m_nScanBufferSize = kFirstScanBufferRequest;
+    m_list.m_nScanBufferSize = kFirstRequest;
     m_list.m_pScanBuffer = static_cast<BYTE*>(LocalAlloc(LPTR, m_list.m_nScanBufferSize));
     while (!m_list.m_pScanBuffer && m_list.m_nScanBufferSize != 0) {
         m_list.m_nScanBufferSize -= kScanBufferStep;

@@ -10,6 +10,8 @@
 // released on every way out.
 class CScanBuffer {
 public:
+    static constexpr WORD kFirstRequest = 0x6000;
+
     explicit CScanBuffer(CHyperLinkList& list);
     ~CScanBuffer();
     CScanBuffer(const CScanBuffer&) = delete;

@@ -6,6 +6,7 @@
 #include "linkdb/hyperlinklist.h"
 
 // Discovery on every fixed disk, analysis of every module, save.
+class CModuleReadAhead;
 class CProbeMemo;
 
 CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host);
@@ -16,9 +17,10 @@ CRunOutcome RemoveModule(CHyperLinkList& list, LPCSTR pszPath, BOOL bSave, CRunH
 
 // The discovery scan of one tree: a new active record for each module; a module that finds no
 // record position is counted in nLeftOut. FALSE when a cancel request stopped it. With a memo,
-// files unchanged since the last run are not probed again.
+// files unchanged since the last run are not probed again; with a read-ahead, each record's
+// file is read as soon as it is found.
 BOOL ScanDirectory(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, int& nLeftOut,
-                   CProbeMemo* pMemo = nullptr);
+                   CProbeMemo* pMemo = nullptr, CModuleReadAhead* pAhead = nullptr);
 // The update's scan: the path of each module into m_mapRefs.
 BOOL ScanForUpdate(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host,
                    CProbeMemo* pMemo = nullptr);

@@ -7,9 +7,11 @@
 #include "engine/linking.h"
 #include "engine/linkruns.h"
 #include "engine/messages.h"
+#include "engine/moduleahead.h"
 #include "engine/outcomes.h"
 #include "engine/probememo.h"
 #include "engine/runscope.h"
+#include "engine/workers.h"
 #include "res/resource.h"
 
 CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host) {
@@ -17,10 +19,14 @@ CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host) {
     CProbeMemo memo(host.Dirs().strProgramDir);
     list.Empty();
 
+    // The modules are read while the walk goes on, with the work buffer's usual size.
+    CModuleReadAhead ahead(RunWorkers(), CScanBuffer::kFirstRequest - 1u);
     int nLeftOut = 0;
-    ScanFixedDrives(
-        [&] { host.ShowPhase(IDS_READINGFILES); },
-        [&](LPCSTR pszPattern) { return ScanDirectory(list, pszPattern, host, nLeftOut, &memo); });
+    ScanFixedDrives([&] { host.ShowPhase(IDS_READINGFILES); },
+                    [&](LPCSTR pszPattern) {
+                        return ScanDirectory(list, pszPattern, host, nLeftOut, &memo, &ahead);
+                    });
+    ahead.Finish();
     if (host.CancelRequested()) {
         host.ClearCancel();
         DiscardRun(list, scope, host);
@@ -43,10 +49,13 @@ CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host) {
     host.ShowPhase(IDS_ANALYSINGFILES);
     std::vector<int> positions(static_cast<std::size_t>(list.m_arRecords.GetSize()));
     std::iota(positions.begin(), positions.end(), 0);
-    if (!AnalyseRecords(list, positions, host, [&](int i) {
-            host.ShowDetail(list.GetRecord(i)->m_strPath);
-            host.Pump();
-        })) {
+    if (!AnalyseRecords(
+            list, positions, host,
+            [&](int i) {
+                host.ShowDetail(list.GetRecord(i)->m_strPath);
+                host.Pump();
+            },
+            &ahead)) {
         host.ClearCancel();
         list.m_mapRefs.RemoveAll();
         buffer.Release();

@@ -1,10 +1,11 @@
 // ScanDirectory and ScanForUpdate: the same walk, one creating records and one collecting paths.
 #include "engine/linkruns.h"
+#include "engine/moduleahead.h"
 #include "engine/moduletree.h"
 #include "engine/recordlimit.h"
 
 BOOL ScanDirectory(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, int& nLeftOut,
-                   CProbeMemo* pMemo) {
+                   CProbeMemo* pMemo, CModuleReadAhead* pAhead) {
     return WalkModuleTree(
         pszPattern, host,
         [&](LPCSTR pszPath) {
@@ -17,6 +18,9 @@ BOOL ScanDirectory(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, int&
             pRecord->m_strPath = pszPath;
             pRecord->m_byStatus = RECORD_STATE_ACTIVE;
             list.m_arRecords.Add(pRecord);
+            if (pAhead) {
+                pAhead->Add(pRecord->m_strPath);
+            }
             return TRUE;
         },
         pMemo);
