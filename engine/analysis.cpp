@@ -8,6 +8,7 @@
 #include "engine/prefetch.h"
 #include "engine/resolver.h"
 #include "engine/workers.h"
+#include "platform/machine/machine.h"
 
 BOOL AnalyseRecords(CHyperLinkList& list, const std::vector<int>& positions, CRunHost& host,
                     const std::function<void(int i)>& beforeModule, CModuleReadAhead* pAhead) {
@@ -19,25 +20,31 @@ BOOL AnalyseRecords(CHyperLinkList& list, const std::vector<int>& positions, CRu
     }
     const std::size_t nBlockSize = list.m_nScanBufferSize - 1u;
     const CLinkTargets targets(list, host.Dirs());
-    CModulePrefetch prefetch(
-        paths.size(),
-        [&](std::size_t k) {
-            ReadModule read =
-                pAhead ? pAhead->Take(static_cast<std::size_t>(positions[k]), paths[k], nBlockSize)
-                       : ReadModuleFile(paths[k], nBlockSize);
-            PreparedModule module;
-            module.scan = std::move(read.scan);
-            if (read.folder) {
-                module.targets = targets.Find(paths[k], read.folder, module.scan.names);
-            }
-            return module;
-        },
-        RunWorkers());
+    const auto prepare = [&](std::size_t k) {
+        ReadModule read =
+            pAhead ? pAhead->Take(static_cast<std::size_t>(positions[k]), paths[k], nBlockSize)
+                   : ReadModuleFile(paths[k], nBlockSize);
+        PreparedModule module;
+        module.scan = std::move(read.scan);
+        module.nEntryChanges = read.nEntryChanges;
+        module.bSteady = read.bSteady;
+        if (read.folder) {
+            module.targets = targets.Find(paths[k], read.folder, module.scan.names);
+        }
+        return module;
+    };
+    CModulePrefetch prefetch(paths.size(), prepare, RunWorkers());
     CNameResolver resolver(host.Dirs());
     const auto pump = [&host] { host.Pump(); };
-    for (const int i : positions) {
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+        const int i = positions[k];
         beforeModule(i);
-        const PreparedModule module = prefetch.TakeNext(pump);
+        PreparedModule module = prefetch.TakeNext(pump);
+        // A file created, removed or renamed through the platform since this one was read: it
+        // is read again now, as the analysis in turn would find it.
+        if (!module.bSteady || module.nEntryChanges != kettrix::machine::Current().EntryChanges()) {
+            module = prepare(k);
+        }
         EnterReferences(list, module.scan, host);
         if (host.CancelRequested()) {
             return FALSE;

@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -19,6 +20,8 @@
 struct PreparedModule {
     ModuleScan scan;
     ModuleTargets targets;
+    std::uint64_t nEntryChanges = 0; // the count before the file was read
+    bool bSteady = false;            // and still the count after it
 };
 
 class CModulePrefetch {

@@ -304,4 +304,29 @@ TEST_F(EngineTest, ResolutionSeesAFileRemovedThroughThePlatformDuringTheRun) {
     EXPECT_EQ(view.at("C:\\TWO\\SECOND.EXE").uses, (std::set<std::string>{"C:\\WINDOWS\\LIB.DLL"}));
 }
 
+// A module read ahead during the walk and rewritten under its name through the platform before
+// the analysis reaches it: the analysis reads the new file, as one reading in turn would.
+TEST_F(EngineTest, AnalysisReadsAModuleReplacedThroughThePlatformAfterTheWalk) {
+    for (const char* pszJobs : {"1", "4"}) {
+        WriteModule('C', "ONE/FIRST.EXE");
+        WriteModule('C', "TWO/SECOND.EXE", {"OLD"});
+        WriteModule('C', "TWO/OLD.DLL");
+        WriteModule('C', "TWO/NEW.DLL");
+        WriteModule('C', "SPARE/SECOND.EXE", {"NEW"});
+        m_onLine = [](int nID, const std::string& text) {
+            if (nID == IDC_DETAIL && text == "C:\\ONE\\FIRST.EXE") {
+                dos_remove("C:\\TWO\\SECOND.EXE");
+                dos_rename("C:\\SPARE\\SECOND.EXE", "C:\\TWO\\SECOND.EXE");
+            }
+        };
+        const JobsScope jobs(pszJobs);
+        CHyperLinkList list{CHyperLinkList::EmptyList{}};
+        Rebuild(list);
+        EXPECT_EQ(View(list).at("C:\\TWO\\SECOND.EXE").uses,
+                  (std::set<std::string>{"C:\\TWO\\NEW.DLL"}))
+            << pszJobs;
+        dos_remove("C:\\TWO\\SECOND.EXE");
+    }
+}
+
 } // namespace
