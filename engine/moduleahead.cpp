@@ -10,6 +10,9 @@ namespace {
 
 // Modules a worker claims at once: every hand-over through the lock may cost a thread switch.
 constexpr std::size_t kModulesPerClaim = 8;
+// Waking a sleeping worker costs the walking thread more than finding a few modules: a worker
+// is woken only for many, and then claims them batch by batch.
+constexpr std::size_t kModulesToWake = 128;
 // Starting threads costs more than reading a few modules in the analysis: they start once the
 // walk has found this many.
 constexpr std::size_t kModulesBeforeWorkers = 32;
@@ -54,7 +57,7 @@ void CModuleReadAhead::Add(const CString& strPath) {
         std::lock_guard lock(m_mutex);
         m_slots.push_back(Slot{strPath, State::Added, {}});
         bStart = m_workers.empty() && m_slots.size() >= m_nBeforeStart;
-        if (m_nIdle > 0 && Claimable()) {
+        if (m_nIdle > 0 && m_slots.size() - m_nNext >= kModulesToWake) {
             m_added.notify_one();
         }
     }
