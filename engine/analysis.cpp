@@ -12,6 +12,9 @@
 
 BOOL AnalyseRecords(CHyperLinkList& list, const std::vector<int>& positions, CRunHost& host,
                     const std::function<void(int i)>& beforeModule, CModuleReadAhead* pAhead) {
+    if (positions.empty()) {
+        return TRUE; // an update that found nothing new: no table of link targets to build
+    }
     // The workers touch no record: the paths are theirs to read.
     std::vector<CString> paths;
     paths.reserve(positions.size());
