@@ -8,7 +8,6 @@
 #include "engine/prefetch.h"
 #include "engine/resolver.h"
 #include "engine/workers.h"
-#include "platform/machine/machine.h"
 
 BOOL AnalyseRecords(CHyperLinkList& list, const std::vector<int>& positions, CRunHost& host,
                     const std::function<void(int i)>& beforeModule, CModuleReadAhead* pAhead) {
@@ -29,8 +28,7 @@ BOOL AnalyseRecords(CHyperLinkList& list, const std::vector<int>& positions, CRu
                    : ReadModuleFile(paths[k], nBlockSize);
         PreparedModule module;
         module.scan = std::move(read.scan);
-        module.nEntryChanges = read.nEntryChanges;
-        module.bSteady = read.bSteady;
+        module.stamp = read.stamp;
         if (read.folder) {
             module.targets = targets.Find(paths[k], read.folder, module.scan.names);
         }
@@ -45,7 +43,7 @@ BOOL AnalyseRecords(CHyperLinkList& list, const std::vector<int>& positions, CRu
         PreparedModule module = prefetch.TakeNext(pump);
         // A file created, removed or renamed through the platform since this one was read: it
         // is read again now, as the analysis in turn would find it.
-        if (!module.bSteady || module.nEntryChanges != kettrix::machine::Current().EntryChanges()) {
+        if (!module.stamp.Holds()) {
             module = prepare(k);
         }
         EnterReferences(list, module.scan, host);

@@ -46,7 +46,6 @@ void IndexRecords(CHyperLinkList& list) {
 void LinkReferences(CHyperLinkList& list, int i, CNameResolver& resolver,
                     const ModuleTargets& known) {
     CHyperLinkData* pRecord = list.GetRecord(i);
-    const CString strModuleDir = pRecord->m_strPath.Left(pRecord->m_strPath.ReverseFind('\\') + 1);
     for (POSITION pos = list.m_mapRefs.GetStartPosition(); pos;) {
         CString strKey;
         CString strName;
@@ -56,9 +55,11 @@ void LinkReferences(CHyperLinkList& list, int i, CNameResolver& resolver,
         if (pTarget && pTarget->kind == TargetKind::Known) {
             target = pTarget->record;
         } else {
-            const CString strFound = pTarget && pTarget->kind == TargetKind::SearchPath
-                                         ? resolver.SearchPath(strName)
-                                         : resolver.Resolve(strModuleDir, strName);
+            const CString& strPath = pRecord->m_strPath;
+            const CString strFound =
+                pTarget && pTarget->kind == TargetKind::SearchPath
+                    ? resolver.SearchPath(strName)
+                    : resolver.Resolve(strPath.Left(strPath.ReverseFind('\\') + 1), strName);
             target = LinkedRecord(list, pRecord->m_strPath, strFound);
         }
         if (!target) {

@@ -19,23 +19,28 @@ constexpr std::size_t kModulesBeforeWorkers = 32;
 
 } // namespace
 
+bool ReadingStamp::Holds() const {
+    return bSteady && nEntryChanges == kettrix::machine::Current().EntryChanges();
+}
+
 ReadModule ReadModuleFile(const CString& strPath, std::size_t nBlockSize) {
     const kettrix::machine::Machine& pc = kettrix::machine::Current();
     ReadModule module;
     module.nBlockSize = nBlockSize;
-    module.nEntryChanges = pc.EntryChanges();
+    module.stamp.nEntryChanges = pc.EntryChanges();
     const auto file = kettrix::kernel::HostFileForReading(strPath);
     module.scan = ScanModuleFile(file, nBlockSize, strPath);
     if (file) {
         module.folder = file->place.folder;
     }
-    module.bSteady = pc.EntryChanges() == module.nEntryChanges;
+    module.stamp.bSteady = pc.EntryChanges() == module.stamp.nEntryChanges;
     return module;
 }
 
 CModuleReadAhead::CModuleReadAhead(RunThreads threads, std::size_t nBlockSize)
     : m_nBlockSize(nBlockSize), m_nWorkers(threads.nWorkers > 1 ? threads.nWorkers : 0),
-      m_nBeforeStart(threads.bAlways ? 1 : kModulesBeforeWorkers) {}
+      m_nBeforeStart(threads.bAlways ? 1 : kModulesBeforeWorkers) {
+}
 
 CModuleReadAhead::~CModuleReadAhead() {
     {
@@ -87,8 +92,7 @@ ReadModule CModuleReadAhead::Take(std::size_t k, const CString& strPath, std::si
         m_slots[k].state = State::Taken; // a worker leaves it to the caller
         ReadModule reading = std::move(m_slots[k].reading);
         lock.unlock();
-        if (bRead && reading.nBlockSize == nBlockSize && reading.bSteady &&
-            reading.nEntryChanges == kettrix::machine::Current().EntryChanges()) {
+        if (bRead && reading.nBlockSize == nBlockSize && reading.stamp.Holds()) {
             return reading;
         }
     } else {

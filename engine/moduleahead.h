@@ -14,13 +14,21 @@
 #include "engine/workers.h"
 #include "platform/machine/store.h"
 
-struct ReadModule {
-    ModuleScan scan;
-    std::shared_ptr<const kettrix::machine::Listing>
-        folder; // the module's directory; none: no file
-    std::size_t nBlockSize = 0;
+// The count of folder entry changes around a reading of the machine: the reading holds while no
+// entry has changed through the platform since before it.
+struct ReadingStamp {
     std::uint64_t nEntryChanges = 0; // the count before the reading
     bool bSteady = false;            // and still the count after it
+
+    bool Holds() const;
+};
+
+struct ReadModule {
+    ModuleScan scan;
+    // The module's directory; none when there is no such file.
+    std::shared_ptr<const kettrix::machine::Listing> folder;
+    std::size_t nBlockSize = 0;
+    ReadingStamp stamp;
 };
 
 // Locates, reads and scans one module file; on any thread.

@@ -5,7 +5,6 @@
 
 #include <condition_variable>
 #include <cstddef>
-#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -14,14 +13,14 @@
 #include <vector>
 
 #include "engine/linktargets.h"
+#include "engine/moduleahead.h"
 #include "engine/modulescan.h"
 #include "engine/workers.h"
 
 struct PreparedModule {
     ModuleScan scan;
     ModuleTargets targets;
-    std::uint64_t nEntryChanges = 0; // the count before the file was read
-    bool bSteady = false;            // and still the count after it
+    ReadingStamp stamp; // of the file's reading
 };
 
 class CModulePrefetch {
