@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "platform/kernel/wholefile.h"
-#include "platform/machine/machine.h"
 
 namespace {
 
@@ -19,21 +18,16 @@ constexpr std::size_t kModulesBeforeWorkers = 32;
 
 } // namespace
 
-bool ReadingStamp::Holds() const {
-    return bSteady && nEntryChanges == kettrix::machine::Current().EntryChanges();
-}
-
 ReadModule ReadModuleFile(const CString& strPath, std::size_t nBlockSize) {
-    const kettrix::machine::Machine& pc = kettrix::machine::Current();
     ReadModule module;
     module.nBlockSize = nBlockSize;
-    module.stamp.nEntryChanges = pc.EntryChanges();
+    module.stamp = ReadingStamp::Before();
     const auto file = kettrix::kernel::HostFileForReading(strPath);
     module.scan = ScanModuleFile(file, nBlockSize, strPath);
     if (file) {
         module.folder = file->place.folder;
     }
-    module.stamp.bSteady = pc.EntryChanges() == module.stamp.nEntryChanges;
+    module.stamp.After();
     return module;
 }
 

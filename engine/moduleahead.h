@@ -4,24 +4,15 @@
 #pragma once
 
 #include <condition_variable>
-#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "engine/modulescan.h"
+#include "engine/readingstamp.h"
 #include "engine/workers.h"
 #include "platform/machine/store.h"
-
-// The count of folder entry changes around a reading of the machine: the reading holds while no
-// entry has changed through the platform since before it.
-struct ReadingStamp {
-    std::uint64_t nEntryChanges = 0; // the count before the reading
-    bool bSteady = false;            // and still the count after it
-
-    bool Holds() const;
-};
 
 struct ReadModule {
     ModuleScan scan;

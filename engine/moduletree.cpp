@@ -4,82 +4,83 @@
 #include <string>
 #include <vector>
 
-#include "engine/moduleprobe.h"
+#include "engine/foldervisit.h"
 #include "engine/probememo.h"
-#include "platform/machine/machine.h"
-#include "platform/machine/shortname.h"
-#include "platform/win16.h"
+#include "engine/subtreewalks.h"
+#include "engine/workers.h"
 
-namespace machine = kettrix::machine;
+namespace {
 
-// The folder's listing answers the walk as the directory search would (the same entries in the
-// same order), but the details are read only where the walk needs them: the stamps of module
-// candidates for the memo, and the attributes of subdirectories, which must be exactly
-// _A_SUBDIR to be entered. The other files of a folder cost nothing beyond their names.
-BOOL WalkModuleTree(LPCSTR pszPattern, CRunHost& host, const ModuleSink& onModule,
-                    CProbeMemo* pMemo) {
-    if (host.CancelRequested()) {
-        return FALSE;
-    }
-    const std::string strPattern = pszPattern;
-    const std::size_t nSlash = strPattern.rfind('\\');
-    const std::string strDir = strPattern.substr(0, nSlash);
-    const std::string strMask = strPattern.substr(nSlash + 1);
+// The subtrees below the folders of this depth (the drive's root is 0) are visited ahead:
+// deep enough that there are many of them, each large enough to be worth a hand-over.
+constexpr int kDepthOfSubtrees = 2;
 
-    const machine::Machine& pc = machine::Current();
-    const auto folder = pc.Parse(strPattern.substr(0, nSlash + 1));
-    const auto listing = folder ? pc.List(*folder) : nullptr;
-    if (!listing || strMask.empty()) {
-        return TRUE;
-    }
+// Tells the run what the visits found: every folder entered, every module, a pump per file.
+class CModuleTreeWalk {
+public:
+    CModuleTreeWalk(const std::string& strMask, CRunHost& host, const ModuleSink& onModule,
+                    CProbeMemo* pMemo)
+        : m_host(host), m_onModule(onModule), m_pMemo(pMemo),
+          m_subtrees(RunWorkers(), strMask, pMemo), m_strMask(strMask) {}
 
-    // One reading of details per folder: the candidates' stamps (with a memo), then the
-    // subdirectories' attributes.
-    std::vector<const machine::StoreEntry*> files;
-    std::vector<machine::DetailRequest> requests;
-    std::vector<machine::DetailRequest> subdirs;
-    for (const machine::StoreEntry& entry : listing->entries()) {
-        if (!machine::MatchesMask(entry.dosName, strMask)) {
-            continue;
+    BOOL Walk(const std::string& strDir, int nDepth, CSubtreeWalks::Cursor* pCursor) {
+        if (m_host.CancelRequested()) {
+            return FALSE;
         }
-        if (entry.isDirectory) {
-            subdirs.push_back({&entry, machine::kDetailAttributes});
-            continue;
+        const FolderVisit visit =
+            pCursor ? m_subtrees.Next(*pCursor, strDir) : VisitFolder(strDir, m_strMask, m_pMemo);
+        if (!visit.bListed) {
+            return TRUE;
         }
-        files.push_back(&entry);
-        if (pMemo && HasModuleExtension(entry.dosName.c_str())) {
-            requests.push_back({&entry, machine::kDetailStamp});
+        auto candidate = visit.candidates.begin();
+        for (std::size_t nFile = 0; nFile < visit.nFiles; ++nFile) {
+            if (candidate != visit.candidates.end() && candidate->nFile == nFile) {
+                const LPCSTR pszPath = candidate->strPath.c_str();
+                const BOOL bModule =
+                    m_pMemo
+                        ? m_pMemo->Note(pszPath, candidate->stamp ? &*candidate->stamp : nullptr,
+                                        candidate->answer)
+                        : candidate->answer.bModule;
+                if (bModule && !m_onModule(pszPath)) {
+                    return FALSE;
+                }
+                ++candidate;
+            }
+            m_host.Pump();
         }
-    }
-    const std::size_t nCandidates = requests.size();
-    requests.insert(requests.end(), subdirs.begin(), subdirs.end());
-    const auto details = pc.Details(*folder, *listing, requests);
 
-    std::size_t nCandidate = 0;
-    for (const machine::StoreEntry* pEntry : files) {
-        if (HasModuleExtension(pEntry->dosName.c_str())) {
-            const std::string strPath = strDir + "\\" + pEntry->dosName;
-            const BOOL bModule =
-                pMemo ? pMemo->IsModule(strPath.c_str(),
-                                        details[nCandidate] ? &*details[nCandidate] : nullptr)
-                      : ProbeNeSignature(strPath.c_str());
-            nCandidate += pMemo ? 1 : 0;
-            if (bModule && !onModule(strPath.c_str())) {
+        std::vector<CSubtreeWalks::Cursor> cursors;
+        if (!pCursor && nDepth + 1 == kDepthOfSubtrees) {
+            cursors = m_subtrees.Post(strDir, visit.subdirs);
+        }
+        for (std::size_t i = 0; i < visit.subdirs.size(); ++i) {
+            const std::string strSubdir = strDir + "\\" + visit.subdirs[i];
+            m_host.ShowDetail((strSubdir + "\\").c_str());
+            if (!Walk(strSubdir, nDepth + 1, cursors.empty() ? pCursor : &cursors[i])) {
                 return FALSE;
             }
         }
-        host.Pump();
+        return TRUE;
     }
 
-    for (std::size_t i = nCandidates; i < requests.size(); ++i) {
-        if (!details[i] || details[i]->attrib != _A_SUBDIR) {
-            continue;
-        }
-        const std::string strSubdir = strDir + "\\" + requests[i].entry->dosName + "\\";
-        host.ShowDetail(strSubdir.c_str());
-        if (!WalkModuleTree((strSubdir + strMask).c_str(), host, onModule, pMemo)) {
-            return FALSE;
-        }
+private:
+    CRunHost& m_host;
+    const ModuleSink& m_onModule;
+    CProbeMemo* const m_pMemo;
+    CSubtreeWalks m_subtrees;
+    const std::string m_strMask;
+};
+
+} // namespace
+
+BOOL WalkModuleTree(LPCSTR pszPattern, CRunHost& host, const ModuleSink& onModule,
+                    CProbeMemo* pMemo) {
+    const std::string strPattern = pszPattern;
+    const std::size_t nSlash = strPattern.rfind('\\');
+    if (nSlash == std::string::npos) {
+        return host.CancelRequested() ? FALSE : TRUE; // names no directory
     }
-    return TRUE;
+    const std::string strMask = strPattern.substr(nSlash + 1);
+    CModuleTreeWalk walk(strMask, host, onModule, pMemo);
+    return walk.Walk(strPattern.substr(0, nSlash), 0, nullptr);
 }

@@ -31,6 +31,14 @@ struct StreamCloser {
 };
 using Stream = std::unique_ptr<std::FILE, StreamCloser>;
 
+// The line for a path in the file's lines, which are sorted by path; nullptr when none.
+template <typename Lines> auto* LineOf(Lines& lines, std::string_view path) {
+    const auto it =
+        std::lower_bound(lines.begin(), lines.end(), path,
+                         [](const auto& line, std::string_view key) { return line.path < key; });
+    return it != lines.end() && it->path == path ? &*it : nullptr;
+}
+
 } // namespace
 
 CProbeMemo::CProbeMemo(const CString& strProgramDir) : m_strPath(strProgramDir + kFileName) {
@@ -78,40 +86,60 @@ void CProbeMemo::Read() {
     m_entries.erase(m_entries.begin(), last.base());
 }
 
+CProbeMemo::Stamp CProbeMemo::StampOf(const kettrix::machine::EntryDetails& details) {
+    return Stamp{details.size, static_cast<std::int64_t>(details.mtime), details.mtimeNs,
+                 details.fileId};
+}
+
+const CProbeMemo::Entry* CProbeMemo::FindInFile(std::string_view path) const {
+    return LineOf(m_entries, path);
+}
+
 CProbeMemo::Entry* CProbeMemo::Find(std::string_view path) {
-    const auto it =
-        std::lower_bound(m_entries.begin(), m_entries.end(), path,
-                         [](const Entry& entry, std::string_view key) { return entry.path < key; });
-    if (it != m_entries.end() && it->path == path) {
-        return &*it;
+    if (Entry* pEntry = LineOf(m_entries, path)) {
+        return pEntry;
     }
     const auto added = m_added.find(std::string(path));
     return added != m_added.end() ? &added->second : nullptr;
 }
 
-BOOL CProbeMemo::IsModule(LPCSTR pszPath, const kettrix::machine::EntryDetails* pStamp) {
+CProbeMemo::Answer CProbeMemo::Test(LPCSTR pszPath,
+                                    const kettrix::machine::EntryDetails* pStamp) const {
+    if (pStamp) {
+        const Stamp stamp = StampOf(*pStamp);
+        const Entry* pEntry = FindInFile(pszPath);
+        if (pEntry && pEntry->stamp == stamp && stamp.fileId != 0) {
+            return Answer{pEntry->bModule ? TRUE : FALSE, false};
+        }
+    }
+    return Answer{ProbeNeSignature(pszPath), true};
+}
+
+BOOL CProbeMemo::Note(LPCSTR pszPath, const kettrix::machine::EntryDetails* pStamp, Answer answer) {
     if (!pStamp) {
-        return ProbeNeSignature(pszPath);
+        return answer.bModule;
     }
-    const Stamp stamp{pStamp->size, static_cast<std::int64_t>(pStamp->mtime), pStamp->mtimeNs,
-                      pStamp->fileId};
+    const Stamp stamp = StampOf(*pStamp);
     Entry* pEntry = Find(pszPath);
-    if (pEntry && !pEntry->bSeen && pEntry->stamp == stamp && stamp.fileId != 0) {
-        pEntry->bSeen = true;
-        return pEntry->bModule ? TRUE : FALSE;
+    if (!answer.bProbed) {
+        if (pEntry && !pEntry->bSeen) {
+            pEntry->bSeen = true;
+            return answer.bModule;
+        }
+        answer = Answer{ProbeNeSignature(pszPath), true}; // met twice in one run: opened again
     }
-    const BOOL bModule = ProbeNeSignature(pszPath);
     if (!pEntry) {
         const auto [it, bNew] = m_added.try_emplace(pszPath);
         it->second.path = it->first;
         pEntry = &it->second;
         m_bChanged = true;
     }
-    m_bChanged = m_bChanged || !(pEntry->stamp == stamp) || pEntry->bModule != (bModule != FALSE);
+    const bool bModule = answer.bModule != FALSE;
+    m_bChanged = m_bChanged || !(pEntry->stamp == stamp) || pEntry->bModule != bModule;
     pEntry->stamp = stamp;
-    pEntry->bModule = bModule != FALSE;
+    pEntry->bModule = bModule;
     pEntry->bSeen = true;
-    return bModule;
+    return answer.bModule;
 }
 
 void CProbeMemo::Save() {

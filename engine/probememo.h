@@ -18,10 +18,19 @@ public:
     // Reads the file of the program directory, when there is a valid one.
     explicit CProbeMemo(const CString& strProgramDir);
 
+    struct Answer {
+        BOOL bModule = FALSE;
+        bool bProbed = false; // the file was opened, rather than taken as the last run found it
+    };
+
     // The discovery scan's module test (extension checked by the caller), answered from the
     // last run when the file's stamp (size, time and file id, as the walk read them) is
-    // unchanged. Without a stamp the file is opened and nothing is kept.
-    BOOL IsModule(LPCSTR pszPath, const kettrix::machine::EntryDetails* pStamp);
+    // unchanged, otherwise by opening the file. Changes nothing: on any thread while the walk
+    // runs, each path tested once.
+    Answer Test(LPCSTR pszPath, const kettrix::machine::EntryDetails* pStamp) const;
+    // Takes the answer of Test for this run, on the walking thread; the result of the test.
+    // Without a stamp nothing is kept.
+    BOOL Note(LPCSTR pszPath, const kettrix::machine::EntryDetails* pStamp, Answer answer);
 
     // Writes the tests of this run when they differ from the file's; for complete runs only.
     void Save();
@@ -41,8 +50,11 @@ private:
         bool bSeen = false; // tested in this run
     };
 
+    static Stamp StampOf(const kettrix::machine::EntryDetails& details);
     void Read();
-    // The entry of the file for a path, or nullptr.
+    // The line of the file for a path, or nullptr.
+    const Entry* FindInFile(std::string_view path) const;
+    // The entry of the file or of this run for a path, or nullptr.
     Entry* Find(std::string_view path);
 
     CString m_strPath;

@@ -213,7 +213,8 @@ private:
     }
 
     static constexpr const char* kDirs[] = {
-        "", "WINDOWS", "WINDOWS/SYSTEM", "APPS/ONE", "APPS/TWO", "apps/Mixed", "libs", "LIBS/DEEP"};
+        "",         "WINDOWS",    "WINDOWS/SYSTEM", "APPS/ONE",  "APPS/ONE/INNER",
+        "APPS/TWO", "apps/Mixed", "libs",           "LIBS/DEEP", "LIBS/DEEP/DEEPER"};
     static constexpr const char* kNames[] = {"A", "B", "c", "Dd", "LONGNAME1", "E~1", "F_G", "h"};
     static constexpr const char* kImports[] = {"A", "B", "c", "KERNEL", "USER", "dd", "E~1"};
     static constexpr unsigned kFileAttributes[] = {_A_HIDDEN, _A_SYSTEM, _A_NORMAL,
@@ -326,6 +327,31 @@ TEST_F(EngineTest, AnalysisReadsAModuleReplacedThroughThePlatformAfterTheWalk) {
                   (std::set<std::string>{"C:\\TWO\\NEW.DLL"}))
             << pszJobs;
         dos_remove("C:\\TWO\\SECOND.EXE");
+    }
+}
+
+// Subtrees are visited ahead on workers; a module moved through the platform while the walk is
+// in the first of them is found where the walk meets it, as the walk in turn would find it.
+TEST_F(EngineTest, WalkSeesAModuleMovedThroughThePlatformDuringIt) {
+    for (const char* pszJobs : {"1", "4"}) {
+        for (int n = 1; n <= 9; ++n) {
+            WriteModule('C',
+                        "APPS/A" + std::to_string(n) + "/INNER/M" + std::to_string(n) + ".DLL");
+        }
+        WriteModule('C', "APPS/A9/MOVED.DLL");
+        m_onLine = [](int nID, const std::string& text) {
+            if (nID == IDC_DETAIL && text == "C:\\APPS\\A1\\") {
+                dos_rename("C:\\APPS\\A9\\MOVED.DLL", "C:\\APPS\\A5\\INNER\\MOVED.DLL");
+            }
+        };
+        const JobsScope jobs(pszJobs);
+        CHyperLinkList list{CHyperLinkList::EmptyList{}};
+        Rebuild(list);
+        const ListView view = View(list);
+        EXPECT_EQ(view.count("C:\\APPS\\A5\\INNER\\MOVED.DLL"), 1u) << pszJobs;
+        EXPECT_EQ(view.count("C:\\APPS\\A9\\MOVED.DLL"), 0u) << pszJobs;
+        EXPECT_EQ(view.size(), 10u) << pszJobs;
+        dos_remove("C:\\APPS\\A5\\INNER\\MOVED.DLL");
     }
 }
 

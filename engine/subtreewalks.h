@@ -1,0 +1,62 @@
+// Subtrees of a walk visited ahead by worker threads, each subtree whole by one worker, so that
+// the walking thread takes many folders at one hand-over. The walking thread still tells the
+// run everything, in the walk's order; it visits a subtree itself when no worker has begun it,
+// and from the first folder on whose visit no longer holds (a folder entry changed through the
+// platform since).
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/foldervisit.h"
+#include "engine/workers.h"
+
+class CSubtreeWalks {
+public:
+    // Where the walking thread is in one subtree.
+    struct Cursor {
+        std::size_t nTask = 0;
+        std::size_t nNext = 0; // the next of the subtree's visits, in the walk's order
+    };
+
+    // With fewer than two workers nothing is visited ahead; unless asked for always, the
+    // workers start once there are a few subtrees.
+    CSubtreeWalks(RunThreads threads, const std::string& strMask, const CProbeMemo* pMemo);
+    ~CSubtreeWalks(); // stops the workers after the folders they are visiting
+    CSubtreeWalks(const CSubtreeWalks&) = delete;
+    CSubtreeWalks& operator=(const CSubtreeWalks&) = delete;
+
+    // The subtrees below `strDir` that the walk will enter next, in order; one cursor each, or
+    // none when nothing is visited ahead.
+    std::vector<Cursor> Post(const std::string& strDir, const std::vector<std::string>& subdirs);
+    // The visit of the folder `strDir`, the next of the cursor's subtree.
+    FolderVisit Next(Cursor& cursor, const std::string& strDir);
+
+private:
+    enum class State { Posted, Visiting, Visited, Walker };
+    struct Task {
+        std::string strDir;
+        State state = State::Posted;
+        std::vector<FolderVisit> visits; // in the walk's order
+    };
+
+    void Work();
+    void VisitSubtree(const std::string& strDir, std::vector<FolderVisit>& visits);
+
+    const std::string m_strMask;
+    const CProbeMemo* const m_pMemo;
+    const unsigned m_nWorkers; // none for no visiting ahead
+    const std::size_t m_nBeforeStart;
+    std::mutex m_mutex;
+    std::condition_variable m_posted;  // subtrees to visit, or the end
+    std::condition_variable m_visited; // a subtree is done
+    std::vector<Task> m_tasks;
+    std::size_t m_nNext = 0;            // the next task to claim
+    std::atomic<bool> m_bStop = false;  // also read while visiting, between folders
+    std::vector<std::thread> m_workers; // the walking thread's own
+};
