@@ -3,6 +3,9 @@
 #include "platform/kernel/localmem.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -18,52 +21,69 @@ struct BlockInfo {
     int locks;
 };
 
-std::unordered_map<void*, BlockInfo>& Blocks() {
-    static std::unordered_map<void*, BlockInfo> blocks;
-    return blocks;
+// The registry in shards by block address, each with its own lock: the module readers of
+// several threads allocate and free blocks all the time, and one lock for all made them wait
+// for each other.
+struct Shard {
+    std::mutex mutex;
+    std::unordered_map<void*, BlockInfo> blocks;
+};
+
+constexpr std::size_t kShards = 32;
+
+std::array<Shard, kShards>& Shards() {
+    static std::array<Shard, kShards> shards;
+    return shards;
 }
 
-std::mutex g_mutex; // guards the registry and the failure settings
-std::size_t g_allocationsLeft = std::numeric_limits<std::size_t>::max();
-std::size_t g_largestBlock = LOCAL_BLOCK_LIMIT;
+Shard& ShardOf(const void* block) {
+    // Fibonacci hashing of the address: heap blocks lie at multiples of 16, close together.
+    const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(block) >> 4);
+    return Shards()[(bits * 0x9E3779B97F4A7C15ull) >> 59];
+}
+static_assert(kShards == 32, "the shift above picks 5 bits");
+
+constexpr std::size_t kUnlimited = std::numeric_limits<std::size_t>::max();
+std::atomic<std::size_t> g_allocationsLeft = kUnlimited;
+std::atomic<std::size_t> g_largestBlock = LOCAL_BLOCK_LIMIT;
 
 bool MayAllocate(UINT bytes) {
-    if (bytes > g_largestBlock || g_allocationsLeft == 0) {
+    if (bytes > g_largestBlock.load(std::memory_order_relaxed)) {
         return false;
     }
-    if (g_allocationsLeft != std::numeric_limits<std::size_t>::max()) {
-        --g_allocationsLeft;
+    std::size_t left = g_allocationsLeft.load(std::memory_order_relaxed);
+    while (left != kUnlimited) {
+        if (left == 0) {
+            return false;
+        }
+        if (g_allocationsLeft.compare_exchange_weak(left, left - 1, std::memory_order_relaxed)) {
+            break;
+        }
     }
     return true;
 }
 
-BlockInfo* Find(HLOCAL hMem) {
-    const auto it = Blocks().find(hMem);
-    return it == Blocks().end() ? nullptr : &it->second;
-}
-
 // The heap itself is asked outside the lock; only the registry's steps hold it.
-HLOCAL Allocate(UINT fuBytes) {
-    {
-        std::lock_guard lock(g_mutex);
-        if (!MayAllocate(fuBytes)) {
-            return nullptr;
-        }
+HLOCAL Allocate(UINT fuBytes, int locks = 0) {
+    if (!MayAllocate(fuBytes)) {
+        return nullptr;
     }
     // Every block is zero-filled: what LMEM_ZEROINIT promises, and no stale bytes otherwise.
     void* data = std::calloc(fuBytes == 0 ? 1 : fuBytes, 1);
     if (!data) {
         return nullptr;
     }
-    std::lock_guard lock(g_mutex);
-    Blocks().emplace(data, BlockInfo{fuBytes, 0});
+    Shard& shard = ShardOf(data);
+    std::lock_guard lock(shard.mutex);
+    shard.blocks.emplace(data, BlockInfo{fuBytes, locks});
     return data;
 }
 
 HLOCAL Free(HLOCAL hMem) {
     {
-        std::lock_guard lock(g_mutex);
-        if (Blocks().erase(hMem) == 0) {
+        Shard& shard = ShardOf(hMem);
+        std::lock_guard lock(shard.mutex);
+        if (shard.blocks.erase(hMem) == 0) {
             return hMem;
         }
     }
@@ -71,25 +91,35 @@ HLOCAL Free(HLOCAL hMem) {
     return nullptr;
 }
 
+// Runs `step` on the block's entry under its shard's lock; `otherwise` when it is no block.
+template <typename Step, typename Result>
+Result WithBlock(HLOCAL hMem, Result otherwise, Step step) {
+    Shard& shard = ShardOf(hMem);
+    std::lock_guard lock(shard.mutex);
+    const auto it = shard.blocks.find(hMem);
+    return it == shard.blocks.end() ? otherwise : step(it->second);
+}
+
 } // namespace
 
 namespace kettrix::localmem {
 
 std::size_t LiveBlocks() {
-    std::lock_guard lock(g_mutex);
-    return Blocks().size();
+    std::size_t n = 0;
+    for (Shard& shard : Shards()) {
+        std::lock_guard lock(shard.mutex);
+        n += shard.blocks.size();
+    }
+    return n;
 }
 void FailAfter(std::size_t successes) {
-    std::lock_guard lock(g_mutex);
     g_allocationsLeft = successes;
 }
 void LimitBlockSize(std::size_t largest) {
-    std::lock_guard lock(g_mutex);
     g_largestBlock = std::min(largest, LOCAL_BLOCK_LIMIT);
 }
 void ResetFailures() {
-    std::lock_guard lock(g_mutex);
-    g_allocationsLeft = std::numeric_limits<std::size_t>::max();
+    g_allocationsLeft = kUnlimited;
     g_largestBlock = LOCAL_BLOCK_LIMIT;
 }
 
@@ -101,53 +131,45 @@ HLOCAL LocalAlloc(UINT fuFlags, UINT fuBytes) {
 }
 
 HLOCAL LocalReAlloc(HLOCAL hMem, UINT fuBytes, UINT fuFlags) {
-    UINT oldSize = 0;
-    int locks = 0;
-    {
-        std::lock_guard lock(g_mutex);
-        const BlockInfo* info = Find(hMem);
-        if (!info || (info->locks > 0 && fuBytes > info->size && !(fuFlags & LMEM_MOVEABLE))) {
-            return nullptr;
-        }
-        oldSize = info->size;
-        locks = info->locks;
+    struct Old {
+        bool bMayMove = false;
+        UINT size = 0;
+        int locks = 0;
+    };
+    const Old old = WithBlock(hMem, Old{}, [&](const BlockInfo& info) {
+        const bool bPinned = info.locks > 0 && fuBytes > info.size && !(fuFlags & LMEM_MOVEABLE);
+        return Old{!bPinned, info.size, info.locks};
+    });
+    if (!old.bMayMove) {
+        return nullptr;
     }
-    HLOCAL moved = Allocate(fuBytes);
+    HLOCAL moved = Allocate(fuBytes, old.locks);
     if (!moved) {
         return nullptr;
     }
-    std::memcpy(moved, hMem, oldSize < fuBytes ? oldSize : fuBytes);
-    {
-        std::lock_guard lock(g_mutex);
-        Blocks()[moved].locks = locks;
-    }
+    std::memcpy(moved, hMem, old.size < fuBytes ? old.size : fuBytes);
     Free(hMem);
     return moved;
 }
 
 void* LocalLock(HLOCAL hMem) {
-    std::lock_guard lock(g_mutex);
-    BlockInfo* info = Find(hMem);
-    if (!info) {
-        return nullptr;
-    }
-    ++info->locks;
-    return hMem;
+    return WithBlock(hMem, static_cast<void*>(nullptr), [&](BlockInfo& info) {
+        ++info.locks;
+        return static_cast<void*>(hMem);
+    });
 }
 
 BOOL LocalUnlock(HLOCAL hMem) {
-    std::lock_guard lock(g_mutex);
-    BlockInfo* info = Find(hMem);
-    if (!info || info->locks == 0) {
-        return FALSE;
-    }
-    return --info->locks > 0 ? TRUE : FALSE;
+    return WithBlock(hMem, FALSE, [](BlockInfo& info) -> BOOL {
+        if (info.locks == 0) {
+            return FALSE;
+        }
+        return --info.locks > 0 ? TRUE : FALSE;
+    });
 }
 
 UINT LocalSize(HLOCAL hMem) {
-    std::lock_guard lock(g_mutex);
-    const BlockInfo* info = Find(hMem);
-    return info ? info->size : 0;
+    return WithBlock(hMem, UINT{0}, [](const BlockInfo& info) { return info.size; });
 }
 
 HLOCAL LocalFree(HLOCAL hMem) {
