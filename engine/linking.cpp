@@ -29,20 +29,6 @@ void CScanBuffer::Release() {
     }
 }
 
-void IndexRecords(CHyperLinkList& list) {
-    for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
-        const CString& strPath = list.GetRecord(i)->m_strPath;
-        if (strPath.IsEmpty()) {
-            continue;
-        }
-        CObject* pOld = nullptr;
-        if (list.m_mapIndex.Lookup(strPath, pOld)) {
-            delete pOld;
-        }
-        list.m_mapIndex.SetAt(strPath, new CLinkIndex(static_cast<WORD>(i)));
-    }
-}
-
 void LinkReferences(CHyperLinkList& list, int i, CNameResolver& resolver,
                     const ModuleTargets& known) {
     CHyperLinkData* pRecord = list.GetRecord(i);

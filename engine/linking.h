@@ -24,9 +24,6 @@ private:
     CHyperLinkList& m_list;
 };
 
-// Enters the path of every record but the free slots under its position, replacing entries.
-void IndexRecords(CHyperLinkList& list);
-
 // Links record i with every record that a name of m_mapRefs resolves to, on both sides, and
 // empties m_mapRefs. The targets found ahead answer where they still hold; the resolver the rest.
 void LinkReferences(CHyperLinkList& list, int i, CNameResolver& resolver,

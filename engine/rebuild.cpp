@@ -36,7 +36,7 @@ CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host) {
         ReportRecordLimit(host);
     }
 
-    IndexRecords(list);
+    list.BuildIndex();
 
     CScanBuffer buffer(list);
     if (!buffer.Obtained()) {

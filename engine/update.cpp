@@ -79,7 +79,7 @@ CRunOutcome Update(CHyperLinkList& list, CRunHost& host) {
         ReportRecordLimit(host);
     }
 
-    IndexRecords(list);
+    list.BuildIndex();
 
     CScanBuffer buffer(list);
     if (!buffer.Obtained()) {

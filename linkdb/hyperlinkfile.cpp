@@ -246,6 +246,9 @@ void CHyperLinkList::BuildIndex() {
         }
         // A path met again replaces the earlier entry.
         CObject*& pIndex = m_mapIndex[strPath];
+        if (pIndex && static_cast<const CLinkIndex*>(pIndex)->m_nIndex == i) {
+            continue; // entered so already, as after an update that moved nothing
+        }
         delete pIndex;
         pIndex = new CLinkIndex(static_cast<WORD>(i));
     }

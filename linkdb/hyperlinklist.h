@@ -66,6 +66,8 @@ public:
 
     // Deletes every record and every path index value; m_mapRefs stays.
     void Empty();
+    // Enters the path of every record but the free slots under its position, replacing entries.
+    void BuildIndex();
 
     CObArray m_arRecords;          // CHyperLinkData by position; positions never move
     CWordArray m_arFreeSlots;      // positions of free slots, in the order they were freed
@@ -80,7 +82,6 @@ private:
     void ReadRecords(CArchive& ar, std::vector<DWORD>& entryOffsets);
     void ReadFreeSlots(CArchive& ar);
     void WriteRecords(CArchive& ar) const;
-    void BuildIndex();
     std::uint64_t Digest() const;
 
     FILESTAMP m_stampFile; // the HYPERLINK.HYP that the list mirrors; empty for none

@@ -117,7 +117,7 @@ void ReferenceRebuild(CHyperLinkList& list) {
             ReferenceScan(list, std::string(1, static_cast<char>('A' + nDrive)) + ":");
         }
     }
-    IndexRecords(list);
+    list.BuildIndex();
     list.m_nScanBufferSize = kWorkBufferSize;
     list.m_pScanBuffer = static_cast<BYTE*>(LocalAlloc(LPTR, kWorkBufferSize));
     for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
