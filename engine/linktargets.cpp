@@ -11,10 +11,10 @@ const NameTarget* ModuleTargets::Find(const CString& strName) const {
     if (nEntryChanges != machine::Current().EntryChanges()) {
         return nullptr;
     }
-    const auto found = std::find_if(targets.begin(), targets.end(), [&](const NameTarget& target) {
-        return target.strName == strName;
-    });
-    return found == targets.end() ? nullptr : &*found;
+    const auto found = std::lower_bound(
+        targets.begin(), targets.end(), strName,
+        [](const NameTarget& target, const CString& strKey) { return target.strName < strKey; });
+    return found == targets.end() || found->strName != strName ? nullptr : &*found;
 }
 
 std::optional<WORD> LinkedRecord(const CHyperLinkList& list, const CString& strModulePath,
@@ -102,5 +102,7 @@ ModuleTargets CLinkTargets::Find(const CString& strModulePath,
     if (pc.EntryChanges() != m_nEntryChanges) {
         result.targets.clear();
     }
+    std::sort(result.targets.begin(), result.targets.end(),
+              [](const NameTarget& a, const NameTarget& b) { return a.strName < b.strName; });
     return result;
 }

@@ -28,7 +28,7 @@ struct NameTarget {
 
 struct ModuleTargets {
     std::uint64_t nEntryChanges = 0; // the count the answers hold for
-    std::vector<NameTarget> targets; // each name once
+    std::vector<NameTarget> targets; // each name once, by name
 
     // The name's target, while no entry has changed since it was worked out; null otherwise.
     const NameTarget* Find(const CString& strName) const;
