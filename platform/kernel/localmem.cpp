@@ -3,7 +3,6 @@
 #include "platform/kernel/localmem.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include <unordered_map>
 
 #include "platform/kernel/localmem_control.h"
+#include "platform/machine/sharded.h"
 
 namespace {
 
@@ -21,27 +21,19 @@ struct BlockInfo {
     int locks;
 };
 
-// The registry in shards by block address, each with its own lock: the module readers of
-// several threads allocate and free blocks all the time, and one lock for all made them wait
-// for each other.
-struct Shard {
-    std::mutex mutex;
-    std::unordered_map<void*, BlockInfo> blocks;
-};
+// The registry in shards by block address: the module readers of several threads allocate
+// and free blocks all the time.
+using Registry = kettrix::machine::Sharded<std::unordered_map<void*, BlockInfo>, 32>;
 
-constexpr std::size_t kShards = 32;
-
-std::array<Shard, kShards>& Shards() {
-    static std::array<Shard, kShards> shards;
-    return shards;
+Registry& Blocks() {
+    static Registry registry;
+    return registry;
 }
 
-Shard& ShardOf(const void* block) {
-    // Fibonacci hashing of the address: heap blocks lie at multiples of 16, close together.
-    const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(block) >> 4);
-    return Shards()[(bits * 0x9E3779B97F4A7C15ull) >> 59];
+Registry::Shard& ShardOf(const void* block) {
+    // Heap blocks lie at multiples of 16.
+    return Blocks().For(reinterpret_cast<std::uintptr_t>(block) >> 4);
 }
-static_assert(kShards == 32, "the shift above picks 5 bits");
 
 constexpr std::size_t kUnlimited = std::numeric_limits<std::size_t>::max();
 std::atomic<std::size_t> g_allocationsLeft = kUnlimited;
@@ -73,17 +65,17 @@ HLOCAL Allocate(UINT fuBytes, int locks = 0) {
     if (!data) {
         return nullptr;
     }
-    Shard& shard = ShardOf(data);
+    auto& shard = ShardOf(data);
     std::lock_guard lock(shard.mutex);
-    shard.blocks.emplace(data, BlockInfo{fuBytes, locks});
+    shard.value.emplace(data, BlockInfo{fuBytes, locks});
     return data;
 }
 
 HLOCAL Free(HLOCAL hMem) {
     {
-        Shard& shard = ShardOf(hMem);
+        auto& shard = ShardOf(hMem);
         std::lock_guard lock(shard.mutex);
-        if (shard.blocks.erase(hMem) == 0) {
+        if (shard.value.erase(hMem) == 0) {
             return hMem;
         }
     }
@@ -94,10 +86,10 @@ HLOCAL Free(HLOCAL hMem) {
 // Runs `step` on the block's entry under its shard's lock; `otherwise` when it is no block.
 template <typename Step, typename Result>
 Result WithBlock(HLOCAL hMem, Result otherwise, Step step) {
-    Shard& shard = ShardOf(hMem);
+    auto& shard = ShardOf(hMem);
     std::lock_guard lock(shard.mutex);
-    const auto it = shard.blocks.find(hMem);
-    return it == shard.blocks.end() ? otherwise : step(it->second);
+    const auto it = shard.value.find(hMem);
+    return it == shard.value.end() ? otherwise : step(it->second);
 }
 
 } // namespace
@@ -106,9 +98,9 @@ namespace kettrix::localmem {
 
 std::size_t LiveBlocks() {
     std::size_t n = 0;
-    for (Shard& shard : Shards()) {
+    for (auto& shard : Blocks().All()) {
         std::lock_guard lock(shard.mutex);
-        n += shard.blocks.size();
+        n += shard.value.size();
     }
     return n;
 }

@@ -170,12 +170,14 @@ std::shared_ptr<const Listing> FolderStore::List(std::span<const std::string> fo
 std::shared_ptr<const FolderStore::Node> FolderStore::NodeOf(std::span<const std::string> folder) {
     const std::uint64_t run = RunScope::Current();
     const std::string key = Key(folder);
+    auto& shard = m_nodes.For(std::hash<std::string>{}(key));
+    auto& nodes = shard.value;
     if (run != 0) {
         // Within the run that read or checked it a listing holds as it is; a change through
         // the platform drops it and everything below it.
-        std::lock_guard lock(m_mutex);
-        const auto it = m_nodes.find(key);
-        if (it != m_nodes.end() && it->second->run == run) {
+        std::lock_guard lock(shard.mutex);
+        const auto it = nodes.find(key);
+        if (it != nodes.end() && it->second->run == run) {
             return it->second;
         }
     }
@@ -192,9 +194,9 @@ std::shared_ptr<const FolderStore::Node> FolderStore::NodeOf(std::span<const std
     }
     std::shared_ptr<const Node> known;
     {
-        std::lock_guard lock(m_mutex);
-        const auto it = m_nodes.find(key);
-        if (it != m_nodes.end() && it->second->listing->real() == real) {
+        std::lock_guard lock(shard.mutex);
+        const auto it = nodes.find(key);
+        if (it != nodes.end() && it->second->listing->real() == real) {
             known = it->second;
         }
     }
@@ -206,19 +208,19 @@ std::shared_ptr<const FolderStore::Node> FolderStore::NodeOf(std::span<const std
         }
         auto checked = std::make_shared<Node>(*known);
         checked->run = run;
-        std::lock_guard lock(m_mutex);
-        const auto it = m_nodes.find(key);
-        if (it != m_nodes.end() && it->second == known) {
+        std::lock_guard lock(shard.mutex);
+        const auto it = nodes.find(key);
+        if (it != nodes.end() && it->second == known) {
             it->second = checked;
         }
         return checked;
     }
     auto node = Read(real, std::move(chain));
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(shard.mutex);
     if (node) {
-        m_nodes[key] = node;
+        nodes[key] = node;
     } else {
-        m_nodes.erase(key);
+        nodes.erase(key);
     }
     return node;
 }
@@ -374,8 +376,10 @@ void FolderStore::Changed(std::span<const std::string> folder) {
     m_recent.Clear(); // the change may be a folder renamed or removed
     // The folders below it are reached through it: they go too.
     const std::string key = Key(folder);
-    std::lock_guard lock(m_mutex);
-    std::erase_if(m_nodes, [&](const auto& node) { return node.first.starts_with(key); });
+    for (auto& shard : m_nodes.All()) {
+        std::lock_guard lock(shard.mutex);
+        std::erase_if(shard.value, [&](const auto& node) { return node.first.starts_with(key); });
+    }
 }
 
 unsigned FolderStore::Open(const StorePlace& place, int flags, mode_t mode, int* fd) {

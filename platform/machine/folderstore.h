@@ -7,6 +7,7 @@
 
 #include "platform/machine/confined.h"
 #include "platform/machine/recentfolders.h"
+#include "platform/machine/sharded.h"
 #include "platform/machine/store.h"
 
 namespace kettrix::machine {
@@ -68,9 +69,10 @@ private:
     void Forget(const std::vector<std::string>& real);
 
     ConfinedRoot m_root;
-    std::mutex m_mutex;
-    std::unordered_map<std::string, std::shared_ptr<const Node>> m_nodes; // by DOS folder
-    std::unordered_map<std::string, CachedDetails> m_details;             // by RealKey
+    // By DOS folder; every access to a folder of the machine asks it, from every thread.
+    Sharded<std::unordered_map<std::string, std::shared_ptr<const Node>>, 16> m_nodes;
+    std::mutex m_mutex;                                       // guards m_details
+    std::unordered_map<std::string, CachedDetails> m_details; // by RealKey
     RecentFolders m_recent;
 };
 

@@ -7,13 +7,22 @@
 
 namespace kettrix::machine {
 
+std::uint64_t RecentFolders::Hash(const std::vector<std::string>& real) {
+    std::uint64_t hash = real.size();
+    for (const std::string& name : real) {
+        hash = hash * 31 + std::hash<std::string>{}(name);
+    }
+    return hash;
+}
+
 std::shared_ptr<const Fd> RecentFolders::Find(const std::vector<std::string>& real) {
     const std::uint64_t run = RunScope::Current();
     if (run == 0) {
         return nullptr;
     }
-    std::lock_guard lock(m_mutex);
-    for (const Slot& slot : m_slots) {
+    auto& shard = m_shards.For(Hash(real));
+    std::lock_guard lock(shard.mutex);
+    for (const Slot& slot : shard.value.slots) {
         if (slot.run == run && slot.real == real) {
             return slot.folder;
         }
@@ -27,18 +36,22 @@ void RecentFolders::Keep(const std::vector<std::string>& real, std::shared_ptr<c
         return;
     }
     std::shared_ptr<const Fd> old; // closed after the lock: other threads wait for it
-    std::lock_guard lock(m_mutex);
-    Slot& slot = m_slots[m_next];
+    auto& shard = m_shards.For(Hash(real));
+    std::lock_guard lock(shard.mutex);
+    Slots& kept = shard.value;
+    Slot& slot = kept.slots[kept.next];
     slot.real.assign(real.begin(), real.end());
     old = std::exchange(slot.folder, std::move(folder));
     slot.run = run;
-    m_next = (m_next + 1) % m_slots.size();
+    kept.next = (kept.next + 1) % kept.slots.size();
 }
 
 void RecentFolders::Clear() {
-    decltype(m_slots) old; // closed after the lock
-    std::lock_guard lock(m_mutex);
-    old.swap(m_slots);
+    for (auto& shard : m_shards.All()) {
+        Slots old; // closed after the lock
+        std::lock_guard lock(shard.mutex);
+        std::swap(old, shard.value);
+    }
 }
 
 } // namespace kettrix::machine

@@ -1,16 +1,17 @@
 // Within a run, the handles of the folders used last: the files of one folder, read one after
 // another, and the details asked for right after a listing, reach the folder without opening it
-// again each time.
+// again each time. Kept in shards by folder, a few per shard, so that the threads of a run,
+// each in its own folders, neither wait for each other nor push each other's handles out.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/machine/confined.h"
+#include "platform/machine/sharded.h"
 
 namespace kettrix::machine {
 
@@ -31,9 +32,15 @@ private:
         std::uint64_t run = 0;
     };
 
-    std::mutex m_mutex;
-    std::array<Slot, 8> m_slots;
-    std::size_t m_next = 0;
+    struct Slots {
+        std::array<Slot, 4> slots;
+        std::size_t next = 0;
+    };
+    using Shards = Sharded<Slots, 16>;
+
+    static std::uint64_t Hash(const std::vector<std::string>& real);
+
+    Shards m_shards;
 };
 
 } // namespace kettrix::machine
