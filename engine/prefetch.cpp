@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::size_t kModulesAheadPerWorker = 16;
+constexpr std::size_t kModulesAheadPerWorker = 64;
 constexpr std::size_t kModulesPerClaim = 8;
 // Starting threads costs more than preparing a few modules on the analysing thread.
 constexpr std::size_t kModulesBeforeWorkers = 32;

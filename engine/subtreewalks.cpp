@@ -1,11 +1,17 @@
 // The subtrees of a walk visited ahead.
 #include "engine/subtreewalks.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // Starting threads costs more than walking a small tree: they start once this many subtrees
 // are waiting.
-constexpr std::size_t kSubtreesBeforeWorkers = 8;
+constexpr std::size_t kSubtreesBeforeWorkers = 4;
+// The walking thread may take the first folders of a subtree while the rest is still being
+// visited; handed over a few at a time, since a hand-over may cost it a wake-up.
+constexpr std::size_t kVisitsPerHandOver = 8;
 
 } // namespace
 
@@ -53,54 +59,85 @@ FolderVisit CSubtreeWalks::Next(Cursor& cursor, const std::string& strDir) {
     if (m_tasks[cursor.nTask].state == State::Posted) {
         m_tasks[cursor.nTask].state = State::Walker;
     }
-    m_visited.wait(lock, [&] { return m_tasks[cursor.nTask].state != State::Visiting; });
-    Task& task = m_tasks[cursor.nTask];
-    if (task.state == State::Visited) {
-        if (cursor.nNext < task.visits.size()) {
-            FolderVisit visit = std::move(task.visits[cursor.nNext++]);
-            if (visit.strDir == strDir && visit.stamp.Holds()) {
-                return visit;
-            }
-        }
-        // From here on the walking thread visits the rest of the subtree itself.
-        task.state = State::Walker;
-        task.visits.clear();
+    const auto ready = [&] {
+        const Task& task = m_tasks[cursor.nTask];
+        return task.state != State::Visiting || cursor.nNext < task.visits.size();
+    };
+    if (!ready()) {
+        m_bWalkerWaits = true;
+        m_visited.wait(lock, ready);
+        m_bWalkerWaits = false;
     }
+    Task& task = m_tasks[cursor.nTask];
+    if (task.state != State::Walker && cursor.nNext < task.visits.size()) {
+        FolderVisit visit = std::move(task.visits[cursor.nNext++]);
+        if (visit.strDir == strDir && visit.stamp.Holds()) {
+            return visit;
+        }
+    }
+    // From here on the walking thread visits the rest of the subtree itself; a worker still on
+    // it stops.
+    task.state = State::Walker;
+    task.visits.clear();
     lock.unlock();
     return VisitFolder(strDir, m_strMask, m_pMemo);
 }
 
 void CSubtreeWalks::Work() {
+    std::vector<FolderVisit> batch;
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_posted.wait(lock, [this] { return m_bStop || m_nNext < m_tasks.size(); });
         if (m_bStop) {
             return;
         }
-        Task& task = m_tasks[m_nNext++];
-        if (task.state != State::Posted) {
+        const std::size_t nTask = m_nNext++;
+        if (m_tasks[nTask].state != State::Posted) {
             continue; // the walking thread got there first
         }
-        task.state = State::Visiting;
-        const std::size_t nTask = m_nNext - 1;
-        const std::string strDir = task.strDir;
+        m_tasks[nTask].state = State::Visiting;
+        const std::string strDir = m_tasks[nTask].strDir;
         lock.unlock();
-        std::vector<FolderVisit> visits;
-        VisitSubtree(strDir, visits);
+        batch.clear();
+        if (VisitSubtree(nTask, strDir, batch)) {
+            HandOver(nTask, batch, true);
+        }
         lock.lock();
-        m_tasks[nTask].visits = std::move(visits);
-        m_tasks[nTask].state = State::Visited;
-        m_visited.notify_all();
     }
 }
 
-void CSubtreeWalks::VisitSubtree(const std::string& strDir, std::vector<FolderVisit>& visits) {
+bool CSubtreeWalks::VisitSubtree(std::size_t nTask, const std::string& strDir,
+                                 std::vector<FolderVisit>& batch) {
     if (m_bStop) {
-        return;
+        return false;
     }
-    visits.push_back(VisitFolder(strDir, m_strMask, m_pMemo));
-    const std::vector<std::string> subdirs = visits.back().subdirs; // the vector grows below
+    batch.push_back(VisitFolder(strDir, m_strMask, m_pMemo));
+    const std::vector<std::string> subdirs = batch.back().subdirs; // the batch may go below
+    if (batch.size() >= kVisitsPerHandOver && !HandOver(nTask, batch, false)) {
+        return false;
+    }
     for (const std::string& strName : subdirs) {
-        VisitSubtree(strDir + "\\" + strName, visits);
+        if (!VisitSubtree(nTask, strDir + "\\" + strName, batch)) {
+            return false;
+        }
     }
+    return true;
+}
+
+bool CSubtreeWalks::HandOver(std::size_t nTask, std::vector<FolderVisit>& batch, bool bLast) {
+    std::lock_guard lock(m_mutex);
+    Task& task = m_tasks[nTask];
+    if (task.state != State::Visiting) {
+        batch.clear();
+        return false; // the walking thread took the subtree over
+    }
+    std::move(batch.begin(), batch.end(), std::back_inserter(task.visits));
+    batch.clear();
+    if (bLast) {
+        task.state = State::Visited;
+    }
+    if (m_bWalkerWaits) {
+        m_visited.notify_all();
+    }
+    return true;
 }

@@ -42,11 +42,15 @@ private:
     struct Task {
         std::string strDir;
         State state = State::Posted;
-        std::vector<FolderVisit> visits; // in the walk's order
+        std::vector<FolderVisit> visits; // in the walk's order, as far as visited
     };
 
     void Work();
-    void VisitSubtree(const std::string& strDir, std::vector<FolderVisit>& visits);
+    // Visits the subtree in the walk's order, handing the visits over in batches; false when
+    // it stopped, the walk over or the subtree taken over by the walking thread.
+    bool VisitSubtree(std::size_t nTask, const std::string& strDir,
+                      std::vector<FolderVisit>& batch);
+    bool HandOver(std::size_t nTask, std::vector<FolderVisit>& batch, bool bLast);
 
     const std::string m_strMask;
     const CProbeMemo* const m_pMemo;
@@ -54,9 +58,10 @@ private:
     const std::size_t m_nBeforeStart;
     std::mutex m_mutex;
     std::condition_variable m_posted;  // subtrees to visit, or the end
-    std::condition_variable m_visited; // a subtree is done
+    std::condition_variable m_visited; // visits handed over
     std::vector<Task> m_tasks;
-    std::size_t m_nNext = 0;            // the next task to claim
+    std::size_t m_nNext = 0; // the next task to claim
+    bool m_bWalkerWaits = false;
     std::atomic<bool> m_bStop = false;  // also read while visiting, between folders
     std::vector<std::thread> m_workers; // the walking thread's own
 };

@@ -7,9 +7,10 @@
 
 namespace {
 
-// Three workers and the analysing thread keep up with the reads; more only add hand-overs
-// (measured with bench/rebuild_table).
-constexpr unsigned kMostWorkersThatPay = 3;
+// With the walk and the reads on workers, a rebuild of 8,000 modules took 0.088 s with three
+// workers of each kind, 0.068 with four and 0.058 with eight; more threads than that would only
+// wait for the analysing thread (bench/rebuild_table).
+constexpr unsigned kMostWorkersThatPay = 8;
 
 } // namespace
 
