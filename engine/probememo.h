@@ -4,6 +4,7 @@
 // unreadable, and written anew after a run that found something different.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ public:
     // Takes the answer of Test for this run, on the walking thread; the result of the test.
     // Without a stamp nothing is kept.
     BOOL Note(LPCSTR pszPath, const kettrix::machine::EntryDetails* pStamp, Answer answer);
+
+    // The candidates of the last run's tests in the file: the size of the trees walked then.
+    std::size_t LastRunCandidates() const { return m_entries.size(); }
 
     // Writes the tests of this run when they differ from the file's; for complete runs only.
     void Save();

@@ -7,8 +7,9 @@
 namespace {
 
 // Starting threads costs more than walking a small tree: they start once this many subtrees
-// are waiting.
+// have come, unless the last run found the trees small.
 constexpr std::size_t kSubtreesBeforeWorkers = 4;
+constexpr std::size_t kCandidatesForWorkers = 256;
 // The walking thread may take the first folders of a subtree while the rest is still being
 // visited; handed over a few at a time, since a hand-over may cost it a wake-up.
 constexpr std::size_t kVisitsPerHandOver = 8;
@@ -18,7 +19,9 @@ constexpr std::size_t kVisitsPerHandOver = 8;
 CSubtreeWalks::CSubtreeWalks(RunThreads threads, const std::string& strMask,
                              const CProbeMemo* pMemo)
     : m_strMask(strMask), m_pMemo(pMemo), m_nWorkers(threads.nWorkers > 1 ? threads.nWorkers : 0),
-      m_nBeforeStart(threads.bAlways ? 1 : kSubtreesBeforeWorkers) {
+      m_nBeforeStart(threads.bAlways ? 1 : kSubtreesBeforeWorkers),
+      m_bSmallTrees(!threads.bAlways && pMemo && pMemo->LastRunCandidates() > 0 &&
+                    pMemo->LastRunCandidates() < kCandidatesForWorkers) {
 }
 
 CSubtreeWalks::~CSubtreeWalks() {
@@ -35,7 +38,7 @@ CSubtreeWalks::~CSubtreeWalks() {
 std::vector<CSubtreeWalks::Cursor> CSubtreeWalks::Post(const std::string& strDir,
                                                        const std::vector<std::string>& subdirs) {
     std::vector<Cursor> cursors;
-    if (m_nWorkers == 0 || subdirs.empty()) {
+    if (m_nWorkers == 0 || m_bSmallTrees || subdirs.empty()) {
         return cursors;
     }
     bool bStart = false;

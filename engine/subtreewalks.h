@@ -25,7 +25,8 @@ public:
     };
 
     // With fewer than two workers nothing is visited ahead; unless asked for always, the
-    // workers start once there are a few subtrees.
+    // workers start once there are a few subtrees, and not at all when the memo tells of small
+    // trees.
     CSubtreeWalks(RunThreads threads, const std::string& strMask, const CProbeMemo* pMemo);
     ~CSubtreeWalks(); // stops the workers after the folders they are visiting
     CSubtreeWalks(const CSubtreeWalks&) = delete;
@@ -56,6 +57,7 @@ private:
     const CProbeMemo* const m_pMemo;
     const unsigned m_nWorkers; // none for no visiting ahead
     const std::size_t m_nBeforeStart;
+    const bool m_bSmallTrees; // the last run's, walked sooner on one thread
     std::mutex m_mutex;
     std::condition_variable m_posted;  // subtrees to visit, or the end
     std::condition_variable m_visited; // visits handed over
