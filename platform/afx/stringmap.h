@@ -1,6 +1,8 @@
 // The hash map behind CMapStringToOb and CMapStringToString: keys compared byte for byte.
 #pragma once
 
+#include <bit>
+#include <type_traits>
 #include <unordered_map>
 
 #include "platform/afx/cstring.h"
@@ -35,19 +37,21 @@ public:
     // Iteration in no particular order; the map must not change meanwhile.
     POSITION GetStartPosition() const { return ToPosition(m_map.begin()); }
     void GetNextAssoc(POSITION& rNextPosition, CString& rKey, Value& rValue) const {
-        const auto* entry = reinterpret_cast<const Entry*>(rNextPosition);
-        rKey = entry->first;
-        rValue = entry->second;
-        auto next = m_map.find(entry->first);
-        rNextPosition = ToPosition(++next);
+        auto it = std::bit_cast<Iterator>(rNextPosition);
+        rKey = it->first;
+        rValue = it->second;
+        rNextPosition = ToPosition(++it);
     }
 
 private:
     using Map = std::unordered_map<CString, Value>;
-    using Entry = typename Map::value_type;
+    using Iterator = typename Map::const_iterator;
+    // A position is the iterator itself, so that the next entry is one step on rather than a
+    // lookup of the key again.
+    static_assert(sizeof(Iterator) == sizeof(POSITION) && std::is_trivially_copyable_v<Iterator>);
 
-    POSITION ToPosition(typename Map::const_iterator it) const {
-        return it == m_map.end() ? nullptr : reinterpret_cast<POSITION>(const_cast<Entry*>(&*it));
+    POSITION ToPosition(Iterator it) const {
+        return it == m_map.end() ? nullptr : std::bit_cast<POSITION>(it);
     }
 
     Map m_map;
