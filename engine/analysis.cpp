@@ -51,6 +51,7 @@ BOOL AnalyseRecords(CHyperLinkList& list, const std::vector<int>& positions, CRu
             return FALSE;
         }
         LinkReferences(list, i, resolver, module.targets);
+        prefetch.Spent(std::move(module));
     }
     return TRUE;
 }

@@ -51,15 +51,26 @@ void CModuleReadAhead::Add(const CString& strPath) {
     if (m_nWorkers == 0) {
         return;
     }
+    // Handed over a batch at a time: the workers take the lock for every claim.
+    m_found.push_back(strPath);
+    if (m_found.size() >= kModulesPerClaim) {
+        HandOver();
+    }
+}
+
+void CModuleReadAhead::HandOver() {
     bool bStart = false;
     {
         std::lock_guard lock(m_mutex);
-        m_slots.push_back(Slot{strPath, State::Added, {}});
+        for (CString& strPath : m_found) {
+            m_slots.push_back(Slot{std::move(strPath), State::Added, {}});
+        }
         bStart = m_workers.empty() && m_slots.size() >= m_nBeforeStart;
         if (m_nIdle > 0 && m_slots.size() - m_nNext >= kModulesToWake) {
             m_added.notify_one();
         }
     }
+    m_found.clear();
     for (unsigned i = 0; bStart && i < m_nWorkers; ++i) {
         m_workers.emplace_back([this] { Work(); });
     }
@@ -70,6 +81,7 @@ void CModuleReadAhead::Finish() {
         std::lock_guard lock(m_mutex);
         m_bFinished = true;
     }
+    HandOver();
     m_added.notify_all();
 }
 

@@ -49,6 +49,7 @@ private:
         ReadModule reading;
     };
 
+    void HandOver(); // the modules found since the last hand-over, to the workers
     void Work();
     bool Claimable() const; // under the mutex
 
@@ -64,4 +65,5 @@ private:
     bool m_bStop = false;
     unsigned m_nIdle = 0;
     std::vector<std::thread> m_workers; // the walking thread's own
+    std::vector<CString> m_found;       // the walking thread's own, not yet handed over
 };

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -60,7 +62,9 @@ void CModulePrefetch::PrepareNext(std::unique_lock<std::mutex>& lock, std::size_
     const std::size_t k = m_nNext;
     const std::size_t n = std::min({nMost, RoomAhead(), m_nModules - k});
     m_nNext += n;
+    std::vector<PreparedModule> spent = std::exchange(m_toFree, {});
     lock.unlock();
+    spent.clear();
     std::vector<PreparedModule> batch;
     batch.reserve(n);
     for (std::size_t j = 0; j < n; ++j) {
@@ -77,6 +81,12 @@ void CModulePrefetch::PrepareNext(std::unique_lock<std::mutex>& lock, std::size_
     // Only the module the analysis waits for is worth waking it.
     if (slot == 0 && m_bWaiting) {
         m_ready.notify_one();
+    }
+}
+
+void CModulePrefetch::Spent(PreparedModule&& module) {
+    if (!m_workers.empty()) {
+        m_spent.push_back(std::move(module));
     }
 }
 
@@ -111,6 +121,8 @@ void CModulePrefetch::TakeReady(const std::function<void()>& whileWaiting) {
             lock.lock();
         }
     }
+    std::move(m_spent.begin(), m_spent.end(), std::back_inserter(m_toFree));
+    m_spent.clear();
     while (ready()) {
         m_inHand.push_back(std::move(*m_results.front()));
         m_results.pop_front();

@@ -37,6 +37,9 @@ public:
 
     // The next module in the order given; whileWaiting runs between short waits.
     PreparedModule TakeNext(const std::function<void()>& whileWaiting);
+    // A module taken and done with: a worker frees it, since the analysing thread waits for
+    // whatever it does itself.
+    void Spent(PreparedModule&& module);
 
 private:
     void Work();
@@ -62,5 +65,7 @@ private:
     bool m_bWaiting = false; // the analysis waits for the next module
     unsigned m_nIdle = 0;    // workers waiting for room ahead
     std::vector<std::thread> m_workers;
-    std::deque<PreparedModule> m_inHand; // the analysing thread's own, not yet given out
+    std::deque<PreparedModule> m_inHand;  // the analysing thread's own, not yet given out
+    std::vector<PreparedModule> m_spent;  // the analysing thread's own, to hand to the workers
+    std::vector<PreparedModule> m_toFree; // handed over, for the next worker that claims
 };
