@@ -4,6 +4,7 @@
 #include <bit>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/afx/cstring.h"
 #include "platform/afx/position.h"
@@ -27,7 +28,9 @@ public:
         rValue = found->second;
         return TRUE;
     }
-    void SetAt(const CString& key, Value newValue) { (*this)[key] = newValue; }
+    void SetAt(const CString& key, Value newValue) {
+        m_map.insert_or_assign(key, std::move(newValue));
+    }
     Value& operator[](const CString& key) { return m_map[key]; }
     // Makes room for nHashSize entries at once; for an empty map about to be filled.
     void InitHashTable(UINT nHashSize) { m_map.reserve(nHashSize); }
