@@ -31,14 +31,6 @@ struct StreamCloser {
 };
 using Stream = std::unique_ptr<std::FILE, StreamCloser>;
 
-// The line for a path in the file's lines, which are sorted by path; nullptr when none.
-template <typename Lines> auto* LineOf(Lines& lines, std::string_view path) {
-    const auto it =
-        std::lower_bound(lines.begin(), lines.end(), path,
-                         [](const auto& line, std::string_view key) { return line.path < key; });
-    return it != lines.end() && it->path == path ? &*it : nullptr;
-}
-
 } // namespace
 
 CProbeMemo::CProbeMemo(const CString& strProgramDir) : m_strPath(strProgramDir + kFileName) {
@@ -92,27 +84,34 @@ CProbeMemo::Stamp CProbeMemo::StampOf(const kettrix::machine::EntryDetails& deta
 }
 
 const CProbeMemo::Entry* CProbeMemo::FindInFile(std::string_view path) const {
-    return LineOf(m_entries, path);
+    const auto it =
+        std::lower_bound(m_entries.begin(), m_entries.end(), path,
+                         [](const Entry& entry, std::string_view key) { return entry.path < key; });
+    return it != m_entries.end() && it->path == path ? &*it : nullptr;
 }
 
-CProbeMemo::Entry* CProbeMemo::Find(std::string_view path) {
-    if (Entry* pEntry = LineOf(m_entries, path)) {
-        return pEntry;
-    }
+CProbeMemo::Entry* CProbeMemo::FindAdded(std::string_view path) {
     const auto added = m_added.find(std::string(path));
     return added != m_added.end() ? &added->second : nullptr;
 }
 
 CProbeMemo::Answer CProbeMemo::Test(LPCSTR pszPath,
                                     const kettrix::machine::EntryDetails* pStamp) const {
+    Answer answer;
     if (pStamp) {
         const Stamp stamp = StampOf(*pStamp);
         const Entry* pEntry = FindInFile(pszPath);
-        if (pEntry && pEntry->stamp == stamp && stamp.fileId != 0) {
-            return Answer{pEntry->bModule ? TRUE : FALSE, false};
+        if (pEntry) {
+            answer.nLine = static_cast<std::size_t>(pEntry - m_entries.data());
+            if (pEntry->stamp == stamp && stamp.fileId != 0) {
+                answer.bModule = pEntry->bModule ? TRUE : FALSE;
+                return answer;
+            }
         }
     }
-    return Answer{ProbeNeSignature(pszPath), true};
+    answer.bModule = ProbeNeSignature(pszPath);
+    answer.bProbed = true;
+    return answer;
 }
 
 BOOL CProbeMemo::Note(LPCSTR pszPath, const kettrix::machine::EntryDetails* pStamp, Answer answer) {
@@ -120,13 +119,15 @@ BOOL CProbeMemo::Note(LPCSTR pszPath, const kettrix::machine::EntryDetails* pSta
         return answer.bModule;
     }
     const Stamp stamp = StampOf(*pStamp);
-    Entry* pEntry = Find(pszPath);
+    Entry* pEntry = answer.nLine < m_entries.size() ? &m_entries[answer.nLine] : FindAdded(pszPath);
     if (!answer.bProbed) {
         if (pEntry && !pEntry->bSeen) {
             pEntry->bSeen = true;
             return answer.bModule;
         }
-        answer = Answer{ProbeNeSignature(pszPath), true}; // met twice in one run: opened again
+        // Met twice in one run: opened again.
+        answer.bModule = ProbeNeSignature(pszPath);
+        answer.bProbed = true;
     }
     if (!pEntry) {
         const auto [it, bNew] = m_added.try_emplace(pszPath);

@@ -19,9 +19,11 @@ public:
     // Reads the file of the program directory, when there is a valid one.
     explicit CProbeMemo(const CString& strProgramDir);
 
+    static constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
     struct Answer {
         BOOL bModule = FALSE;
         bool bProbed = false; // the file was opened, rather than taken as the last run found it
+        std::size_t nLine = kNoLine; // the file's line for the path, as Test found it
     };
 
     // The discovery scan's module test (extension checked by the caller), answered from the
@@ -29,8 +31,8 @@ public:
     // unchanged, otherwise by opening the file. Changes nothing: on any thread while the walk
     // runs, each path tested once.
     Answer Test(LPCSTR pszPath, const kettrix::machine::EntryDetails* pStamp) const;
-    // Takes the answer of Test for this run, on the walking thread; the result of the test.
-    // Without a stamp nothing is kept.
+    // Takes the answer of Test (with the same stamp) for this run, on the walking thread; the
+    // result of the test. Without a stamp nothing is kept.
     BOOL Note(LPCSTR pszPath, const kettrix::machine::EntryDetails* pStamp, Answer answer);
 
     // The candidates of the last run's tests in the file: the size of the trees walked then.
@@ -58,8 +60,8 @@ private:
     void Read();
     // The line of the file for a path, or nullptr.
     const Entry* FindInFile(std::string_view path) const;
-    // The entry of the file or of this run for a path, or nullptr.
-    Entry* Find(std::string_view path);
+    // The entry this run added for a path the file does not hold, or nullptr.
+    Entry* FindAdded(std::string_view path);
 
     CString m_strPath;
     std::string m_text;                             // the file as read
