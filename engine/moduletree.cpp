@@ -27,7 +27,7 @@ public:
         if (m_host.CancelRequested()) {
             return FALSE;
         }
-        const FolderVisit visit =
+        FolderVisit visit =
             pCursor ? m_subtrees.Next(*pCursor, strDir) : VisitFolder(strDir, m_strMask, m_pMemo);
         if (!visit.bListed) {
             return TRUE;
@@ -60,6 +60,7 @@ public:
                 return FALSE;
             }
         }
+        m_subtrees.Spent(std::move(visit));
         return TRUE;
     }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -57,8 +58,16 @@ std::vector<CSubtreeWalks::Cursor> CSubtreeWalks::Post(const std::string& strDir
     return cursors;
 }
 
+void CSubtreeWalks::Spent(FolderVisit&& visit) {
+    if (!m_workers.empty()) {
+        m_spent.push_back(std::move(visit));
+    }
+}
+
 FolderVisit CSubtreeWalks::Next(Cursor& cursor, const std::string& strDir) {
     std::unique_lock lock(m_mutex);
+    std::move(m_spent.begin(), m_spent.end(), std::back_inserter(m_toFree));
+    m_spent.clear();
     if (m_tasks[cursor.nTask].state == State::Posted) {
         m_tasks[cursor.nTask].state = State::Walker;
     }
@@ -128,19 +137,24 @@ bool CSubtreeWalks::VisitSubtree(std::size_t nTask, const std::string& strDir,
 }
 
 bool CSubtreeWalks::HandOver(std::size_t nTask, std::vector<FolderVisit>& batch, bool bLast) {
-    std::lock_guard lock(m_mutex);
-    Task& task = m_tasks[nTask];
-    if (task.state != State::Visiting) {
-        batch.clear();
-        return false; // the walking thread took the subtree over
+    std::vector<FolderVisit> spent; // freed here, after the lock
+    bool bTaken = false;
+    {
+        std::lock_guard lock(m_mutex);
+        spent = std::exchange(m_toFree, {});
+        Task& task = m_tasks[nTask];
+        // Not taken when the walking thread took the subtree over.
+        bTaken = task.state == State::Visiting;
+        if (bTaken) {
+            std::move(batch.begin(), batch.end(), std::back_inserter(task.visits));
+            if (bLast) {
+                task.state = State::Visited;
+            }
+            if (m_bWalkerWaits) {
+                m_visited.notify_all();
+            }
+        }
     }
-    std::move(batch.begin(), batch.end(), std::back_inserter(task.visits));
     batch.clear();
-    if (bLast) {
-        task.state = State::Visited;
-    }
-    if (m_bWalkerWaits) {
-        m_visited.notify_all();
-    }
-    return true;
+    return bTaken;
 }

@@ -37,6 +37,9 @@ public:
     std::vector<Cursor> Post(const std::string& strDir, const std::vector<std::string>& subdirs);
     // The visit of the folder `strDir`, the next of the cursor's subtree.
     FolderVisit Next(Cursor& cursor, const std::string& strDir);
+    // A visit the walking thread is done with: a worker frees it, since the walking thread
+    // waits for whatever it does itself.
+    void Spent(FolderVisit&& visit);
 
 private:
     enum class State { Posted, Visiting, Visited, Walker };
@@ -66,4 +69,6 @@ private:
     bool m_bWalkerWaits = false;
     std::atomic<bool> m_bStop = false;  // also read while visiting, between folders
     std::vector<std::thread> m_workers; // the walking thread's own
+    std::vector<FolderVisit> m_spent;   // the walking thread's own, to hand to the workers
+    std::vector<FolderVisit> m_toFree;  // handed over, for the next worker that claims
 };
