@@ -51,7 +51,7 @@ private:
     using Iterator = typename Map::const_iterator;
     // A position is the iterator itself, so that the next entry is one step on rather than a
     // lookup of the key again.
-    static_assert(sizeof(Iterator) == sizeof(POSITION) && std::is_trivially_copyable_v<Iterator>);
+    static_assert(sizeof(Iterator) == sizeof(void*) && std::is_trivially_copyable_v<Iterator>);
 
     POSITION ToPosition(Iterator it) const {
         return it == m_map.end() ? nullptr : std::bit_cast<POSITION>(it);
