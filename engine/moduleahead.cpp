@@ -37,14 +37,7 @@ CModuleReadAhead::CModuleReadAhead(RunThreads threads, std::size_t nBlockSize)
 }
 
 CModuleReadAhead::~CModuleReadAhead() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_bStop = true;
-    }
-    m_added.notify_all();
-    for (std::thread& worker : m_workers) {
-        worker.join();
-    }
+    StopWorkers(m_mutex, m_bStop, m_added, m_workers);
 }
 
 void CModuleReadAhead::Add(const CString& strPath) {

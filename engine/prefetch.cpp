@@ -28,14 +28,7 @@ CModulePrefetch::CModulePrefetch(std::size_t nModules, Prepare prepare, RunThrea
 }
 
 CModulePrefetch::~CModulePrefetch() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_bStop = true;
-    }
-    m_progress.notify_all();
-    for (std::thread& worker : m_workers) {
-        worker.join();
-    }
+    StopWorkers(m_mutex, m_bStop, m_progress, m_workers);
 }
 
 void CModulePrefetch::Work() {

@@ -26,14 +26,7 @@ CSubtreeWalks::CSubtreeWalks(RunThreads threads, const std::string& strMask,
 }
 
 CSubtreeWalks::~CSubtreeWalks() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_bStop = true;
-    }
-    m_posted.notify_all();
-    for (std::thread& worker : m_workers) {
-        worker.join();
-    }
+    StopWorkers(m_mutex, m_bStop, m_posted, m_workers);
 }
 
 std::vector<CSubtreeWalks::Cursor> CSubtreeWalks::Post(const std::string& strDir,

@@ -1,5 +1,10 @@
-// How many worker threads a run's analysis uses.
+// How many worker threads a run's analysis uses, and how a pool of them ends.
 #pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 struct RunThreads {
     unsigned nWorkers = 1;
@@ -11,3 +16,18 @@ struct RunThreads {
 // KETTRIX_JOBS when it is a positive number, otherwise the cores this process may use, at most
 // as many as pay for themselves.
 RunThreads RunWorkers();
+
+// Sets the pool's stop flag under the lock its workers wait with, wakes them and waits until each
+// has finished what it was doing.
+template <typename Flag>
+void StopWorkers(std::mutex& mutex, Flag& bStop, std::condition_variable& wake,
+                 std::vector<std::thread>& workers) {
+    {
+        std::lock_guard lock(mutex);
+        bStop = true;
+    }
+    wake.notify_all();
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+}
