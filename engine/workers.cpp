@@ -5,12 +5,32 @@
 #include <cstdlib>
 #include <sched.h>
 
+#include "platform/machine/machine.h"
+
 namespace {
+
+namespace machine = kettrix::machine;
 
 // With the walk and the reads on workers, a rebuild of 8,000 modules took 0.088 s with three
 // workers of each kind, 0.068 with four and 0.058 with eight; more threads than that would only
 // wait for the analysing thread (bench/rebuild_table).
 constexpr unsigned kMostWorkersThatPay = 8;
+
+// A fixed disk in an image is read one thread at a time: workers would only wait for each other
+// there (a rebuild of a 4,000-module image took 0.19 to 0.28 s with them and 0.15 to 0.19 s
+// without, bench/image_table).
+bool AFixedDiskServesOneThreadAtATime() {
+    const machine::Machine& pc = machine::Current();
+    for (int nDrive = 2; nDrive < 26; ++nDrive) {
+        const auto& drive = pc.drive(nDrive);
+        const machine::DriveStore* pStore = pc.Store(nDrive);
+        if (drive && drive->kind == machine::DriveKind::Fixed && pStore &&
+            pStore->OneThreadAtATime()) {
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -21,6 +41,9 @@ RunThreads RunWorkers() {
         if (pszEnd != pszJobs && *pszEnd == '\0' && nJobs > 0) {
             return {static_cast<unsigned>(std::min<unsigned long>(nJobs, 256)), true};
         }
+    }
+    if (AFixedDiskServesOneThreadAtATime()) {
+        return {1, false};
     }
     cpu_set_t cpus;
     const int nCores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;

@@ -14,7 +14,8 @@ struct RunThreads {
 };
 
 // KETTRIX_JOBS when it is a positive number, otherwise the cores this process may use, at most
-// as many as pay for themselves.
+// as many as pay for themselves, and none beside the run's own thread when a fixed disk of the
+// machine is an image.
 RunThreads RunWorkers();
 
 // Sets the pool's stop flag under the lock its workers wait with, wakes them and waits until each

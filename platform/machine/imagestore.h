@@ -29,6 +29,7 @@ public:
     ImageStore& operator=(const ImageStore&) = delete;
 
     bool ReadOnly() const override { return true; }
+    bool OneThreadAtATime() const override { return true; } // the image's reader is not shared
     std::shared_ptr<const Listing> List(std::span<const std::string> folder) override;
     using DriveStore::Details;
     bool Details(const Listing& folder, const StoreEntry& entry, EntryDetails* out) override;

@@ -94,6 +94,9 @@ public:
     virtual ~DriveStore() = default;
 
     virtual bool ReadOnly() const = 0;
+    // True when the store serves one thread at a time (an image read through one handle):
+    // threads that use it together only wait for each other.
+    virtual bool OneThreadAtATime() const { return false; }
     // The listing of the folder at the given DOS names from the root; nullptr when none is there.
     virtual std::shared_ptr<const Listing> List(std::span<const std::string> folder) = 0;
     // Attributes, size and time of an entry of `folder`; false when it cannot be read.

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -23,6 +24,18 @@ CRunOutcome RemoveModule(CHyperLinkList& list, LPCSTR pszPath, BOOL bSave);
 using ProgramRun = CRunOutcome (*)(CHyperLinkList&);
 inline constexpr ProgramRun kProgramRebuild = Rebuild;
 inline constexpr ProgramRun kProgramUpdate = Update;
+
+// KETTRIX_JOBS as a test sets it (nullptr: not set) until the scope ends, then as it was.
+class JobsScope {
+public:
+    explicit JobsScope(const char* pszJobs);
+    ~JobsScope();
+    JobsScope(const JobsScope&) = delete;
+    JobsScope& operator=(const JobsScope&) = delete;
+
+private:
+    std::optional<std::string> m_previous;
+};
 
 struct RecordView {
     int nStatus;

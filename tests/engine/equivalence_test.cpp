@@ -129,12 +129,6 @@ void ReferenceRebuild(CHyperLinkList& list) {
     list.Save(g_strProgramDir);
 }
 
-class JobsScope {
-public:
-    explicit JobsScope(const char* pszJobs) { setenv("KETTRIX_JOBS", pszJobs, 1); }
-    ~JobsScope() { unsetenv("KETTRIX_JOBS"); }
-};
-
 // A random Windows tree: modules of the same names in several folders, host names in both
 // cases, imports and embedded names in both cases, names split across the work buffer's reads,
 // and a PATH with upper- and lower-case entries.

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <gmock/gmock.h>
 
+#include "engine/workers.h"
 #include "engine_fixture.h"
 #include "platform/machine/machine.h"
 #include "tests/support/disk_image.h"
@@ -72,6 +73,23 @@ TEST_F(ImageDriveEngineTest, ARebuildOverADiskImageGivesTheListOfTheSameTreeInAF
             machine::DriveConfig{machine::DriveKind::Fixed, m_machine.prefix() / "drive_d"};
         m_machine.Reboot();
     }
+}
+
+// The image's reader serves one thread at a time: by default a run starts no workers then, while
+// a number set in KETTRIX_JOBS still holds.
+TEST_F(ImageDriveEngineTest, AFixedDiskInAnImageIsReadWithoutWorkers) {
+    const JobsScope unset(nullptr);
+    const unsigned nForFolders = RunWorkers().nWorkers;
+    const auto disk = ImageOfD();
+    EXPECT_EQ(RunWorkers().nWorkers, 1u);
+    {
+        const JobsScope jobs("4");
+        EXPECT_EQ(RunWorkers().nWorkers, 4u);
+    }
+    m_machine.config().drives[3] =
+        machine::DriveConfig{machine::DriveKind::Fixed, m_machine.prefix() / "drive_d"};
+    m_machine.Reboot();
+    EXPECT_EQ(RunWorkers().nWorkers, nForFolders);
 }
 
 TEST_F(ImageDriveEngineTest, ACdImageIsNotScannedButItsModulesAreRead) {
