@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iterator>
-#include <utility>
 
 namespace {
 
@@ -55,7 +53,7 @@ void CModulePrefetch::PrepareNext(std::unique_lock<std::mutex>& lock, std::size_
     const std::size_t k = m_nNext;
     const std::size_t n = std::min({nMost, RoomAhead(), m_nModules - k});
     m_nNext += n;
-    std::vector<PreparedModule> spent = std::exchange(m_toFree, {});
+    std::vector<PreparedModule> spent = m_spent.TakeHandedOver();
     lock.unlock();
     spent.clear();
     std::vector<PreparedModule> batch;
@@ -79,7 +77,7 @@ void CModulePrefetch::PrepareNext(std::unique_lock<std::mutex>& lock, std::size_
 
 void CModulePrefetch::Spent(PreparedModule&& module) {
     if (!m_workers.empty()) {
-        m_spent.push_back(std::move(module));
+        m_spent.Keep(std::move(module));
     }
 }
 
@@ -114,8 +112,7 @@ void CModulePrefetch::TakeReady(const std::function<void()>& whileWaiting) {
             lock.lock();
         }
     }
-    std::move(m_spent.begin(), m_spent.end(), std::back_inserter(m_toFree));
-    m_spent.clear();
+    m_spent.HandOver();
     while (ready()) {
         m_inHand.push_back(std::move(*m_results.front()));
         m_results.pop_front();

@@ -65,7 +65,6 @@ private:
     bool m_bWaiting = false; // the analysis waits for the next module
     unsigned m_nIdle = 0;    // workers waiting for room ahead
     std::vector<std::thread> m_workers;
-    std::deque<PreparedModule> m_inHand;  // the analysing thread's own, not yet given out
-    std::vector<PreparedModule> m_spent;  // the analysing thread's own, to hand to the workers
-    std::vector<PreparedModule> m_toFree; // handed over, for the next worker that claims
+    std::deque<PreparedModule> m_inHand; // the analysing thread's own, not yet given out
+    CSpentByWorkers<PreparedModule> m_spent;
 };

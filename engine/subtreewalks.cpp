@@ -53,14 +53,13 @@ std::vector<CSubtreeWalks::Cursor> CSubtreeWalks::Post(const std::string& strDir
 
 void CSubtreeWalks::Spent(FolderVisit&& visit) {
     if (!m_workers.empty()) {
-        m_spent.push_back(std::move(visit));
+        m_spent.Keep(std::move(visit));
     }
 }
 
 FolderVisit CSubtreeWalks::Next(Cursor& cursor, const std::string& strDir) {
     std::unique_lock lock(m_mutex);
-    std::move(m_spent.begin(), m_spent.end(), std::back_inserter(m_toFree));
-    m_spent.clear();
+    m_spent.HandOver();
     if (m_tasks[cursor.nTask].state == State::Posted) {
         m_tasks[cursor.nTask].state = State::Walker;
     }
@@ -134,7 +133,7 @@ bool CSubtreeWalks::HandOver(std::size_t nTask, std::vector<FolderVisit>& batch,
     bool bTaken = false;
     {
         std::lock_guard lock(m_mutex);
-        spent = std::exchange(m_toFree, {});
+        spent = m_spent.TakeHandedOver();
         Task& task = m_tasks[nTask];
         // Not taken when the walking thread took the subtree over.
         bTaken = task.state == State::Visiting;

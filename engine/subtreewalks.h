@@ -69,6 +69,5 @@ private:
     bool m_bWalkerWaits = false;
     std::atomic<bool> m_bStop = false;  // also read while visiting, between folders
     std::vector<std::thread> m_workers; // the walking thread's own
-    std::vector<FolderVisit> m_spent;   // the walking thread's own, to hand to the workers
-    std::vector<FolderVisit> m_toFree;  // handed over, for the next worker that claims
+    CSpentByWorkers<FolderVisit> m_spent;
 };

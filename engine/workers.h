@@ -2,8 +2,10 @@
 #pragma once
 
 #include <condition_variable>
+#include <iterator>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 struct RunThreads {
@@ -17,6 +19,25 @@ struct RunThreads {
 // as many as pay for themselves, and none beside the run's own thread when a fixed disk of the
 // machine is an image.
 RunThreads RunWorkers();
+
+// What the run's own thread is done with, freed by a worker: memory a worker allocated is freed
+// faster by a worker than by the run's thread, which the heap makes wait for the worker's lock.
+template <typename Item> class CSpentByWorkers {
+public:
+    // On the run's own thread, when the pool has workers.
+    void Keep(Item&& item) { m_kept.push_back(std::move(item)); }
+    // On the run's own thread, under the pool's lock.
+    void HandOver() {
+        std::move(m_kept.begin(), m_kept.end(), std::back_inserter(m_handedOver));
+        m_kept.clear();
+    }
+    // On a worker, under the pool's lock: the items to free once the lock is let go.
+    std::vector<Item> TakeHandedOver() { return std::exchange(m_handedOver, {}); }
+
+private:
+    std::vector<Item> m_kept;
+    std::vector<Item> m_handedOver;
+};
 
 // Sets the pool's stop flag under the lock its workers wait with, wakes them and waits until each
 // has finished what it was doing.
