@@ -132,6 +132,16 @@ BOOL BackupFile(LPCSTR pszSource, LPCSTR pszTarget) {
         return FALSE;
     }
 
+    // The backup, and SAVE that holds it, are names of their own: through a link there, the
+    // earlier backup's move and the copy's placing would move or hide a file elsewhere.
+    const CString strFolder = DirectoryOf(pszTarget);
+    for (const CString& strName : {strFolder.Left(strFolder.GetLength() - 1), CString(pszTarget)}) {
+        if (dos_islink(strName) == 1) {
+            ReportFileError(IDS_ISLINK, strName);
+            return FALSE;
+        }
+    }
+
     // Every handle of this run time is untranslated, so there is no file mode to set.
     copy.m_hSource = dos_open(pszSource, _O_RDONLY | _O_BINARY);
     if (copy.m_hSource < 0) {

@@ -11,6 +11,7 @@ constexpr char kBackupCopyNameFormat[] = "KET%05X.TMP";
 // written, its size that of the source) and on the medium, name included. Every failure is shown
 // at once (messages 1, 6, 7, 8, 9) before FALSE returns, and leaves no partial file. An earlier
 // file at the target is never overwritten: it first moves to a free numbered name beside it.
+// A target or a folder of it that is a link is refused (message 26).
 BOOL BackupFile(LPCSTR pszSource, LPCSTR pszTarget);
 
 // The numbered name nNumber (1 to 9999) for an earlier backup at pszTarget: the extension is

@@ -1,6 +1,8 @@
 // The deletion of a module: question, backup, attributes, deletion, record removal.
 #include "app/deletemodule.h"
 
+#include <cstring>
+
 #include "app/backup.h"
 #include "app/globals.h"
 #include "app/listbusy.h"
@@ -11,7 +13,42 @@
 #include "platform/win16.h"
 #include "res/resource.h"
 
-BOOL DeleteModuleWithBackup(LPCSTR pszPath, CRunOutcome* pRemoval, BOOL* pbReloaded) {
+namespace {
+
+// What tells a rewritten file from the one backed up: its file id, size and last write.
+FILESTAMP StampOfPath(LPCSTR pszPath) {
+    FILESTAMP stamp;
+    GetPathStamp(pszPath, &stamp);
+    return stamp;
+}
+
+// TRUE when both files hold the same bytes: the file still is what its backup keeps.
+BOOL SameBytes(LPCSTR pszFile, LPCSTR pszOther) {
+    const int hFile = dos_open(pszFile, _O_RDONLY | _O_BINARY);
+    const int hOther = dos_open(pszOther, _O_RDONLY | _O_BINARY);
+    BOOL bSame = hFile >= 0 && hOther >= 0 && dos_filelength(hFile) == dos_filelength(hOther);
+    char abFile[4096];
+    char abOther[sizeof abFile];
+    while (bSame) {
+        const int nRead = dos_read(hFile, abFile, sizeof abFile);
+        bSame = nRead >= 0 && dos_read(hOther, abOther, static_cast<unsigned>(nRead)) == nRead &&
+                std::memcmp(abFile, abOther, static_cast<std::size_t>(nRead)) == 0;
+        if (nRead <= 0) {
+            break;
+        }
+    }
+    for (const int hOpen : {hFile, hOther}) {
+        if (hOpen >= 0) {
+            dos_close(hOpen);
+        }
+    }
+    return bSame;
+}
+
+} // namespace
+
+BOOL DeleteModuleWithBackup(LPCSTR pszPath, CRunOutcome* pRemoval, BOOL* pbReloaded,
+                            CString* pstrBackup) {
     const CString strPath = pszPath;
     CString strText;
     AfxFormatString1(strText, IDS_CONFIRMDELETE, strPath);
@@ -23,7 +60,7 @@ BOOL DeleteModuleWithBackup(LPCSTR pszPath, CRunOutcome* pRemoval, BOOL* pbReloa
     // list as the last writer left it.
     const CListLock lock(g_strProgramDir);
     if (!lock.IsLocked()) {
-        ReportListBusy();
+        ReportListBusy(lock);
         return FALSE;
     }
     if (g_pHyperLinks->IsFileChanged(g_strProgramDir)) {
@@ -34,17 +71,32 @@ BOOL DeleteModuleWithBackup(LPCSTR pszPath, CRunOutcome* pRemoval, BOOL* pbReloa
     }
 
     const CString strTarget = g_strSaveDir + strPath.Mid(strPath.ReverseFind('\\') + 1);
-    if (!BackupFile(strPath, strTarget)) {
+    const FILESTAMP stampCopied = StampOfPath(strPath);
+    const BOOL bBackedUp = BackupFile(strPath, strTarget);
+    if (!bBackedUp) {
         MessageBeep(MB_ICONQUESTION);
         if (AfxMessageBox(IDS_BACKUPFAILED, MB_YESNO | MB_ICONQUESTION) != IDYES) {
             return FALSE;
         }
+    }
+    // Another program may have written the file while it was copied: then the backup does not
+    // hold the bytes that would go, and the file stays. The bytes are compared too: a write
+    // within the clock's tick leaves the time of last write as it was.
+    if (bBackedUp && (!(StampOfPath(strPath) == stampCopied) || !SameBytes(strPath, strTarget))) {
+        MessageBeep(MB_ICONSTOP);
+        CString strChanged;
+        AfxFormatString1(strChanged, IDS_FILECHANGED, strPath);
+        AfxMessageBox(strChanged, MB_OK | MB_ICONSTOP);
+        return FALSE;
     }
 
     if (dos_setfileattr(strPath, _A_NORMAL) != 0 || dos_remove(strPath) != 0) {
         MessageBeep(MB_ICONSTOP);
         AfxMessageBox(IDS_DELETEFAILED, MB_OK | MB_ICONSTOP);
         return FALSE;
+    }
+    if (pstrBackup && bBackedUp) {
+        *pstrBackup = strTarget;
     }
     CWaitDialogHost host;
     const CRunOutcome removal = RemoveModule(*g_pHyperLinks, strPath, TRUE, host);

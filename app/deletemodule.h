@@ -10,6 +10,8 @@
 // from g_pHyperLinks with saving. When another process wrote HYPERLINK.HYP since g_pHyperLinks
 // mirrored it, the list is loaded again first and *pbReloaded set. TRUE when the file was
 // deleted; message 3 when it could not be, message 16 when another Kettrix holds the list.
-// pRemoval, when given, receives the outcome of the record's removal.
+// A file written by another program while it was backed up is not deleted. A link is deleted
+// as a link: the file it leads to stays. pRemoval, when given, receives the outcome of the
+// record's removal, pstrBackup the backup's path when the file was deleted with one.
 BOOL DeleteModuleWithBackup(LPCSTR pszPath, CRunOutcome* pRemoval = nullptr,
-                            BOOL* pbReloaded = nullptr);
+                            BOOL* pbReloaded = nullptr, CString* pstrBackup = nullptr);

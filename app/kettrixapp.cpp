@@ -93,7 +93,7 @@ void CKettrixApp::OnUpdateLinks() {
     // One writer of the list at a time; the update starts from what the last writer saved.
     const CListLock lock(g_strProgramDir);
     if (!lock.IsLocked()) {
-        ReportListBusy();
+        ReportListBusy(lock);
         return;
     }
     if (g_pHyperLinks->IsFileChanged(g_strProgramDir)) {
@@ -107,7 +107,7 @@ void CKettrixApp::OnUpdateLinks() {
 void CKettrixApp::OnRebuildLinks() {
     const CListLock lock(g_strProgramDir);
     if (!lock.IsLocked()) {
-        ReportListBusy();
+        ReportListBusy(lock);
         return;
     }
     CWaitDialogHost host;

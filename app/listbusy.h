@@ -1,4 +1,7 @@
-// Message 16: another Kettrix holds the lock of the list, so the program changes nothing.
+// Message 16: another Kettrix holds the lock of the list, so the program changes nothing; or
+// the lock file cannot be used at all, which changes nothing either.
 #pragma once
 
-void ReportListBusy();
+class CListLock;
+
+void ReportListBusy(const CListLock& lock);

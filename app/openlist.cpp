@@ -18,7 +18,7 @@ void OpenHyperLinks(CHyperLinkList& list) {
     }
     const CListLock lock(g_strProgramDir);
     if (!lock.IsLocked()) {
-        ReportListBusy();
+        ReportListBusy(lock);
         return;
     }
     CWaitDialogHost host;

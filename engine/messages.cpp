@@ -10,6 +10,12 @@ namespace {
 
 // The text of the cause that message 17 names.
 UINT SaveFailureCause(const CFileException& error, const CString& strProgramDir) {
+    if (error.m_lOsError == ERROR_CANT_RESOLVE_FILENAME) {
+        return IDS_CAUSE_LINK;
+    }
+    if (error.m_lOsError == ERROR_WRITE_PROTECT) {
+        return IDS_CAUSE_WRITEPROTECT;
+    }
     switch (error.m_cause) {
     case CFileException::diskFull:
         return IDS_CAUSE_DISKFULL;

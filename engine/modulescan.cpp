@@ -23,7 +23,7 @@ ModuleScan ScanModuleFile(const std::optional<kettrix::kernel::HostFile>& host,
                           std::size_t nBlockSize, LPCSTR pszPath) {
     ModuleScan scan;
     std::vector<BYTE> bytes;
-    if (!host || !kettrix::kernel::ReadWholeHostFile(*host, bytes)) {
+    if (!host || kettrix::kernel::ReadWholeHostFile(*host, bytes) != 0) {
         return scan;
     }
     const std::unique_ptr<NeModuleInfo, NeModuleInfoFree> pInfo(

@@ -3,6 +3,7 @@
 // two different files.
 #include "linkdb/listlock.h"
 
+#include <cerrno>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,28 +36,42 @@ void CListLock::ClearAlso(LPCSTR pszDir, LPCSTR pszNameFormat) {
     temporaries.emplace_back(pszDir, pszNameFormat);
 }
 
-CListLock::CListLock(LPCSTR pszDir) {
+CListLock::CListLock(LPCSTR pszDir)
+    : m_strFile(CString(pszDir) + kettrix::linkdb::format::kLockFileName) {
     if (s_nDepth > 0) {
         ++s_nDepth;
         m_bLocked = TRUE;
         return;
     }
-    const CString strLockFile = CString(pszDir) + kettrix::linkdb::format::kLockFileName;
-    const int hFile = dos_open(strLockFile, _O_RDWR | _O_CREAT | _O_BINARY);
-    // Where no lock file can be made, no writer can save a list beside it either: there is
-    // nothing to guard, and the save itself reports why it fails.
-    if (hFile >= 0 && dos_locking(hFile, _LK_LOCK, 1) != 0) {
+    // A lock file that cannot be used fails closed: a writer without the lock would guard
+    // nothing against another one.
+    unsigned nAttrib = 0;
+    if (dos_islink(m_strFile) == 1) {
+        m_failure = link;
+        return;
+    }
+    if (dos_getfileattr(m_strFile, &nAttrib) == 0 && (nAttrib & _A_SUBDIR)) {
+        m_failure = notAFile;
+        return;
+    }
+    const int hFile = dos_open(m_strFile, _O_RDWR | _O_CREAT | _O_BINARY);
+    if (hFile < 0) {
+        m_nError = errno;
+        m_failure = m_nError == ELOOP ? link : cannotOpen;
+        return;
+    }
+    if (dos_locking(hFile, _LK_LOCK, 1) != 0) {
+        m_nError = errno;
+        m_failure = m_nError == EACCES ? busy : noLocks;
         dos_close(hFile);
         return;
     }
     s_hLockFile = hFile;
     s_nDepth = 1;
     m_bLocked = TRUE;
-    if (hFile >= 0) {
-        RemoveStaleFiles(pszDir, kettrix::linkdb::format::kNewFileFormat);
-        for (const auto& [strDir, strFormat] : OtherTemporaries()) {
-            RemoveStaleFiles(strDir.c_str(), strFormat.c_str());
-        }
+    RemoveStaleFiles(pszDir, kettrix::linkdb::format::kNewFileFormat);
+    for (const auto& [strDir, strFormat] : OtherTemporaries()) {
+        RemoveStaleFiles(strDir.c_str(), strFormat.c_str());
     }
 }
 

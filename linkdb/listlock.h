@@ -2,6 +2,7 @@
 // load-change-save of the list.
 #pragma once
 
+#include "platform/afx.h"
 #include "platform/win16.h"
 
 class CListLock {
@@ -15,8 +16,24 @@ public:
     CListLock(const CListLock&) = delete;
     CListLock& operator=(const CListLock&) = delete;
 
-    // FALSE when another process went on holding the lock.
+    // Why no lock was taken. Without the lock nothing is written: a lock file that cannot be
+    // used guards nothing.
+    enum Failure {
+        none,
+        busy,       // another process went on holding it
+        noLocks,    // the file system holding the list does not lock files
+        notAFile,   // a folder (or another entry that is no file) stands under its name
+        link,       // its name is a link, which is never opened for writing
+        cannotOpen, // it cannot be created or opened for writing (m_nError tells why)
+    };
+
+    // FALSE when the lock was not taken; Failure() says why.
     BOOL IsLocked() const { return m_bLocked; }
+    Failure GetFailure() const { return m_failure; }
+    // The errno of a lock file that could not be opened or locked.
+    int GetError() const { return m_nError; }
+    // The lock file's full DOS path, for messages.
+    const CString& GetFileName() const { return m_strFile; }
 
     // Names another directory where writers keep temporary files under names of the form
     // pszNameFormat (as for RemoveStaleFiles); naming a format again moves it. Whoever takes the
@@ -26,4 +43,7 @@ public:
 
 private:
     BOOL m_bLocked = FALSE;
+    Failure m_failure = none;
+    int m_nError = 0;
+    CString m_strFile;
 };

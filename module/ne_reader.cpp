@@ -84,7 +84,7 @@ int ReadNeSegmentTable(NeByteSource& file, NeModuleInfo* pInfo) {
     // Owned by the record at once, so that a table cut off by the end of the file is released.
     pInfo->pSegmentTable = NeAlloc<BYTE>(cbTable);
     if (!pInfo->pSegmentTable) {
-        return NE_ERROR_SHORT_READ;
+        return NE_ERROR_NO_MEMORY;
     }
     int nStatus =
         file.SeekTo(NeHeaderPosition(pInfo), NeWordAt<NE_OFS_SEGMENT_TABLE>(pInfo->abNeHeader));

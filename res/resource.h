@@ -62,6 +62,11 @@ constexpr UINT IDS_CAUSE_READONLY = 19;
 constexpr UINT IDS_CAUSE_NOACCESS = 20;
 constexpr UINT IDS_CAUSE_NOPATH = 21;
 constexpr UINT IDS_CAUSE_WRITEERROR = 22;
+constexpr UINT IDS_CAUSE_LINK = 23;
+constexpr UINT IDS_CAUSE_WRITEPROTECT = 24;
+constexpr UINT IDS_LISTLOCKFAILED = 25;
+constexpr UINT IDS_ISLINK = 26;
+constexpr UINT IDS_FILECHANGED = 27;
 // The runs' own texts, in a block of their own after the program's numbered messages.
 constexpr UINT IDS_RECORDLIMIT = 200;
 constexpr UINT IDS_CHANGESFOUND = 201;

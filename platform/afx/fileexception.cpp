@@ -14,8 +14,12 @@ int CFileException::OsErrorToException(LONG lOsError) {
     case machine::kInvalidDrive:
         return badPath;
     case machine::kAccessDenied:
+    case machine::kWriteProtect:
+    case machine::kIsLink:
     case ERROR_FILE_EXISTS:
         return accessDenied;
+    case machine::kDiskFull:
+        return diskFull;
     default:
         return generic;
     }

@@ -13,12 +13,16 @@ std::FILE* dos_fopen(LPCSTR path, LPCSTR mode);
 int dos_access(LPCSTR path, int mode);
 int dos_chdir(LPCSTR path); // may change another drive's current directory, not the drive
 int dos_mkdir(LPCSTR path);
+// Removes the name itself: a link goes, never the file it leads to.
 int dos_remove(LPCSTR path);
-// dos_remove for a plain file only: a link, which dos_remove would follow to the file it leads to
-// on the drive, fails with EACCES and stays. For clearing up files found by their names.
+// dos_remove for a plain file only: a link fails with EACCES and stays. For clearing up files
+// found by their names.
 int dos_removeplain(LPCSTR path);
 // As on DOS, fails (errno EEXIST) when newPath exists: the name is taken atomically or not at all.
 int dos_rename(LPCSTR oldPath, LPCSTR newPath);
+// 1 when the path's last name is a link (a symbolic one, or a file with more than one name),
+// 0 when it is not, -1 with errno when there is no such file or directory.
+int dos_islink(LPCSTR path);
 // Forces a directory's entries (names created, renamed or removed in it) onto the medium.
 int dos_commitdir(LPCSTR path);
 // The current directory of the current drive, for example "C:\KETTRIX\SAVE".

@@ -12,6 +12,9 @@ void FailNextFarAllocations(std::size_t count);
 // -1, a write stores nothing and returns 0.
 void FailReadsAfter(std::size_t calls);
 void FailWritesAfter(std::size_t calls);
+// Every later dos_locking that locks fails with errno `error`, as on a file system without
+// locks; 0 ends it.
+void FailLocksWith(int error);
 void ResetFailures();
 
 } // namespace kettrix::crt

@@ -115,6 +115,14 @@ int dos_rename(LPCSTR oldPath, LPCSTR newPath) {
     return kettrix::crt::Result(machine::Current().Rename(from, to));
 }
 
+int dos_islink(LPCSTR path) {
+    const auto location = Find(path);
+    if (location.error != machine::kNoError) {
+        return kettrix::crt::Result(location.error);
+    }
+    return machine::Current().IsLink(location) ? 1 : 0;
+}
+
 int dos_commitdir(LPCSTR path) {
     const auto location = Find(path);
     if (location.error != machine::kNoError) {

@@ -20,6 +20,10 @@ inline int ErrnoOf(unsigned dosError) {
         return EIO;
     case machine::kFileExists:
         return EEXIST;
+    case machine::kDiskFull:
+        return ENOSPC;
+    case machine::kIsLink:
+        return ELOOP;
     default:
         return EACCES;
     }

@@ -12,6 +12,7 @@ constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
 std::size_t g_farFailures = 0;
 std::size_t g_readsLeft = kNever;
 std::size_t g_writesLeft = kNever;
+int g_lockError = 0;
 
 // True when the call must fail; counts a success otherwise.
 bool Take(std::size_t& left) {
@@ -38,10 +39,15 @@ void FailWritesAfter(std::size_t calls) {
     g_writesLeft = calls;
 }
 
+void FailLocksWith(int error) {
+    g_lockError = error;
+}
+
 void ResetFailures() {
     g_farFailures = 0;
     g_readsLeft = kNever;
     g_writesLeft = kNever;
+    g_lockError = 0;
 }
 
 namespace failures {
@@ -59,6 +65,9 @@ bool TakeReadFailure() {
 }
 bool TakeWriteFailure() {
     return Take(g_writesLeft);
+}
+int LockFailure() {
+    return g_lockError;
 }
 
 } // namespace failures

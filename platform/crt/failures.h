@@ -6,5 +6,7 @@ namespace kettrix::crt::failures {
 bool TakeFarAllocationFailure();
 bool TakeReadFailure();
 bool TakeWriteFailure();
+// The errno a lock must fail with, or 0.
+int LockFailure();
 
 } // namespace kettrix::crt::failures

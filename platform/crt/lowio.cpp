@@ -87,6 +87,10 @@ int dos_locking(int handle, int mode, long count) {
     lock.l_whence = SEEK_SET;
     lock.l_start = start;
     lock.l_len = count;
+    if (const int error = kettrix::crt::failures::LockFailure(); error && mode != _LK_UNLCK) {
+        errno = error;
+        return -1;
+    }
     for (int nTry = 1;; ++nTry) {
         if (::fcntl(handle, F_OFD_SETLK, &lock) == 0) {
             return 0;

@@ -29,5 +29,6 @@ long dos_filelength(int handle);                               // bytes, or -1
 int dos_commit(int handle);
 // Locks or unlocks count bytes from the handle's position for this process, against every other
 // process. A lock never outlives the handle or the process that holds it. 0, or -1 with errno
-// EACCES when another process holds the region.
+// EACCES when another process holds the region (any other errno: the file system's own, such as
+// ENOLCK where it keeps no locks).
 int dos_locking(int handle, int mode, long count);

@@ -235,6 +235,21 @@ BOOL GetFileStamp(HFILE hFile, FILESTAMP* lpStamp) {
     return TRUE;
 }
 
+BOOL GetPathStamp(LPCSTR lpFileName, FILESTAMP* lpStamp) {
+    auto& current = machine::Current();
+    const auto location = current.Locate(lpFileName ? lpFileName : "");
+    machine::EntryDetails details;
+    if (location.error != machine::kNoError || location.isDirectory ||
+        current.Details(location, &details) != machine::kNoError) {
+        return FALSE;
+    }
+    lpStamp->qwVolume = static_cast<std::uint64_t>(location.path.drive);
+    lpStamp->qwFileIndex = details.fileId;
+    lpStamp->qwSize = details.size;
+    lpStamp->qwLastWrite = static_cast<std::int64_t>(details.mtime) * 1000000000 + details.mtimeNs;
+    return TRUE;
+}
+
 namespace kettrix::kernel {
 
 void FailFileReadsAfter(std::size_t reads) {

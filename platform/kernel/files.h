@@ -36,7 +36,12 @@ BOOL CommitFile(HFILE hFile);
 
 // DOS error codes.
 constexpr WORD ERROR_ACCESS_DENIED = 5;
+constexpr WORD ERROR_WRITE_PROTECT = 19;
+constexpr WORD ERROR_WRITE_FAULT = 29;
+constexpr WORD ERROR_HANDLE_DISK_FULL = 39;
 constexpr WORD ERROR_FILE_EXISTS = 80;
+// The name is a link (symbolic, or a second name of a file), which is never written through.
+constexpr WORD ERROR_CANT_RESOLVE_FILENAME = 1921;
 
 // Creates and opens for reading and writing a file that must not exist yet, never through a
 // link: DOS's "create new file". On failure nErrCode is ERROR_FILE_EXISTS or another DOS error.
@@ -57,3 +62,6 @@ struct FILESTAMP {
 };
 // The stamp of an open file; FALSE for a bad handle.
 BOOL GetFileStamp(HFILE hFile, FILESTAMP* lpStamp);
+// The stamp of the file a path names, as its drive keeps it (a file of a disk image opens as a
+// new copy each time, so only this stamp stays the same there); FALSE when there is no file.
+BOOL GetPathStamp(LPCSTR lpFileName, FILESTAMP* lpStamp);

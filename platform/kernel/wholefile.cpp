@@ -13,8 +13,8 @@ std::optional<HostFile> HostFileForReading(LPCSTR dosPath) {
     return HostFile{location.store, location.place};
 }
 
-bool ReadWholeHostFile(const HostFile& file, std::vector<BYTE>& bytes) {
-    return file.store && file.store->ReadAll(file.place, bytes) == machine::kNoError;
+unsigned ReadWholeHostFile(const HostFile& file, std::vector<BYTE>& bytes) {
+    return file.store ? file.store->ReadAll(file.place, bytes) : machine::kFileNotFound;
 }
 
 } // namespace kettrix::kernel

@@ -19,7 +19,8 @@ struct HostFile {
 // The file behind a DOS path that names an existing file; no value otherwise.
 std::optional<HostFile> HostFileForReading(LPCSTR dosPath);
 
-// The whole file in one open and one read; false when it cannot be opened or read completely.
-bool ReadWholeHostFile(const HostFile& file, std::vector<BYTE>& bytes);
+// The whole file in one open and one read; 0, or the DOS error when it cannot be opened or read
+// completely (kFileNotFound, kAccessDenied, kReadFault, ...).
+unsigned ReadWholeHostFile(const HostFile& file, std::vector<BYTE>& bytes);
 
 } // namespace kettrix::kernel

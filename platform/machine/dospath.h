@@ -18,8 +18,13 @@ enum DosError : unsigned {
     kInvalidDrive = 15,
     kNoMoreFiles = 18,
     kWriteProtect = 19, // the medium is write-protected: every image drive
+    kWriteFault = 29,   // written, but not surely on the medium (a folder that did not sync)
     kReadFault = 30,    // the medium gave no data: a damaged image
+    kDiskFull = 39,     // no room left on the medium (or the user's quota)
     kFileExists = 80,   // a new name that is taken
+    // The name is a link (a symbolic one, or a second name of a file): nothing is written,
+    // replaced or moved through it.
+    kIsLink = 1921,
 };
 
 struct DosPath {

@@ -80,9 +80,25 @@ unsigned DosErrorOf(int error) {
         return kPathNotFound;
     case EEXIST:
         return kFileExists;
+    case ENOSPC:
+    case EDQUOT:
+        return kDiskFull;
+    case EROFS:
+        return kWriteProtect;
     default:
         return kAccessDenied;
     }
+}
+
+// A write meets a link where the name itself is meant: refused, never followed.
+unsigned WriteErrorOf(int error) {
+    return error == ELOOP ? kIsLink : DosErrorOf(error);
+}
+
+// A file with a second name: writing it in place or replacing it would change the other name's
+// file too, which may be a module.
+bool HasOtherNames(const struct stat& st) {
+    return S_ISREG(st.st_mode) && st.st_nlink > 1;
 }
 
 bool IsReadOnly(int folderFd, const std::string& name) {
@@ -415,15 +431,24 @@ unsigned FolderStore::OpenFile(const StorePlace& place, int flags, mode_t mode, 
     if (writing && IsReadOnly(parent.get(), name)) {
         return kAccessDenied;
     }
-    Fd file(openat(parent.get(), name.c_str(), flags | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode));
+    // Truncated only once it is known to be a plain file of one name.
+    const int openFlags = (flags & ~O_TRUNC) | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+    Fd file(openat(parent.get(), name.c_str(), openFlags, mode));
     if (!file) {
-        return DosErrorOf(errno);
+        return writing || (flags & O_CREAT) != 0 ? WriteErrorOf(errno) : DosErrorOf(errno);
     }
     if (fstat(file.get(), st) != 0 || !S_ISREG(st->st_mode)) {
         return kAccessDenied;
     }
     if (writing) {
+        if (HasOtherNames(*st)) {
+            return kIsLink;
+        }
         Forget(place.real);
+        if ((flags & O_TRUNC) != 0 &&
+            (ftruncate(file.get(), 0) != 0 || fstat(file.get(), st) != 0)) {
+            return DosErrorOf(errno);
+        }
     }
     *fd = file.release();
     return kNoError;
@@ -482,11 +507,27 @@ unsigned FolderStore::Replace(const StorePlace& replaced, const StorePlace& repl
     }
     const std::string& name = replaced.real.back();
     const std::string& newName = replacement.real.back();
+    // Both names are the files themselves: a link in either place is refused, never followed,
+    // and a file with a second name is not replaced under it.
+    struct stat fresh;
+    if (fstatat(newParent.get(), newName.c_str(), &fresh, AT_SYMLINK_NOFOLLOW) != 0) {
+        return DosErrorOf(errno);
+    }
+    if (S_ISLNK(fresh.st_mode) || HasOtherNames(fresh)) {
+        return kIsLink;
+    }
+    if (!S_ISREG(fresh.st_mode)) {
+        return kAccessDenied;
+    }
     struct stat old;
     if (fstatat(parent.get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(old.st_mode) || HasOtherNames(old)) {
+            return kIsLink;
+        }
         // DOS refuses to overwrite a read-only file; the permissions stay the old file's.
         if (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0 ||
-            fchmodat(newParent.get(), newName.c_str(), old.st_mode & 07777, 0) != 0) {
+            fchmodat(newParent.get(), newName.c_str(), old.st_mode & 07777, AT_SYMLINK_NOFOLLOW) !=
+                0) {
             return kAccessDenied;
         }
     }
@@ -495,8 +536,17 @@ unsigned FolderStore::Replace(const StorePlace& replaced, const StorePlace& repl
     if (renameat(newParent.get(), newName.c_str(), parent.get(), name.c_str()) != 0) {
         return DosErrorOf(errno);
     }
+    // The new file has the name now: a folder that does not sync leaves it there, not the old.
     const Fd folder = m_root.OpenFolder({replaced.real.begin(), replaced.real.end() - 1}, O_RDONLY);
-    return folder && fsync(folder.get()) == 0 ? kNoError : kAccessDenied;
+    return folder && fsync(folder.get()) == 0 ? kNoError : kWriteFault;
+}
+
+bool FolderStore::IsLink(const StorePlace& place) {
+    const Fd parent = OpenParent(place.real);
+    struct stat st;
+    return parent &&
+           fstatat(parent.get(), place.real.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           (S_ISLNK(st.st_mode) || HasOtherNames(st));
 }
 
 unsigned FolderStore::Commit(const StorePlace& folder) {
@@ -515,8 +565,15 @@ unsigned FolderStore::SetAttributes(const StorePlace& place, unsigned attrib) {
     const std::string& name = place.real.back();
     Forget(place.real);
     struct stat st;
-    if (fstatat(parent.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))) {
+    if (fstatat(parent.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return kAccessDenied;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        // A link holds no attributes of its own, and the file it leads to is not changed
+        // through it: the plain attributes are all it can take.
+        return (attrib & (_A_RDONLY | _A_HIDDEN | _A_SYSTEM)) == 0 ? kNoError : kAccessDenied;
+    }
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
         return kAccessDenied;
     }
     const bool isDirectory = S_ISDIR(st.st_mode);

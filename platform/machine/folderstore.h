@@ -32,6 +32,7 @@ public:
     unsigned Rename(const StorePlace& from, const StorePlace& to) override;
     unsigned Replace(const StorePlace& replaced, const StorePlace& replacement) override;
     unsigned Commit(const StorePlace& folder) override;
+    bool IsLink(const StorePlace& place) override;
     unsigned SetAttributes(const StorePlace& place, unsigned attrib) override;
 
     bool ReadSectors(long, int, void*) override { return false; }

@@ -20,6 +20,17 @@ std::span<const std::string> FolderOf(const DosPath& path) {
     return path.IsRoot() ? names : names.first(names.size() - 1);
 }
 
+// The place of the name itself: for a link, the link and not the file it leads to. Every
+// change of a file or a folder's entries acts there.
+StorePlace NamePlace(const Location& at) {
+    StorePlace place = at.place;
+    if (place.entry && place.folder && !place.entry->linkTarget.empty()) {
+        place.real = place.folder->real();
+        place.real.push_back(place.entry->hostName);
+    }
+    return place;
+}
+
 } // namespace
 
 Machine::Machine(MachineConfig config) : m_config(std::move(config)) {
@@ -150,7 +161,9 @@ unsigned Machine::Open(const Location& at, int flags, mode_t mode, int* fd) cons
     if (!at.store) {
         return kPathNotFound;
     }
-    const unsigned error = at.store->Open(at.place, flags, mode, fd);
+    // Reads may follow a link on the drive; writes and creations never do.
+    const bool changing = (flags & (O_WRONLY | O_RDWR | O_TRUNC | O_CREAT)) != 0;
+    const unsigned error = at.store->Open(changing ? NamePlace(at) : at.place, flags, mode, fd);
     if (error == kNoError && !at.exists) {
         at.store->Changed(FolderOf(at.path));
         ++m_entryChanges;
@@ -173,7 +186,7 @@ unsigned Machine::Remove(const Location& at) const {
     if (!at.store || !at.exists || at.isDirectory) {
         return at.exists ? kAccessDenied : kFileNotFound;
     }
-    const unsigned error = at.store->Remove(at.place);
+    const unsigned error = at.store->Remove(NamePlace(at));
     at.store->Changed(FolderOf(at.path));
     ++m_entryChanges;
     return error;
@@ -196,7 +209,7 @@ unsigned Machine::Rename(const Location& from, const Location& to) const {
     if (!from.store || from.store != to.store || from.path.IsRoot() || to.path.IsRoot()) {
         return kAccessDenied;
     }
-    const unsigned error = from.store->Rename(from.place, to.place);
+    const unsigned error = from.store->Rename(NamePlace(from), NamePlace(to));
     from.store->Changed(FolderOf(from.path));
     from.store->Changed(FolderOf(to.path));
     if (from.isDirectory) {
@@ -211,7 +224,7 @@ unsigned Machine::Replace(const Location& replaced, const Location& replacement)
         replaced.isDirectory || replacement.isDirectory) {
         return kAccessDenied;
     }
-    const unsigned error = replaced.store->Replace(replaced.place, replacement.place);
+    const unsigned error = replaced.store->Replace(NamePlace(replaced), NamePlace(replacement));
     replaced.store->Changed(FolderOf(replaced.path));
     replaced.store->Changed(FolderOf(replacement.path));
     ++m_entryChanges;
@@ -229,7 +242,15 @@ unsigned Machine::SetAttributes(const Location& at, unsigned attrib) const {
     if (!at.store || !at.exists) {
         return kFileNotFound;
     }
-    return at.store->SetAttributes(at.place, attrib);
+    return at.store->SetAttributes(NamePlace(at), attrib);
+}
+
+bool Machine::IsLink(const Location& at) const {
+    if (!at.store || !at.exists || at.path.IsRoot()) {
+        return false;
+    }
+    return (at.place.entry && !at.place.entry->linkTarget.empty()) ||
+           at.store->IsLink(NamePlace(at));
 }
 
 Machine& Current() {

@@ -76,7 +76,9 @@ public:
     std::optional<std::filesystem::path> DriveRoot(int drive) const;
 
     // Operations on located entries, through the store; 0 or the DOS error. Each one that
-    // changes a folder's entries updates that folder's listing.
+    // changes a folder's entries updates that folder's listing. Reads may follow a link that
+    // stays on the drive; every write, creation, replacement, rename and removal acts on the
+    // name itself, never on what a link there leads to.
     unsigned Open(const Location& at, int flags, mode_t mode, int* fd) const;
     unsigned Details(const Location& at, EntryDetails* out) const;
     unsigned Remove(const Location& at) const;
@@ -85,6 +87,8 @@ public:
     unsigned Replace(const Location& replaced, const Location& replacement) const;
     unsigned Commit(const Location& folder) const;
     unsigned SetAttributes(const Location& at, unsigned attrib) const;
+    // True when the located name is a link: a symbolic one, or a file with a second name.
+    bool IsLink(const Location& at) const;
 
     // Counts the changes of folder entries made through the platform (creation, removal,
     // rename), so that answers kept about entries know when to go.

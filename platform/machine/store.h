@@ -107,6 +107,8 @@ public:
     Details(const Listing& folder, std::span<const DetailRequest> requests);
 
     // The operations below return 0 or a DOS error (5 access denied, 19 write-protected, ...).
+    // Every one that writes, creates, replaces, renames or removes acts on the name at `place`
+    // itself: a link there is never followed (writing through one is kIsLink).
     // Opens the file at `place` with open(2) flags; *fd receives a descriptor the caller owns.
     virtual unsigned Open(const StorePlace& place, int flags, mode_t mode, int* fd) = 0;
     virtual unsigned Remove(const StorePlace& place) = 0;
@@ -114,10 +116,14 @@ public:
     // As on DOS, a name that is taken is never replaced: kFileExists.
     virtual unsigned Rename(const StorePlace& from, const StorePlace& to) = 0;
     // Puts a complete new file in the place of another in one step: the new file takes the old
-    // one's permissions, a read-only file is not replaced, and the folder is on the medium after.
+    // one's permissions, a read-only file is not replaced, and the folder is on the medium after
+    // (kWriteFault: the new file took the name, but the folder did not reach the medium).
     virtual unsigned Replace(const StorePlace& replaced, const StorePlace& replacement) = 0;
     // Forces a folder's entries (names created, renamed, removed) onto the medium.
     virtual unsigned Commit(const StorePlace& folder) = 0;
+    // True when the name at `place` (the name itself, not what it leads to) is a link: a
+    // symbolic one, or a file with more than one name.
+    virtual bool IsLink(const StorePlace&) { return false; }
     virtual unsigned SetAttributes(const StorePlace& place, unsigned attrib) = 0;
     // A read-only C stream over the file at `place`; nullptr with *error set when there is none.
     virtual std::FILE* OpenStream(const StorePlace& place, unsigned* error);

@@ -49,6 +49,15 @@ TEST_F(ResourcesTest, StringTableInWindows1252) {
         {20, "Der Zugriff wurde verweigert."},
         {21, "Der Pfad wurde nicht gefunden."},
         {22, "Schreibfehler beim Zugriff auf die Datei."},
+        // Links, the lock file, and a module written during its deletion.
+        {23, "Die Datei ist eine Verkn\xFCpfung (oder ein zweiter Name einer anderen Datei)."},
+        {24, "Der Datentr\xE4ger ist schreibgesch\xFCtzt."},
+        {25, "Die Sperrdatei %1 der HyperLink Liste kann nicht benutzt werden.\nDie Liste wird "
+             "nicht ge\xE4ndert."},
+        {26, "%1 ist eine Verkn\xFCpfung (oder ein zweiter Name einer anderen Datei).\nDurch "
+             "Verkn\xFCpfungen wird nichts geschrieben oder verschoben."},
+        {27, "Die Datei %1 wurde w\xE4hrend des Sicherns ver\xE4ndert und wird nicht gel\xF6scht."
+             "\nBitte versuchen Sie es noch einmal."},
         {57344, "Kettrix v1.0"},
         {57345, "For Help, press F1"},
         {57346, "Select an object on which to get Help"},
@@ -62,7 +71,7 @@ TEST_F(ResourcesTest, StringTableInWindows1252) {
     for (const auto& [id, text] : strings) {
         EXPECT_EQ(Load(id), text) << "string " << id;
     }
-    EXPECT_EQ(Load(23), "");
+    EXPECT_EQ(Load(28), "");
 }
 
 TEST_F(ResourcesTest, TemplatesHaveTheirSizesCaptionsAndControlsInOrder) {

@@ -8,6 +8,7 @@
 #include "app/globals.h"
 #include "linkdb/hyperlinklist.h"
 #include "platform/backend/headless/headless.h"
+#include "platform/win16.h"
 #include "res/resource.h"
 #include "tools/kettrix/ansi_text.h"
 #include "tools/kettrix/command.h"
@@ -97,12 +98,28 @@ int RunDelete(const std::vector<std::string>& args) {
     headless::SetResponder([answers](const user::MessageBoxRequest& request) {
         return AnswerOnTerminal(request, answers);
     });
+    if (dos_islink(dosPath->c_str()) == 1) {
+        std::fprintf(stderr,
+                     "kettrix delete: %s is a link (or a second name of a file): only this name "
+                     "is deleted, the file it leads to stays\n",
+                     dosPath->c_str());
+    }
     g_pHyperLinks = &list;
     CRunOutcome removal;
-    const BOOL bDeleted = DeleteModuleWithBackup(dosPath->c_str(), &removal);
+    CString strBackup;
+    const BOOL bDeleted = DeleteModuleWithBackup(dosPath->c_str(), &removal, nullptr, &strBackup);
     g_pHyperLinks = nullptr;
     if (!bDeleted) {
         std::fprintf(stderr, "kettrix delete: %s was not deleted\n", dosPath->c_str());
+        return kExitFailed;
+    }
+    if (removal.failure == RunFailure::SaveFailed) {
+        // The file is gone all the same: the list is what lags behind.
+        std::fprintf(stderr,
+                     "kettrix delete: deleted %s; %s%s; HYPERLINK.HYP could not be saved (%s): "
+                     "run `kettrix update`\n",
+                     dosPath->c_str(), strBackup.IsEmpty() ? "no backup" : "backup in ",
+                     static_cast<LPCSTR>(strBackup), SaveCauseText(removal.saveError));
         return kExitFailed;
     }
     if (removal.result != RunResult::Completed) {

@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "app/globals.h"
 #include "app/resources.h"
@@ -72,20 +74,64 @@ bool EnterProgram(const char* command) {
     return true;
 }
 
+namespace {
+
+// The lock file on the host, where the user clears what stands in its way.
+std::string HostOf(const CString& strDosPath) {
+    return kettrix::machine::Current().Locate(static_cast<LPCSTR>(strDosPath)).Host().string();
+}
+
+// Why the list cannot be locked, and what to do about it.
+std::string LockFailureText(const CListLock& lock) {
+    const std::string file = static_cast<LPCSTR>(lock.GetFileName());
+    switch (lock.GetFailure()) {
+    case CListLock::busy:
+        return "another Kettrix is changing the list; try again later";
+    case CListLock::noLocks:
+        return "the file system holding the list does not support locks (" +
+               std::string(std::strerror(lock.GetError())) +
+               "); the list is not changed without one";
+    case CListLock::notAFile:
+        return "the lock file " + file + " is a folder, which no Kettrix leaves; remove it (" +
+               HostOf(lock.GetFileName()) + ") and try again";
+    case CListLock::link:
+        return "the lock file " + file +
+               " is a link, which Kettrix never opens for writing; remove the link (" +
+               HostOf(lock.GetFileName()) + ") and try again";
+    case CListLock::cannotOpen:
+    case CListLock::none:
+        break;
+    }
+    return "the lock file " + file + " cannot be opened for writing (" +
+           std::string(std::strerror(lock.GetError())) +
+           "); the list is not changed without the lock";
+}
+
+} // namespace
+
 bool LockList(const char* command) {
     // Held for the rest of the command: its load, its change and its save.
     static const CListLock s_lock(g_strProgramDir);
     if (!s_lock.IsLocked()) {
-        std::fprintf(stderr, "kettrix %s: another Kettrix is changing the list; try again later\n",
-                     command);
+        std::fprintf(stderr, "kettrix %s: %s\n", command, LockFailureText(s_lock).c_str());
         return false;
     }
     return true;
 }
 
 // Why a save failed, as the platform told it.
-const char* SaveCauseText(int nCause) {
-    switch (nCause) {
+const char* SaveCauseText(const CFileException& error) {
+    switch (error.m_lOsError) {
+    case ERROR_CANT_RESOLVE_FILENAME:
+        return "HYPERLINK.HYP (or the new file written beside it) is a link: a symbolic one, or "
+               "a second name of another file, which Kettrix never writes through; remove the "
+               "link and run again";
+    case ERROR_WRITE_PROTECT:
+        return "the disk is write-protected";
+    default:
+        break;
+    }
+    switch (error.m_cause) {
     case CFileException::diskFull:
         return "the disk is full";
     case CFileException::accessDenied:
@@ -119,9 +165,16 @@ int ReportOutcome(const char* command, const CRunOutcome& outcome) {
         std::fprintf(stderr, "kettrix %s: failed; HYPERLINK.HYP is unchanged\n", command);
         break;
     case RunFailure::SaveFailed:
+        if (outcome.saveError.m_lOsError == ERROR_WRITE_FAULT) {
+            std::fprintf(stderr,
+                         "kettrix %s: HYPERLINK.HYP holds the new list, but its folder could not "
+                         "be synced to the disk: after a crash the old list may be back\n",
+                         command);
+            break;
+        }
         std::fprintf(stderr,
                      "kettrix %s: HYPERLINK.HYP could not be written: %s; it is as it was\n",
-                     command, SaveCauseText(outcome.saveError.m_cause));
+                     command, SaveCauseText(outcome.saveError));
         break;
     case RunFailure::NotInList:
         std::fprintf(stderr, "kettrix %s: not in the list\n", command);

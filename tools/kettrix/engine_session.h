@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/runhost.h"
+#include "platform/afx/afxwin.h"
 
 class CHyperLinkList;
 
@@ -19,8 +20,12 @@ bool StartProgram(const char* command);
 bool EnterProgram(const char* command);
 
 // Takes the lock that makes this the one writer of HYPERLINK.HYP until the process ends; false,
-// with "another Kettrix is changing the list" on standard error, when another process keeps it.
+// with the reason on standard error ("another Kettrix is changing the list" when another process
+// keeps it), when it cannot be taken: then nothing may be changed.
 bool LockList(const char* command);
+
+// Why a save of HYPERLINK.HYP failed, in words.
+const char* SaveCauseText(const CFileException& error);
 
 using Run = std::function<CRunOutcome(CHyperLinkList&, CRunHost&)>;
 
