@@ -507,34 +507,53 @@ unsigned FolderStore::Replace(const StorePlace& replaced, const StorePlace& repl
     }
     const std::string& name = replaced.real.back();
     const std::string& newName = replacement.real.back();
-    // Both names are the files themselves: a link in either place is refused, never followed,
-    // and a file with a second name is not replaced under it.
-    struct stat fresh;
-    if (fstatat(newParent.get(), newName.c_str(), &fresh, AT_SYMLINK_NOFOLLOW) != 0) {
-        return DosErrorOf(errno);
+    // The new file is held open as it was written, so that what takes the name is this file and
+    // not a link swapped in for it meanwhile; a link or a file with a second name in the old
+    // one's place is not replaced.
+    const Fd fresh(
+        openat(newParent.get(), newName.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    struct stat freshStat;
+    if (!fresh) {
+        return WriteErrorOf(errno);
     }
-    if (S_ISLNK(fresh.st_mode) || HasOtherNames(fresh)) {
-        return kIsLink;
-    }
-    if (!S_ISREG(fresh.st_mode)) {
+    if (fstat(fresh.get(), &freshStat) != 0 || !S_ISREG(freshStat.st_mode)) {
         return kAccessDenied;
     }
+    if (HasOtherNames(freshStat)) {
+        return kIsLink;
+    }
     struct stat old;
-    if (fstatat(parent.get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+    const bool hasOld = fstatat(parent.get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (hasOld) {
         if (S_ISLNK(old.st_mode) || HasOtherNames(old)) {
             return kIsLink;
         }
         // DOS refuses to overwrite a read-only file; the permissions stay the old file's.
         if (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0 ||
-            fchmodat(newParent.get(), newName.c_str(), old.st_mode & 07777, AT_SYMLINK_NOFOLLOW) !=
-                0) {
+            fchmod(fresh.get(), old.st_mode & 07777) != 0) {
             return kAccessDenied;
         }
     }
     Forget(replaced.real);
     Forget(replacement.real);
-    if (renameat(newParent.get(), newName.c_str(), parent.get(), name.c_str()) != 0) {
+    // Swapped rather than moved over, where the file system can: when what took the name is not
+    // the new file, swapping back leaves the old file as it was.
+    const bool swapped = hasOld && renameat2(newParent.get(), newName.c_str(), parent.get(),
+                                             name.c_str(), RENAME_EXCHANGE) == 0;
+    if (!swapped && renameat(newParent.get(), newName.c_str(), parent.get(), name.c_str()) != 0) {
         return DosErrorOf(errno);
+    }
+    struct stat placed;
+    if (fstatat(parent.get(), name.c_str(), &placed, AT_SYMLINK_NOFOLLOW) != 0 ||
+        placed.st_dev != freshStat.st_dev || placed.st_ino != freshStat.st_ino) {
+        if (!swapped || renameat2(newParent.get(), newName.c_str(), parent.get(), name.c_str(),
+                                  RENAME_EXCHANGE) != 0) {
+            unlinkat(parent.get(), name.c_str(), 0); // the swapped-in name, never followed
+        }
+        return kIsLink;
+    }
+    if (swapped) {
+        unlinkat(newParent.get(), newName.c_str(), 0); // the old file, now under the new name
     }
     // The new file has the name now: a folder that does not sync leaves it there, not the old.
     const Fd folder = m_root.OpenFolder({replaced.real.begin(), replaced.real.end() - 1}, O_RDONLY);

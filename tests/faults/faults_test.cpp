@@ -12,12 +12,12 @@
 #include <optional>
 #include <random>
 #include <set>
-#include <sys/mount.h>
 #include <thread>
 #include <unistd.h>
 
 #include "linkdb/hyperlinklist.h"
 #include "linkdb/listlock.h"
+#include "tests/support/mount.h"
 #include "tests/support/ne_builder.h"
 #include "tests/support/temp_machine.h"
 #include "tests/support/tool_run.h"
@@ -25,6 +25,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using kettrix::testing::Mount;
 using kettrix::testing::StartTool;
 using kettrix::testing::ToolProcess;
 using kettrix::testing::ToolRun;
@@ -375,26 +376,6 @@ TEST_F(FaultTest, AfterRunsKilledWithATemporaryFileTheNextWriterLeavesNone) {
         }
     }
 }
-
-// A small file system of its own over a folder of the machine, where the machine allows it.
-class Mount {
-public:
-    Mount(const fs::path& folder, const char* options, unsigned long flags = 0) : m_folder(folder) {
-        m_mounted = mount("tmpfs", folder.c_str(), "tmpfs", flags, options) == 0;
-    }
-    ~Mount() {
-        if (m_mounted) {
-            umount2(m_folder.c_str(), MNT_DETACH);
-        }
-    }
-    Mount(const Mount&) = delete;
-    Mount& operator=(const Mount&) = delete;
-    bool mounted() const { return m_mounted; }
-
-private:
-    fs::path m_folder;
-    bool m_mounted = false;
-};
 
 TEST_F(FaultTest, AFullSaveFolderDeletesNothingAndLeavesNoPartialBackup) {
     const Mount full(SaveHost(), "size=4k");

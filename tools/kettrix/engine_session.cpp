@@ -1,6 +1,7 @@
 // The program's start-up and a run's outcome for the engine commands.
 #include "tools/kettrix/engine_session.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -78,7 +79,10 @@ namespace {
 
 // The lock file on the host, where the user clears what stands in its way.
 std::string HostOf(const CString& strDosPath) {
-    return kettrix::machine::Current().Locate(static_cast<LPCSTR>(strDosPath)).Host().string();
+    return kettrix::machine::Current()
+        .Locate(static_cast<LPCSTR>(strDosPath), true)
+        .Host()
+        .string();
 }
 
 // Why the list cannot be locked, and what to do about it.
@@ -102,8 +106,10 @@ std::string LockFailureText(const CListLock& lock) {
     case CListLock::none:
         break;
     }
+    const int error = lock.GetError();
     return "the lock file " + file + " cannot be opened for writing (" +
-           std::string(std::strerror(lock.GetError())) +
+           (error == EROFS ? std::string("the disk is write-protected")
+                           : std::string(std::strerror(error))) +
            "); the list is not changed without the lock";
 }
 
