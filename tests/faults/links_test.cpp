@@ -301,13 +301,13 @@ TEST_F(LinkTest, AFileSystemWithoutLocksIsNamedAndTakesNoWriter) {
 }
 
 TEST_F(LinkTest, AModuleWrittenWhileItIsDeletedStaysOrItsBackupHoldsItsLastBytes) {
-    Rebuild();
     const std::size_t size = ReadBytes(Live()).size();
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE(round);
         fs::remove_all(Save());
         fs::create_directories(Save());
         Module("WINDOWS/SYSTEM/GRAFIK.DLL", "GRAFIK", "", "the live one");
+        Rebuild();
         // Rewritten in place again and again, each time with its own bytes.
         std::atomic<bool> stop{false};
         std::atomic<int> lastInPlace{-1};
