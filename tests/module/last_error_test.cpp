@@ -56,6 +56,15 @@ TEST_F(NeLastErrorTest, ATableCutOffIsToldWithinTheFile) {
     EXPECT_GE(error.dwOffset, NeHeaderAt(module) + 64);
 }
 
+TEST_F(NeLastErrorTest, ASegmentTableNoBlockHoldsIsToldAsNoMemoryNotAsCutOff) {
+    std::string module = NeBuilder().Module("LIB").Import("KERNEL").Build();
+    const DWORD ne = NeHeaderAt(module);
+    module[ne + 0x1C] = '\xFF'; // 65535 segments: a table of more bytes than a local block
+    module[ne + 0x1D] = '\xFF';
+    EXPECT_EQ(Info(module), nullptr);
+    EXPECT_EQ(GetNeLastError().nStatus, NE_ERROR_NO_MEMORY);
+}
+
 TEST_F(NeLastErrorTest, ASuccessfulReadClearsTheError) {
     EXPECT_EQ(Info("MZ"), nullptr);
     EXPECT_NE(Info(NeBuilder().Module("LIB").Build()), nullptr);
