@@ -75,13 +75,13 @@ int dos_mkdir(LPCSTR path) {
 
 namespace {
 
-int RemoveFile(LPCSTR path, bool followLink) {
+int RemoveFile(LPCSTR path, bool linksToo) {
     const auto location = Find(path);
     if (location.error != machine::kNoError) {
         return kettrix::crt::Result(location.error);
     }
     const bool link = location.place.entry && !location.place.entry->linkTarget.empty();
-    if (location.isDirectory || (link && !followLink)) {
+    if (location.isDirectory || (link && !linksToo)) {
         return Fail(EACCES);
     }
     return kettrix::crt::Result(machine::Current().Remove(location));

@@ -143,6 +143,18 @@ TEST_F(DeleteTest, AnotherKettrixChangingTheListMeansMessage16AndNothingDeleted)
     ExpectDeleted();
 }
 
+TEST_F(DeleteTest, ALockFileThatIsAFolderMeansItsMessageAndNothingDeleted) {
+    const auto lock = m_machine.Host('C', "KETTRIX/HYPERLIN.LCK");
+    std::filesystem::remove(lock);
+    std::filesystem::create_directory(lock);
+    PressDelete({IDYES, IDOK});
+    EXPECT_THAT(SeenSince(),
+                ElementsAre(Box(IDS_CONFIRMDELETE, kQuestion, kUnused), StopBeep(),
+                            Box(IDS_LISTLOCKFAILED, kStop, "C:\\KETTRIX\\HYPERLIN.LCK")));
+    ExpectUntouched();
+    EXPECT_TRUE(SaveFolderEmpty());
+}
+
 TEST_F(DeleteTest, NoToTheQuestionTouchesNothing) {
     PressDelete({IDNO});
     EXPECT_THAT(SeenSince(), ElementsAre(Box(IDS_CONFIRMDELETE, kQuestion, kUnused)));

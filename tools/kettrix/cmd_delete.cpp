@@ -138,7 +138,9 @@ const Command kDelete{
     "the copy fails, the deletion, and the record taken out of HYPERLINK.HYP. The questions are\n"
     "asked on the terminal (j/ja/y/yes is Yes, anything else No). --yes answers the first\n"
     "question only: when the backup fails, nothing is deleted unless --without-backup answers\n"
-    "the second one. The file is deleted only once its backup is complete and on the disk.\n"
+    "the second one. The file is deleted only once its backup is complete and on the disk, and\n"
+    "not when another program wrote it meanwhile; a link is deleted as a link, never the file it\n"
+    "leads to.\n"
     "While another Kettrix changes the list, the command waits a few seconds, then fails.\n\n"
     "Exit status: 0 deleted and saved, 1 not deleted (answered No, a failed backup, a failure,\n"
     "not in the list, another Kettrix changing the list), 2 usage error.",
