@@ -1,6 +1,7 @@
-// Links planted inside the drive, a lock file that cannot be used, and a module written while it
-// is deleted: the built tool on a temporary machine. Whatever is planted, no module is written,
-// moved or removed through a link, and no writer changes the list without the lock.
+// Links planted inside the drive, a lock file that cannot be used, a module written while it is
+// deleted and disks that refuse a write: the built tool on a temporary machine. Whatever is
+// planted, no module is written, moved or removed through a link, no writer changes the list
+// without the lock, and a failure is told with its cause.
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
@@ -355,6 +356,27 @@ TEST_F(LinkTest, AListThatCannotBeSavedAfterTheDeletionSaysTheModuleIsGone) {
         << run.err;
     EXPECT_TRUE(Contains(run.err, "run `kettrix update`")) << run.err;
     EXPECT_FALSE(Contains(run.err, "as it was")) << run.err;
+}
+
+TEST_F(LinkTest, ADiskWithoutRoomForTheNewListFileIsFullNotDenied) {
+    Rebuild();
+    const fs::path programDir = C("KETTRIX");
+    const fs::path kept = m_machine.prefix() / "kettrix-before";
+    fs::rename(programDir, kept);
+    fs::create_directories(programDir);
+    // Room for the folder, SAVE, the list and the lock file, and no file more.
+    const kettrix::testing::Mount full(programDir, "size=64k,nr_inodes=4");
+    if (!full.mounted()) {
+        GTEST_SKIP() << "no tmpfs here";
+    }
+    fs::create_directory(programDir / "SAVE");
+    fs::copy_file(kept / "HYPERLIN.HYP", Hyp());
+    std::ofstream(programDir / "HYPERLIN.LCK").put('\0');
+    const std::string list = ReadBytes(Hyp());
+    const ToolRun run = Run({"rebuild"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(Contains(run.err, "the disk is full")) << run.err;
+    EXPECT_EQ(ReadBytes(Hyp()), list);
 }
 
 TEST_F(LinkTest, AWriteProtectedDiskUnderTheListIsNamedSo) {
