@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -358,42 +359,45 @@ TEST_F(LinkTest, AListThatCannotBeSavedAfterTheDeletionSaysTheModuleIsGone) {
     EXPECT_FALSE(Contains(run.err, "as it was")) << run.err;
 }
 
-TEST_F(LinkTest, ADiskWithoutRoomForTheNewListFileIsFullNotDenied) {
+TEST_F(LinkTest, ADiskThatRefusesTheListsWritesIsToldWithItsCause) {
+    struct Case {
+        const char* what;
+        const char* options;
+        unsigned long flags;
+        const char* cause;
+    };
+    const Case cases[] = {
+        // Room for the folder, SAVE, the list and the lock file, and no file more.
+        {"no room for the new list file", "size=64k,nr_inodes=4", 0, "the disk is full"},
+        // The lock file cannot be made there: no writer starts, and the reason is the medium's.
+        {"write-protected", "size=64k", MS_RDONLY, "the disk is write-protected"},
+    };
     Rebuild();
     const fs::path programDir = C("KETTRIX");
     const fs::path kept = m_machine.prefix() / "kettrix-before";
     fs::rename(programDir, kept);
     fs::create_directories(programDir);
-    // Room for the folder, SAVE, the list and the lock file, and no file more.
-    const kettrix::testing::Mount full(programDir, "size=64k,nr_inodes=4");
-    if (!full.mounted()) {
-        GTEST_SKIP() << "no tmpfs here";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kettrix::testing::Mount disk(programDir, c.options);
+        if (!disk.mounted()) {
+            GTEST_SKIP() << "no tmpfs here";
+        }
+        fs::create_directory(programDir / "SAVE");
+        fs::copy_file(kept / "HYPERLIN.HYP", Hyp());
+        std::ofstream(programDir / "HYPERLIN.LCK").put('\0');
+        if (c.flags != 0) {
+            ASSERT_EQ(mount(nullptr, programDir.c_str(), nullptr, MS_REMOUNT | c.flags, nullptr),
+                      0);
+        }
+        const std::string list = ReadBytes(Hyp());
+        const ToolRun run = Run({"rebuild"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(Contains(run.err, c.cause)) << run.err;
+        EXPECT_FALSE(Contains(run.err, "ermission")) << run.err;
+        EXPECT_FALSE(Contains(run.err, "access denied")) << run.err;
+        EXPECT_EQ(ReadBytes(Hyp()), list);
     }
-    fs::create_directory(programDir / "SAVE");
-    fs::copy_file(kept / "HYPERLIN.HYP", Hyp());
-    std::ofstream(programDir / "HYPERLIN.LCK").put('\0');
-    const std::string list = ReadBytes(Hyp());
-    const ToolRun run = Run({"rebuild"});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(Contains(run.err, "the disk is full")) << run.err;
-    EXPECT_EQ(ReadBytes(Hyp()), list);
-}
-
-TEST_F(LinkTest, AWriteProtectedDiskUnderTheListIsNamedSo) {
-    Rebuild();
-    const fs::path programDir = C("KETTRIX");
-    const fs::path kept = m_machine.prefix() / "kettrix-before";
-    fs::rename(programDir, kept);
-    fs::create_directories(programDir);
-    const kettrix::testing::Mount readOnly(programDir, "size=64k", MS_RDONLY);
-    if (!readOnly.mounted()) {
-        GTEST_SKIP() << "no tmpfs here";
-    }
-    // The lock file cannot be made there: no writer starts, and the reason is the medium's.
-    const ToolRun run = Run({"rebuild"});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(Contains(run.err, "the disk is write-protected")) << run.err;
-    EXPECT_FALSE(Contains(run.err, "ermission")) << run.err;
 }
 
 } // namespace
