@@ -538,8 +538,14 @@ unsigned FolderStore::Replace(const StorePlace& replaced, const StorePlace& repl
     Forget(replacement.real);
     // Swapped rather than moved over, where the file system can: when what took the name is not
     // the new file, swapping back leaves the old file as it was.
-    const bool swapped = hasOld && renameat2(newParent.get(), newName.c_str(), parent.get(),
-                                             name.c_str(), RENAME_EXCHANGE) == 0;
+    bool swapped = false;
+    if (hasOld) {
+        swapped = renameat2(newParent.get(), newName.c_str(), parent.get(), name.c_str(),
+                            RENAME_EXCHANGE) == 0;
+        if (!swapped && errno != EINVAL && errno != ENOSYS) {
+            return DosErrorOf(errno); // the new file's name went meanwhile: nothing moved
+        }
+    }
     if (!swapped && renameat(newParent.get(), newName.c_str(), parent.get(), name.c_str()) != 0) {
         return DosErrorOf(errno);
     }
