@@ -3,6 +3,7 @@
 
 #include "app/backup.h"
 #include "app/globals.h"
+#include "app/journalfile.h"
 #include "app/listbusy.h"
 #include "app/runprogress.h"
 #include "engine/linkruns.h"
@@ -11,7 +12,8 @@
 #include "platform/win16.h"
 #include "res/resource.h"
 
-BOOL DeleteModuleWithBackup(LPCSTR pszPath, CRunOutcome* pRemoval, BOOL* pbReloaded) {
+BOOL DeleteModuleWithBackup(LPCSTR pszPath, CRunOutcome* pRemoval, BOOL* pbReloaded,
+                            CString* pstrBackup) {
     const CString strPath = pszPath;
     CString strText;
     AfxFormatString1(strText, IDS_CONFIRMDELETE, strPath);
@@ -34,7 +36,9 @@ BOOL DeleteModuleWithBackup(LPCSTR pszPath, CRunOutcome* pRemoval, BOOL* pbReloa
     }
 
     const CString strTarget = g_strSaveDir + strPath.Mid(strPath.ReverseFind('\\') + 1);
-    if (!BackupFile(strPath, strTarget)) {
+    CString strEarlierMovedTo;
+    const BOOL bBackedUp = BackupFile(strPath, strTarget, &strEarlierMovedTo);
+    if (!bBackedUp) {
         MessageBeep(MB_ICONQUESTION);
         if (AfxMessageBox(IDS_BACKUPFAILED, MB_YESNO | MB_ICONQUESTION) != IDYES) {
             return FALSE;
@@ -42,9 +46,19 @@ BOOL DeleteModuleWithBackup(LPCSTR pszPath, CRunOutcome* pRemoval, BOOL* pbReloa
     }
 
     if (dos_setfileattr(strPath, _A_NORMAL) != 0 || dos_remove(strPath) != 0) {
+        if (bBackedUp) {
+            RemoveBackup(strTarget, strEarlierMovedTo);
+        }
         MessageBeep(MB_ICONSTOP);
         AfxMessageBox(IDS_DELETEFAILED, MB_OK | MB_ICONSTOP);
         return FALSE;
+    }
+    // Without its line the backup would still be kept, as one of unknown origin.
+    if (bBackedUp) {
+        kettrix::journal::RecordBackup(g_strSaveDir, strPath, strTarget, strEarlierMovedTo);
+        if (pstrBackup) {
+            *pstrBackup = strTarget;
+        }
     }
     CWaitDialogHost host;
     const CRunOutcome removal = RemoveModule(*g_pHyperLinks, strPath, TRUE, host);

@@ -10,6 +10,9 @@
 // from g_pHyperLinks with saving. When another process wrote HYPERLINK.HYP since g_pHyperLinks
 // mirrored it, the list is loaded again first and *pbReloaded set. TRUE when the file was
 // deleted; message 3 when it could not be, message 16 when another Kettrix holds the list.
-// pRemoval, when given, receives the outcome of the record's removal.
+// pRemoval, when given, receives the outcome of the record's removal, and pstrBackup the
+// backup's path (empty when the file was deleted without one). The backup gets its line in the
+// journal in SAVE once the file is gone; when the file cannot be deleted, the backup is taken
+// out of SAVE again, so that SAVE holds only backups of files that are gone.
 BOOL DeleteModuleWithBackup(LPCSTR pszPath, CRunOutcome* pRemoval = nullptr,
-                            BOOL* pbReloaded = nullptr);
+                            BOOL* pbReloaded = nullptr, CString* pstrBackup = nullptr);

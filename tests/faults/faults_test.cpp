@@ -16,6 +16,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "app/backupjournal.h"
 #include "linkdb/hyperlinklist.h"
 #include "linkdb/listlock.h"
 #include "tests/support/ne_builder.h"
@@ -133,7 +134,9 @@ protected:
     std::multiset<std::string> Backups() const {
         std::multiset<std::string> backups;
         for (const auto& entry : fs::directory_iterator(SaveHost())) {
-            backups.insert(ReadBytes(entry.path()));
+            if (entry.path().filename() != kettrix::journal::kJournalName) {
+                backups.insert(ReadBytes(entry.path()));
+            }
         }
         return backups;
     }
