@@ -154,6 +154,11 @@ TEST_F(ImageDriveEngineTest, DeletingAModuleOfAnImageLeavesNoBackupAndLosesNothi
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "an earlier backup");
     EXPECT_EQ(dos_access("D:\\APPS\\VB\\GRID.VBX", 0), 0);
     EXPECT_EQ(FileBytes(), list);
+    // Nor is anything restored onto the image.
+    const ToolRun restore = Run({"restore", "GRID.VBX", "--to", "D:\\APPS\\VB\\OLDGRID.VBX"});
+    EXPECT_EQ(restore.exitCode, 1);
+    EXPECT_THAT(restore.err, ::testing::HasSubstr("drive D: is a read-only disk image"));
+    EXPECT_TRUE(fs::exists(save / "GRID.VBX"));
     const ToolRun shown = Run({"machine"});
     EXPECT_THAT(shown.out, ::testing::HasSubstr("raw, MBR, FAT16, partition 1 of 1, 16.0 MB, "
                                                 "label WIN31, read-only"));
