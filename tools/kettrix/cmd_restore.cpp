@@ -1,5 +1,6 @@
 // kettrix restore: puts a backup from SAVE back, enters the module into the list as an update
 // would, links its users to it again, and only then takes the backup and its journal line out.
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <strings.h>
@@ -140,30 +141,33 @@ bool EnterIntoList(CHyperLinkList& list, const std::string& target) {
     return true;
 }
 
-// The backup is no longer needed: its journal line goes first, so that a stop in between
-// leaves a backup of unknown origin rather than a line for a file that is gone.
+// The backup is no longer needed. The file goes first: a stop before its line goes leaves a line
+// that names no backup (told and skipped), never a backup that nothing tells the origin of.
 void DropBackup(const std::string& source) {
-    const std::string name = source.substr(source.rfind('\\') + 1);
-    auto lines = journal::ReadJournal(g_strSaveDir);
-    if (!lines) {
-        std::fprintf(stderr, "kettrix restore: the journal cannot be read; %s stays\n",
+    if (dos_removeplain(source.c_str()) != 0 || dos_commitdir(g_strSaveDir) != 0) {
+        std::fprintf(stderr, "kettrix restore: %s could not be removed from SAVE\n",
                      source.c_str());
         return;
     }
-    for (auto line = lines->rbegin(); line != lines->rend(); ++line) {
-        if (line->entry && line->entry->backupName == name) {
-            lines->erase(std::next(line).base());
-            if (!journal::WriteJournal(g_strSaveDir, *lines)) {
-                std::fprintf(stderr,
-                             "kettrix restore: the journal could not be written; %s stays\n",
-                             source.c_str());
-                return;
-            }
-            break;
-        }
+    const std::string name = source.substr(source.rfind('\\') + 1);
+    auto lines = journal::ReadJournal(g_strSaveDir);
+    if (!lines) {
+        std::fprintf(stderr, "kettrix restore: the journal cannot be read; its line of %s stays\n",
+                     source.c_str());
+        return;
     }
-    dos_removeplain(source.c_str());
-    dos_commitdir(g_strSaveDir);
+    const auto line = std::find_if(lines->rbegin(), lines->rend(), [&](const journal::Line& l) {
+        return l.entry && l.entry->backupName == name;
+    });
+    if (line == lines->rend()) {
+        return; // of unknown origin: it had no line
+    }
+    lines->erase(std::next(line).base());
+    if (!journal::WriteJournal(g_strSaveDir, *lines)) {
+        std::fprintf(stderr,
+                     "kettrix restore: the journal could not be written; its line of %s stays\n",
+                     source.c_str());
+    }
 }
 
 int RunRestore(const std::vector<std::string>& args) {
