@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "linkdb/hyperlinklist.h"
+#include "linkdb/listlock.h"
 #include "tests/support/ne_builder.h"
 #include "tests/support/temp_machine.h"
 #include "tests/support/tool_run.h"
@@ -145,6 +146,18 @@ TEST_F(RestoreFaultTest, AKilledRestoreLosesNothingAndFinishesWhenRunAgain) {
         EXPECT_EQ(FileView(), m_before) << "round " << round;
         EXPECT_FALSE(BackupInSave()) << "round " << round;
     }
+}
+
+// One writer at a time: while another Kettrix keeps the list, a restore changes nothing.
+TEST_F(RestoreFaultTest, ARestoreWaitsForNoOtherWriterAndChangesNothing) {
+    const CListLock held(kProgramDir); // this process is the other Kettrix
+    ASSERT_TRUE(held.IsLocked());
+    const ToolRun run = Run({"restore", kVictimPath});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("another Kettrix is changing the list"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(Victim()));
+    EXPECT_TRUE(BackupInSave());
+    EXPECT_EQ(ReadBytes(m_machine.Host('C', "KETTRIX/HYPERLIN.HYP")), m_deletedList);
 }
 
 } // namespace
