@@ -13,6 +13,7 @@
 
 #include "linkdb/hyperlinklist.h"
 #include "linkdb/listlock.h"
+#include "tests/support/list_links.h"
 #include "tests/support/ne_builder.h"
 #include "tests/support/temp_machine.h"
 #include "tests/support/tool_run.h"
@@ -28,7 +29,7 @@ constexpr char kProgramDir[] = "C:\\KETTRIX\\";
 constexpr int kModules = 20;
 constexpr int kVictim = 7;
 
-using ListView = std::map<std::string, std::set<std::string>>;
+using ListView = kettrix::testing::ListLinks;
 
 std::string ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -40,21 +41,7 @@ void WriteBytes(const fs::path& file, const std::string& bytes) {
 }
 
 std::optional<ListView> FileView() {
-    CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    if (!list.Load(kProgramDir)) {
-        return std::nullopt;
-    }
-    ListView view;
-    for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
-        const CHyperLinkData* pRecord = list.GetRecord(i);
-        if (!pRecord->m_strPath.IsEmpty()) {
-            auto& uses = view[std::string(pRecord->m_strPath.View())];
-            for (int k = 0; k < pRecord->m_wUses.GetSize(); ++k) {
-                uses.emplace(list.GetRecord(pRecord->m_wUses[k])->m_strPath.View());
-            }
-        }
-    }
-    return view;
+    return kettrix::testing::LoadListLinks(kProgramDir);
 }
 
 class RestoreFaultTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "tests/kettscan/kettscan_fixture.h"
+#include "tests/support/list_links.h"
 #include "tests/support/tool_run.h"
 
 namespace {
@@ -20,7 +21,7 @@ constexpr const char* kLib = "C:\\APPS\\ONE\\SAME.DLL";
 constexpr const char* kOther = "C:\\APPS\\TWO\\SAME.DLL";
 constexpr const char* kUser = "C:\\APPS\\ONE\\USER.EXE";
 
-using ListView = std::map<std::string, std::set<std::string>>; // path -> the paths it uses
+using ListView = kettrix::testing::ListLinks;
 
 class RestoreTest : public KettscanTest {
 protected:
@@ -38,20 +39,7 @@ protected:
         return RunTool(KETTRIX_BINARY_DIR "/bin/kettrix", m_machine.prefix(), args);
     }
     ListView View() const {
-        CHyperLinkList list{CHyperLinkList::EmptyList{}};
-        EXPECT_TRUE(list.Load(g_strProgramDir));
-        ListView view;
-        for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
-            const CHyperLinkData* pRecord = list.GetRecord(i);
-            if (pRecord->m_strPath.IsEmpty()) {
-                continue;
-            }
-            auto& uses = view[std::string(pRecord->m_strPath.View())];
-            for (int k = 0; k < pRecord->m_wUses.GetSize(); ++k) {
-                uses.emplace(list.GetRecord(pRecord->m_wUses[k])->m_strPath.View());
-            }
-        }
-        return view;
+        return kettrix::testing::LoadListLinks(g_strProgramDir).value_or(ListView{});
     }
     fs::path Save(const std::string& name = "") const {
         return m_machine.Host('C', "KETTRIX/SAVE") / name;

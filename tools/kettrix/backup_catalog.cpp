@@ -49,18 +49,35 @@ std::optional<std::string> WhyNotRestorable(const journal::Entry& entry) {
 
 } // namespace
 
-const char* OriginStateName(OriginState state) {
+namespace {
+
+struct StateWords {
+    const char* pszName; // for JSON
+    const char* pszText; // for a person
+};
+
+StateWords WordsOf(OriginState state) {
     switch (state) {
     case OriginState::Free:
-        return "free";
+        return {"free", "original path free"};
     case OriginState::Taken:
-        return "taken";
+        return {"taken", "original path taken by another file"};
     case OriginState::SameBytes:
-        return "same";
+        return {"same", "original path holds the same bytes again"};
     case OriginState::Unknown:
         break;
     }
-    return "unknown";
+    return {"unknown", "origin unknown"};
+}
+
+} // namespace
+
+const char* OriginStateName(OriginState state) {
+    return WordsOf(state).pszName;
+}
+
+const char* OriginStateText(OriginState state) {
+    return WordsOf(state).pszText;
 }
 
 OriginState StateOf(const std::string& dosPath, const journal::Digest& digest) {

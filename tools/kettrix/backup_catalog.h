@@ -14,7 +14,8 @@ namespace kettrix::tool {
 
 // What the original path holds now.
 enum class OriginState { Free, Taken, SameBytes, Unknown };
-const char* OriginStateName(OriginState state);
+const char* OriginStateName(OriginState state); // "free", "taken", "same", "unknown"
+const char* OriginStateText(OriginState state); // "original path free", ...
 
 struct Backup {
     std::string path;                    // in SAVE

@@ -22,20 +22,6 @@ std::string LocalTime(std::int64_t nTime) {
     return szTime;
 }
 
-const char* StateText(OriginState state) {
-    switch (state) {
-    case OriginState::Free:
-        return "original path free";
-    case OriginState::Taken:
-        return "original path taken by another file";
-    case OriginState::SameBytes:
-        return "original path holds the same bytes again";
-    case OriginState::Unknown:
-        break;
-    }
-    return "";
-}
-
 int RunBackups(const std::vector<std::string>& args) {
     const auto parsed = ParseArguments("backups", args, {"--json"});
     if (!parsed) {
@@ -76,7 +62,7 @@ int RunBackups(const std::vector<std::string>& args) {
         if (backup.entry) {
             std::printf("%s: from %s, %u bytes, %s, %s\n", backup.path.c_str(),
                         backup.entry->originalPath.c_str(), backup.digest.size,
-                        LocalTime(backup.entry->time).c_str(), StateText(backup.state));
+                        LocalTime(backup.entry->time).c_str(), OriginStateText(backup.state));
         } else {
             std::printf("%s: origin unknown, %u bytes\n", backup.path.c_str(), backup.digest.size);
         }
