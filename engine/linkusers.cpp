@@ -17,6 +17,16 @@ BOOL Uses(const CHyperLinkData& record, int nTarget) {
     return FALSE;
 }
 
+// Used-by lists stay in ascending order of positions, as the analysis leaves them.
+void AddInOrder(CWordArray& positions, WORD nPosition) {
+    positions.Add(nPosition);
+    int k = positions.GetSize() - 1;
+    for (; k > 0 && positions[k - 1] > nPosition; --k) {
+        positions.SetAt(k, positions[k - 1]);
+    }
+    positions.SetAt(k, nPosition);
+}
+
 // Whether a name of m_mapRefs, resolved from the module's own directory, is strTarget; the
 // names are taken out of m_mapRefs.
 BOOL NamesTarget(CHyperLinkList& list, const CString& strPath, const CString& strTarget,
@@ -50,7 +60,7 @@ BOOL LinkUsersOf(CHyperLinkList& list, int nRecord, CRunHost& host) {
         CollectReferences(list, pRecord->m_strPath, host);
         if (NamesTarget(list, pRecord->m_strPath, strTarget, resolver)) {
             pRecord->m_wUses.Add(static_cast<WORD>(nRecord));
-            list.GetRecord(nRecord)->m_wUsedBy.Add(static_cast<WORD>(i));
+            AddInOrder(list.GetRecord(nRecord)->m_wUsedBy, static_cast<WORD>(i));
         }
     }
     return TRUE;
