@@ -354,6 +354,7 @@ TEST_F(EquivalenceTest, RebuildAndUpdateAgreeAfterADeletionWithBackup) {
             // The next deletion starts from the rebuilt list.
             WriteFileBytes(reference);
             beforeBytes = reference;
+            before.Empty();
             ASSERT_TRUE(before.Load(g_strProgramDir));
         }
         for (const char* pszDir : {"APPS", "apps", "libs", "LIBS", "KETTRIX/SAVE"}) {
