@@ -27,7 +27,6 @@ using kettrix::testing::WaitTool;
 
 constexpr char kProgramDir[] = "C:\\KETTRIX\\";
 constexpr int kModules = 20;
-constexpr int kVictim = 7;
 
 using ListView = kettrix::testing::ListLinks;
 
