@@ -73,9 +73,14 @@ int CreateCopy(const CString& strTarget, CString& strCopy) {
 // An earlier backup may be the only copy left of a module deleted before: it moves to the first
 // numbered name that nothing holds. Each name is taken by a rename that fails when the name
 // exists, so two deletions at once never take the same one.
-BOOL KeepEarlierBackup(LPCSTR pszTarget) {
+BOOL KeepEarlierBackup(LPCSTR pszTarget, CString& strMovedTo) {
     for (int n = 1; n <= kMaxNumber; ++n) {
-        if (dos_rename(pszTarget, NumberedName(pszTarget, n)) == 0 || errno == ENOENT) {
+        const CString strNumbered = NumberedName(pszTarget, n);
+        if (dos_rename(pszTarget, strNumbered) == 0) {
+            strMovedTo = strNumbered;
+            return TRUE;
+        }
+        if (errno == ENOENT) {
             return TRUE;
         }
         if (errno != EEXIST) {
@@ -87,9 +92,9 @@ BOOL KeepEarlierBackup(LPCSTR pszTarget) {
 
 // Gives the finished copy the backup's name, which another deletion may take at the same time:
 // whichever name is met, no existing file is replaced.
-BOOL PlaceCopy(const CString& strCopy, LPCSTR pszTarget) {
+BOOL PlaceCopy(const CString& strCopy, LPCSTR pszTarget, CString& strEarlierMovedTo) {
     for (int nTry = 0; nTry < 16; ++nTry) {
-        if (!KeepEarlierBackup(pszTarget)) {
+        if (!KeepEarlierBackup(pszTarget, strEarlierMovedTo)) {
             return FALSE;
         }
         if (dos_rename(strCopy, pszTarget) == 0) {
@@ -120,7 +125,19 @@ CString NumberedName(LPCSTR pszTarget, int nNumber) {
            szNumber + strExt;
 }
 
-BOOL BackupFile(LPCSTR pszSource, LPCSTR pszTarget) {
+void RemoveBackup(LPCSTR pszTarget, const CString& strEarlierMovedTo) {
+    if (dos_removeplain(pszTarget) == 0 && !strEarlierMovedTo.IsEmpty()) {
+        dos_rename(strEarlierMovedTo, pszTarget);
+    }
+    dos_commitdir(DirectoryOf(pszTarget));
+}
+
+BOOL BackupFile(LPCSTR pszSource, LPCSTR pszTarget, CString* pstrEarlierMovedTo) {
+    CString strEarlierMovedTo;
+    if (!pstrEarlierMovedTo) {
+        pstrEarlierMovedTo = &strEarlierMovedTo;
+    }
+    pstrEarlierMovedTo->Empty();
     CCopyResources copy;
     for (unsigned nSize = 8192; nSize > 0 && !copy.m_pBuffer; nSize -= 1024) {
         copy.m_pBuffer = static_cast<BYTE*>(dos_fcalloc(nSize, 1));
@@ -185,7 +202,7 @@ BOOL BackupFile(LPCSTR pszSource, LPCSTR pszTarget) {
         return FALSE;
     }
     // Durable, name included, before the caller may delete the module.
-    if (!PlaceCopy(copy.m_strCopy, pszTarget)) {
+    if (!PlaceCopy(copy.m_strCopy, pszTarget, *pstrEarlierMovedTo)) {
         ReportFileError(IDS_CREATEFAILED, pszTarget);
         return FALSE;
     }

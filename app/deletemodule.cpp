@@ -5,6 +5,7 @@
 
 #include "app/backup.h"
 #include "app/globals.h"
+#include "app/journalfile.h"
 #include "app/listbusy.h"
 #include "app/runprogress.h"
 #include "engine/linkruns.h"
@@ -72,7 +73,8 @@ BOOL DeleteModuleWithBackup(LPCSTR pszPath, CRunOutcome* pRemoval, BOOL* pbReloa
 
     const CString strTarget = g_strSaveDir + strPath.Mid(strPath.ReverseFind('\\') + 1);
     const FILESTAMP stampCopied = StampOfPath(strPath);
-    const BOOL bBackedUp = BackupFile(strPath, strTarget);
+    CString strEarlierMovedTo;
+    const BOOL bBackedUp = BackupFile(strPath, strTarget, &strEarlierMovedTo);
     if (!bBackedUp) {
         MessageBeep(MB_ICONQUESTION);
         if (AfxMessageBox(IDS_BACKUPFAILED, MB_YESNO | MB_ICONQUESTION) != IDYES) {
@@ -83,6 +85,7 @@ BOOL DeleteModuleWithBackup(LPCSTR pszPath, CRunOutcome* pRemoval, BOOL* pbReloa
     // hold the bytes that would go, and the file stays. The bytes are compared too: a write
     // within the clock's tick leaves the time of last write as it was.
     if (bBackedUp && (!(StampOfPath(strPath) == stampCopied) || !SameBytes(strPath, strTarget))) {
+        RemoveBackup(strTarget, strEarlierMovedTo);
         MessageBeep(MB_ICONSTOP);
         CString strChanged;
         AfxFormatString1(strChanged, IDS_FILECHANGED, strPath);
@@ -91,12 +94,19 @@ BOOL DeleteModuleWithBackup(LPCSTR pszPath, CRunOutcome* pRemoval, BOOL* pbReloa
     }
 
     if (dos_setfileattr(strPath, _A_NORMAL) != 0 || dos_remove(strPath) != 0) {
+        if (bBackedUp) {
+            RemoveBackup(strTarget, strEarlierMovedTo);
+        }
         MessageBeep(MB_ICONSTOP);
         AfxMessageBox(IDS_DELETEFAILED, MB_OK | MB_ICONSTOP);
         return FALSE;
     }
-    if (pstrBackup && bBackedUp) {
-        *pstrBackup = strTarget;
+    // Without its line the backup would still be kept, as one of unknown origin.
+    if (bBackedUp) {
+        kettrix::journal::RecordBackup(g_strSaveDir, strPath, strTarget, strEarlierMovedTo);
+        if (pstrBackup) {
+            *pstrBackup = strTarget;
+        }
     }
     CWaitDialogHost host;
     const CRunOutcome removal = RemoveModule(*g_pHyperLinks, strPath, TRUE, host);

@@ -12,6 +12,9 @@
 // deleted; message 3 when it could not be, message 16 when another Kettrix holds the list.
 // A file written by another program while it was backed up is not deleted. A link is deleted
 // as a link: the file it leads to stays. pRemoval, when given, receives the outcome of the
-// record's removal, pstrBackup the backup's path when the file was deleted with one.
+// record's removal, and pstrBackup the backup's path (empty when the file was deleted without
+// one). The backup gets its line in the journal in SAVE once the file is gone; when the file is
+// not deleted after all, the backup is taken out of SAVE again, so that SAVE holds only backups of
+// files that are gone.
 BOOL DeleteModuleWithBackup(LPCSTR pszPath, CRunOutcome* pRemoval = nullptr,
                             BOOL* pbReloaded = nullptr, CString* pstrBackup = nullptr);

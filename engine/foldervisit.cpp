@@ -1,6 +1,7 @@
 // One directory of the walk, read from the machine.
 #include "engine/foldervisit.h"
 
+#include "engine/backupfolder.h"
 #include "engine/moduleprobe.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/shortname.h"
@@ -13,7 +14,7 @@ namespace machine = kettrix::machine;
 // candidates for the memo, and the attributes of subdirectories. The other files of a folder
 // cost nothing beyond their names.
 FolderVisit VisitFolder(const std::string& strDir, const std::string& strMask,
-                        const CProbeMemo* pMemo) {
+                        const CProbeMemo* pMemo, const std::string& strBackupDir) {
     FolderVisit visit;
     visit.strDir = strDir;
     visit.stamp = ReadingStamp::Before();
@@ -35,6 +36,9 @@ FolderVisit VisitFolder(const std::string& strDir, const std::string& strMask,
             continue;
         }
         if (entry.isDirectory) {
+            if (IsBackupFolder(strBackupDir, strDir + "\\" + entry.dosName)) {
+                continue;
+            }
             subdirs.push_back({&entry, machine::kDetailAttributes});
             continue;
         }

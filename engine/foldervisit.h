@@ -29,7 +29,7 @@ struct FolderVisit {
 };
 
 // Files before subdirectories, in the order of the directory search; a subdirectory is entered
-// when its attributes are exactly _A_SUBDIR. With a memo, the candidates' stamps are read and
-// unchanged ones are not opened.
+// when its attributes are exactly _A_SUBDIR and it is not the backup folder strBackupDir. With a
+// memo, the candidates' stamps are read and unchanged ones are not opened.
 FolderVisit VisitFolder(const std::string& strDir, const std::string& strMask,
-                        const CProbeMemo* pMemo);
+                        const CProbeMemo* pMemo, const std::string& strBackupDir);

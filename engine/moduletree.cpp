@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backupfolder.h"
 #include "engine/foldervisit.h"
 #include "engine/probememo.h"
 #include "engine/subtreewalks.h"
@@ -21,14 +22,15 @@ public:
     CModuleTreeWalk(const std::string& strMask, CRunHost& host, const ModuleSink& onModule,
                     CProbeMemo* pMemo)
         : m_host(host), m_onModule(onModule), m_pMemo(pMemo),
-          m_subtrees(RunWorkers(), strMask, pMemo), m_strMask(strMask) {}
+          m_strBackupDir(BackupFolderOf(host.Dirs())),
+          m_subtrees(RunWorkers(), strMask, pMemo, m_strBackupDir), m_strMask(strMask) {}
 
     BOOL Walk(const std::string& strDir, int nDepth, CSubtreeWalks::Cursor* pCursor) {
         if (m_host.CancelRequested()) {
             return FALSE;
         }
-        FolderVisit visit =
-            pCursor ? m_subtrees.Next(*pCursor, strDir) : VisitFolder(strDir, m_strMask, m_pMemo);
+        FolderVisit visit = pCursor ? m_subtrees.Next(*pCursor, strDir)
+                                    : VisitFolder(strDir, m_strMask, m_pMemo, m_strBackupDir);
         if (!visit.bListed) {
             return TRUE;
         }
@@ -68,6 +70,7 @@ private:
     CRunHost& m_host;
     const ModuleSink& m_onModule;
     CProbeMemo* const m_pMemo;
+    const std::string m_strBackupDir;
     CSubtreeWalks m_subtrees;
     const std::string m_strMask;
 };

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "engine/backupfolder.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/shortname.h"
 
@@ -45,6 +46,10 @@ ListingAnswer AskListing(const CSearchFolder& folder, const CString& strName) {
     return name && folder.listing->Find(*name) ? ListingAnswer::Holds : ListingAnswer::Lacks;
 }
 
+CNameResolver::CNameResolver(const CRunDirs& dirs)
+    : m_dirs(dirs), m_strBackupDir(BackupFolderOf(dirs)) {
+}
+
 CString CNameResolver::Resolve(const CString& strModuleDir, const CString& strName) {
     ForgetOnChange();
     if (m_folders[0].strDir != strModuleDir) {
@@ -75,14 +80,17 @@ CString CNameResolver::SearchPath(const CString& strName) {
     ForgetOnChange();
     // The search starts in the current directory, so its answer holds for that directory only.
     char szKey[MAX_DOS_PATH];
-    std::string key = dos_getcwd(szKey, sizeof szKey) ? szKey : "";
-    key += '|';
-    key += static_cast<LPCSTR>(strName);
+    const std::string strCurrentDir = dos_getcwd(szKey, sizeof szKey) ? szKey : "";
+    const std::string key = strCurrentDir + '|' + static_cast<LPCSTR>(strName);
     const auto [it, bNew] = m_onPath.try_emplace(key);
     if (bNew) {
         char szFound[MAX_DOS_PATH];
-        dos_searchenv(strName, "PATH", szFound);
-        it->second = szFound;
+        if (IsBackupFolder(m_strBackupDir, strCurrentDir)) {
+            dos_searchenvdirs(strName, "PATH", szFound);
+        } else {
+            dos_searchenv(strName, "PATH", szFound);
+        }
+        it->second = LiesInBackupFolder(m_strBackupDir, szFound) ? "" : szFound;
     }
     return CString(it->second.c_str());
 }

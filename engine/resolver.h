@@ -37,13 +37,14 @@ ListingAnswer AskListing(const CSearchFolder& folder, const CString& strName);
 
 class CNameResolver {
 public:
-    explicit CNameResolver(const CRunDirs& dirs) : m_dirs(dirs) {}
+    explicit CNameResolver(const CRunDirs& dirs);
 
     // The module directory, the system directory, the Windows directory, then the current
     // directory and PATH; empty when the name is found nowhere.
     CString Resolve(const CString& strModuleDir, const CString& strName);
     // The last step alone: the current directory and PATH, for a name that none of the three
-    // folders holds.
+    // folders holds. The current directory is left out while it is the backup folder (the
+    // program makes SAVE its current directory), and a file found in that folder is no answer.
     CString SearchPath(const CString& strName);
 
 private:
@@ -51,6 +52,7 @@ private:
     void ForgetOnChange();
 
     const CRunDirs& m_dirs;
+    const std::string m_strBackupDir;
     std::uint64_t m_nEntryChanges = 0;
     CSearchFolder m_folders[3]; // the module's directory, the system and the Windows directory
     BOOL m_bFolders = FALSE;

@@ -18,8 +18,9 @@ constexpr std::size_t kVisitsPerHandOver = 8;
 } // namespace
 
 CSubtreeWalks::CSubtreeWalks(RunThreads threads, const std::string& strMask,
-                             const CProbeMemo* pMemo)
-    : m_strMask(strMask), m_pMemo(pMemo), m_nWorkers(threads.nWorkers > 1 ? threads.nWorkers : 0),
+                             const CProbeMemo* pMemo, const std::string& strBackupDir)
+    : m_strMask(strMask), m_pMemo(pMemo), m_strBackupDir(strBackupDir),
+      m_nWorkers(threads.nWorkers > 1 ? threads.nWorkers : 0),
       m_nBeforeStart(threads.bAlways ? 1 : kSubtreesBeforeWorkers),
       m_bSmallTrees(!threads.bAlways && pMemo && pMemo->LastRunCandidates() > 0 &&
                     pMemo->LastRunCandidates() < kCandidatesForWorkers) {
@@ -84,7 +85,7 @@ FolderVisit CSubtreeWalks::Next(Cursor& cursor, const std::string& strDir) {
     task.state = State::Walker;
     task.visits.clear();
     lock.unlock();
-    return VisitFolder(strDir, m_strMask, m_pMemo);
+    return VisitFolder(strDir, m_strMask, m_pMemo, m_strBackupDir);
 }
 
 void CSubtreeWalks::Work() {
@@ -115,7 +116,7 @@ bool CSubtreeWalks::VisitSubtree(std::size_t nTask, const std::string& strDir,
     if (m_bStop) {
         return false;
     }
-    batch.push_back(VisitFolder(strDir, m_strMask, m_pMemo));
+    batch.push_back(VisitFolder(strDir, m_strMask, m_pMemo, m_strBackupDir));
     const std::vector<std::string> subdirs = batch.back().subdirs; // the batch may go below
     if (batch.size() >= kVisitsPerHandOver && !HandOver(nTask, batch, false)) {
         return false;

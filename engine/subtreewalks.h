@@ -27,7 +27,8 @@ public:
     // With fewer than two workers nothing is visited ahead; unless asked for always, the
     // workers start once there are a few subtrees, and not at all when the memo tells of small
     // trees.
-    CSubtreeWalks(RunThreads threads, const std::string& strMask, const CProbeMemo* pMemo);
+    CSubtreeWalks(RunThreads threads, const std::string& strMask, const CProbeMemo* pMemo,
+                  const std::string& strBackupDir);
     ~CSubtreeWalks(); // stops the workers after the folders they are visiting
     CSubtreeWalks(const CSubtreeWalks&) = delete;
     CSubtreeWalks& operator=(const CSubtreeWalks&) = delete;
@@ -58,7 +59,8 @@ private:
 
     const std::string m_strMask;
     const CProbeMemo* const m_pMemo;
-    const unsigned m_nWorkers; // none for no visiting ahead
+    const std::string m_strBackupDir; // never entered
+    const unsigned m_nWorkers;        // none for no visiting ahead
     const std::size_t m_nBeforeStart;
     const bool m_bSmallTrees; // the last run's, walked sooner on one thread
     std::mutex m_mutex;

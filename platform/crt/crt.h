@@ -35,3 +35,5 @@ const char* dos_getenv(LPCSTR name);
 // Looks for name in the current directory, then along the environment variable's directories;
 // pathname receives the full path found, or an empty string.
 void dos_searchenv(LPCSTR name, LPCSTR envVar, char* pathname);
+// The same search without the current directory: the variable's directories alone.
+void dos_searchenvdirs(LPCSTR name, LPCSTR envVar, char* pathname);

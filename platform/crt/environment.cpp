@@ -46,6 +46,14 @@ void dos_searchenv(LPCSTR name, LPCSTR envVar, char* pathname) {
             return;
         }
     }
+    dos_searchenvdirs(name, envVar, pathname);
+}
+
+void dos_searchenvdirs(LPCSTR name, LPCSTR envVar, char* pathname) {
+    pathname[0] = '\0';
+    if (!name || !*name) {
+        return;
+    }
     const char* value = dos_getenv(envVar);
     if (!value) {
         return;

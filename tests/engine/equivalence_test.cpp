@@ -23,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr WORD kWorkBufferSize = 0x6000;
+constexpr char kSaveDir[] = "C:\\KETTRIX\\SAVE";
 
 struct StreamCloser {
     void operator()(std::FILE* pFile) const { std::fclose(pFile); }
@@ -62,9 +63,16 @@ CString ReferenceResolve(const CString& strModuleDir, const CString& strName) {
             return strDir + strName;
         }
     }
+    // The backups in SAVE are no answer, and SAVE as the current directory is not searched.
+    char szCurrentDir[MAX_DOS_PATH];
     char szFound[MAX_DOS_PATH];
-    dos_searchenv(strName, "PATH", szFound);
-    return szFound;
+    if (dos_getcwd(szCurrentDir, sizeof szCurrentDir) && CString(szCurrentDir) == kSaveDir) {
+        dos_searchenvdirs(strName, "PATH", szFound);
+    } else {
+        dos_searchenv(strName, "PATH", szFound);
+    }
+    const CString strFound = szFound;
+    return strFound.Left(strFound.ReverseFind('\\')) == kSaveDir ? CString() : strFound;
 }
 
 void ReferenceLink(CHyperLinkList& list, int i) {
@@ -104,7 +112,8 @@ void ReferenceScan(CHyperLinkList& list, const std::string& strDir) {
     }
     for (unsigned nFound = dos_findfirst((strDir + "\\*.*").c_str(), _A_SUBDIR, &entry);
          nFound == 0; nFound = dos_findnext(&entry)) {
-        if (entry.attrib == _A_SUBDIR && entry.name[0] != '.') {
+        if (entry.attrib == _A_SUBDIR && entry.name[0] != '.' &&
+            strDir + "\\" + entry.name != kSaveDir) {
             ReferenceScan(list, strDir + "\\" + entry.name);
         }
     }
@@ -169,6 +178,24 @@ public:
             SetAttributes(dir, _A_NORMAL);
         }
         SetAttributes(Pick(kDirs + 1, kDirs + std::size(kDirs)), Pick(kFolderAttributes));
+    }
+
+    // A module deleted as "Löschen" deletes it: its bytes copied into SAVE, then the file gone.
+    // Returns its DOS path.
+    std::string DeleteOneWithBackup(const CHyperLinkList& list) {
+        std::vector<std::string> paths;
+        for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
+            if (!list.GetPath(i).IsEmpty()) {
+                paths.emplace_back(list.GetPath(i).View());
+            }
+        }
+        const std::string dosPath = paths.at(Pick(paths.size()));
+        const fs::path host = kettrix::machine::Current().Locate(dosPath).Host();
+        fs::create_directories(m_machine.Host('C', "KETTRIX/SAVE"));
+        fs::copy_file(host, m_machine.Host('C', "KETTRIX/SAVE") / host.filename(),
+                      fs::copy_options::overwrite_existing);
+        fs::remove(host);
+        return dosPath;
     }
 
     // Some files go and some stop being modules, as between two runs.
@@ -279,6 +306,61 @@ TEST_F(EquivalenceTest, UpdateGivesTheSameFileWithOneWorkerAndWithSeveral) {
     }
     EXPECT_NE(results[0], before);
     EXPECT_EQ(results[1], results[0]);
+}
+
+// After a deletion with backup, the rebuild gives the sequential analysis's file, and the update
+// of the list from before the deletion the same modules with the same links, less those that
+// the rebuild finds anew for the deleted module's users (the update does not resolve existing
+// modules again). The deleted module is linked from nowhere, its backup no record.
+TEST_F(EquivalenceTest, RebuildAndUpdateAgreeAfterADeletionWithBackup) {
+    for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+        RandomTree tree(m_machine, seed);
+        m_machine.config().path = tree.RandomPath() + (tree.Pick(2) ? ";C:\\KETTRIX\\SAVE" : "");
+        m_machine.Reboot();
+        tree.Grow(40);
+        m_machine.MakeDir('C', "KETTRIX/SAVE");
+        ASSERT_EQ(dos_chdir(tree.Pick(3) ? kSaveDir : "C:\\LIBS"), 0);
+        CHyperLinkList before{CHyperLinkList::EmptyList{}};
+        Rebuild(before);
+        std::string beforeBytes = FileBytes();
+        for (int nDeletion = 0; nDeletion < 2; ++nDeletion) {
+            const std::string deleted = tree.DeleteOneWithBackup(before);
+            const ListView beforeView = View(before);
+
+            const std::string reference = ReferenceBytes();
+            EXPECT_EQ(EngineBytes("4"), reference) << "seed " << seed;
+            const ListView rebuilt = FileView();
+            WriteFileBytes(beforeBytes);
+            CHyperLinkList updated{CHyperLinkList::EmptyList{}};
+            ASSERT_TRUE(updated.Load(g_strProgramDir));
+            Update(updated);
+            const ListView updatedView = View(updated);
+
+            ASSERT_EQ(updatedView.size(), rebuilt.size()) << "seed " << seed;
+            EXPECT_EQ(rebuilt.count(deleted), 0u);
+            for (const auto& [path, record] : rebuilt) {
+                ASSERT_EQ(updatedView.count(path), 1u) << "seed " << seed << " " << path;
+                const RecordView& update = updatedView.at(path);
+                EXPECT_FALSE(record.uses.contains(deleted) || update.uses.contains(deleted));
+                EXPECT_NE(path.rfind(kSaveDir, 0), 0u) << path;
+                const bool bUsedDeleted = beforeView.at(path).uses.contains(deleted);
+                EXPECT_TRUE(std::includes(record.uses.begin(), record.uses.end(),
+                                          update.uses.begin(), update.uses.end()))
+                    << "seed " << seed << " " << path;
+                if (!bUsedDeleted) {
+                    EXPECT_EQ(update.uses, record.uses) << "seed " << seed << " " << path;
+                }
+            }
+            // The next deletion starts from the rebuilt list.
+            WriteFileBytes(reference);
+            beforeBytes = reference;
+            before.Empty();
+            ASSERT_TRUE(before.Load(g_strProgramDir));
+        }
+        for (const char* pszDir : {"APPS", "apps", "libs", "LIBS", "KETTRIX/SAVE"}) {
+            fs::remove_all(m_machine.Host('C', pszDir));
+        }
+    }
 }
 
 TEST_F(EngineTest, ResolutionSeesAFileRemovedThroughThePlatformDuringTheRun) {

@@ -1,10 +1,13 @@
 // The program's work on image drives: a rebuild over a disk image gives the list of the same tree
 // in a folder, CD images are not scanned but read, and deleting from an image loses nothing.
 #include <filesystem>
+#include <fstream>
 #include <gmock/gmock.h>
 
+#include "app/deletemodule.h"
 #include "engine/workers.h"
 #include "engine_fixture.h"
+#include "platform/backend/headless/headless.h"
 #include "platform/machine/machine.h"
 #include "tests/support/disk_image.h"
 #include "tests/support/tool_run.h"
@@ -111,16 +114,51 @@ TEST_F(ImageDriveEngineTest, ACdImageIsNotScannedButItsModulesAreRead) {
     EXPECT_THAT(shown.out, ::testing::HasSubstr("raw, ISO 9660, 0.3 MB, label SETUP, read-only"));
 }
 
-TEST_F(ImageDriveEngineTest, DeletingAModuleOfAnImageFailsAfterTheBackupAndLosesNothing) {
+// The tool refuses before any backup, with the reason; the program's "Löschen" ends in message 3
+// after the backup, which it then takes out of SAVE again (an earlier backup of the name keeps
+// it), with no line in the journal.
+TEST_F(ImageDriveEngineTest, DeletingAModuleOfAnImageLeavesNoBackupAndLosesNothing) {
     const auto disk = ImageOfD();
     Rebuild(m_list);
     const std::string list = FileBytes();
+    const fs::path save = m_machine.Host('C', "KETTRIX/SAVE");
     const ToolRun run = Run({"delete", "D:\\APPS\\VB\\GRID.VBX", "--yes"});
-    EXPECT_THAT(run.out + run.err,
-                ::testing::HasSubstr("Die ausgewählte Datei konnte nicht gelöscht werden."));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.err, ::testing::HasSubstr("drive D: is a read-only disk image"));
+    EXPECT_TRUE(fs::is_empty(save));
+
+    std::vector<std::string> messages;
+    kettrix::headless::SetResponder([&](const kettrix::user::MessageBoxRequest& request) {
+        messages.push_back(request.text);
+        return (request.type & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
+    });
+    g_pHyperLinks = &m_list;
+    for (const bool bEarlier : {false, true}) {
+        if (bEarlier) {
+            m_machine.WriteFile('C', "KETTRIX/SAVE/GRID.VBX", "an earlier backup");
+        }
+        messages.clear();
+        EXPECT_FALSE(DeleteModuleWithBackup("D:\\APPS\\VB\\GRID.VBX"));
+        ASSERT_FALSE(messages.empty());
+        EXPECT_THAT(messages.back(), ::testing::HasSubstr("Datei konnte nicht gel"));
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(save)) {
+            names.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(names,
+                  bEarlier ? std::vector<std::string>{"GRID.VBX"} : std::vector<std::string>{});
+    }
+    g_pHyperLinks = nullptr;
+    kettrix::headless::SetResponder(nullptr);
+    std::ifstream earlier(save / "GRID.VBX", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "an earlier backup");
     EXPECT_EQ(dos_access("D:\\APPS\\VB\\GRID.VBX", 0), 0);
     EXPECT_EQ(FileBytes(), list);
-    EXPECT_EQ(dos_access("C:\\KETTRIX\\SAVE\\GRID.VBX", 0), 0);
+    // Nor is anything restored onto the image.
+    const ToolRun restore = Run({"restore", "GRID.VBX", "--to", "D:\\APPS\\VB\\OLDGRID.VBX"});
+    EXPECT_EQ(restore.exitCode, 1);
+    EXPECT_THAT(restore.err, ::testing::HasSubstr("drive D: is a read-only disk image"));
+    EXPECT_TRUE(fs::exists(save / "GRID.VBX"));
     const ToolRun shown = Run({"machine"});
     EXPECT_THAT(shown.out, ::testing::HasSubstr("raw, MBR, FAT16, partition 1 of 1, 16.0 MB, "
                                                 "label WIN31, read-only"));

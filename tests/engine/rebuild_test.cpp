@@ -84,16 +84,41 @@ TEST_F(EngineTest, LowerCasePathEntryFindsTheFileButGivesNoLink) {
     EXPECT_TRUE(View(m_list).at("C:\\APP\\APP.EXE").uses.empty());
 }
 
-TEST_F(EngineTest, CurrentDirectorySaveIsSearchedBeforePath) {
+// The backups in SAVE are no part of the installation: not walked into, not found by the search
+// along PATH while SAVE is the current directory (as the program leaves it), nor when PATH names
+// it; any other current directory is still searched first.
+TEST_F(EngineTest, BackupFolderIsNeitherScannedNorSearched) {
+    struct Case {
+        const char* pszCurrentDir;
+        const char* pszPath;
+        std::set<std::string> uses;
+    };
+    const Case cases[] = {
+        {"C:\\KETTRIX\\SAVE", "C:\\LIBS", {"C:\\LIBS\\GONE.DLL"}},
+        {"C:\\KETTRIX\\SAVE", "C:\\KETTRIX\\SAVE;C:\\LIBS", {}},
+        {"C:\\KETTRIX\\SAVE", "", {}},
+        {"C:\\OTHER", "C:\\LIBS", {"C:\\OTHER\\GONE.DLL"}},
+    };
     WriteModule('C', "APP/APP.EXE", {"GONE"});
-    WriteModule('C', "KETTRIX/SAVE/GONE.DLL");
+    WriteModule('C', "KETTRIX/SAVE/GONE.DLL", {"APP"});
+    WriteModule('C', "KETTRIX/SAVE/INNER/DEEP.DLL");
     WriteModule('C', "LIBS/GONE.DLL");
-    m_machine.config().path = "C:\\LIBS";
-    m_machine.Reboot();
-    ASSERT_EQ(dos_chdir("C:\\KETTRIX\\SAVE"), 0);
-    Rebuild(m_list);
-    EXPECT_EQ(View(m_list).at("C:\\APP\\APP.EXE").uses,
-              (std::set<std::string>{"C:\\KETTRIX\\SAVE\\GONE.DLL"}));
+    WriteModule('C', "OTHER/GONE.DLL");
+    for (const Case& c : cases) {
+        for (const ProgramRun run : {kProgramRebuild, kProgramUpdate}) {
+            m_machine.config().path = c.pszPath;
+            m_machine.Reboot();
+            ASSERT_EQ(dos_chdir(c.pszCurrentDir), 0);
+            CHyperLinkList list{CHyperLinkList::EmptyList{}};
+            run(list);
+            const ListView view = View(list);
+            EXPECT_EQ(view.count("C:\\KETTRIX\\SAVE\\GONE.DLL"), 0u) << c.pszPath;
+            EXPECT_EQ(view.count("C:\\KETTRIX\\SAVE\\INNER\\DEEP.DLL"), 0u) << c.pszPath;
+            EXPECT_EQ(view.at("C:\\APP\\APP.EXE").uses, c.uses)
+                << c.pszCurrentDir << " " << c.pszPath;
+            dos_remove("C:\\KETTRIX\\HYPERLINK.HYP");
+        }
+    }
 }
 
 TEST_F(EngineTest, SelfNamesGiveNoLinkAndMutualUseIsRecordedOnceEachWay) {

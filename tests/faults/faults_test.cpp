@@ -15,8 +15,10 @@
 #include <thread>
 #include <unistd.h>
 
+#include "app/backupjournal.h"
 #include "linkdb/hyperlinklist.h"
 #include "linkdb/listlock.h"
+#include "tests/support/list_links.h"
 #include "tests/support/mount.h"
 #include "tests/support/ne_builder.h"
 #include "tests/support/temp_machine.h"
@@ -34,9 +36,7 @@ using kettrix::testing::WaitTool;
 constexpr char kProgramDir[] = "C:\\KETTRIX\\";
 constexpr int kModules = 30;
 
-// A list as paths and the paths each one uses: equal lists compare equal whatever positions
-// their records took.
-using ListView = std::map<std::string, std::set<std::string>>;
+using ListView = kettrix::testing::ListLinks;
 
 std::string ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -100,22 +100,7 @@ protected:
 
     // What HYPERLINK.HYP loads as; none when it is missing or rejected.
     std::optional<ListView> FileView() const {
-        CHyperLinkList list{CHyperLinkList::EmptyList{}};
-        if (!list.Load(kProgramDir)) {
-            return std::nullopt;
-        }
-        ListView view;
-        for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
-            const CHyperLinkData* pRecord = list.GetRecord(i);
-            if (pRecord->m_strPath.IsEmpty()) {
-                continue;
-            }
-            auto& uses = view[std::string(pRecord->m_strPath.View())];
-            for (int k = 0; k < pRecord->m_wUses.GetSize(); ++k) {
-                uses.emplace(list.GetRecord(pRecord->m_wUses[k])->m_strPath.View());
-            }
-        }
-        return view;
+        return kettrix::testing::LoadListLinks(kProgramDir);
     }
     // The full list without some modules, as a removal leaves it.
     static ListView Without(ListView view, const std::set<std::string>& removed) {
@@ -134,7 +119,9 @@ protected:
     std::multiset<std::string> Backups() const {
         std::multiset<std::string> backups;
         for (const auto& entry : fs::directory_iterator(SaveHost())) {
-            backups.insert(ReadBytes(entry.path()));
+            if (entry.path().filename() != kettrix::journal::kJournalName) {
+                backups.insert(ReadBytes(entry.path()));
+            }
         }
         return backups;
     }

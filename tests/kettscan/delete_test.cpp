@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "app/backup.h"
+#include "app/journalfile.h"
 #include "app/maindialog.h"
 #include "platform/crt/crt_control.h"
 #include "res/resource.h"
@@ -72,6 +73,19 @@ protected:
         EXPECT_TRUE(InList(kUnused));
         EXPECT_TRUE(InSavedList(kUnused));
     }
+    // The journal's entries, damaged lines left out.
+    std::vector<kettrix::journal::Entry> Journal() const {
+        std::vector<kettrix::journal::Entry> entries;
+        const auto lines = kettrix::journal::ReadJournal(g_strSaveDir);
+        EXPECT_TRUE(lines);
+        for (const auto& line : lines ? *lines : std::vector<kettrix::journal::Line>()) {
+            EXPECT_TRUE(line.entry) << line.text << ": " << line.problem;
+            if (line.entry) {
+                entries.push_back(*line.entry);
+            }
+        }
+        return entries;
+    }
     void ExpectDeleted() const {
         EXPECT_FALSE(HostExists(kUnused));
         EXPECT_FALSE(InList(kUnused));
@@ -89,6 +103,15 @@ TEST_F(DeleteTest, YesBacksUpDeletesRemovesTheRecordSavesAndRefills) {
     EXPECT_EQ(Captions(), std::vector<std::string>{"Kettrix v1.0"});
     EXPECT_EQ(HostBytes(kBackup), m_original);
     ExpectDeleted();
+    const auto journal = Journal();
+    ASSERT_EQ(journal.size(), 1u);
+    EXPECT_EQ(journal[0].originalPath, kUnused);
+    EXPECT_EQ(journal[0].backupName, "UNUSED.DLL");
+    const auto digest = kettrix::journal::DigestFile(kBackup);
+    ASSERT_TRUE(digest);
+    EXPECT_EQ(journal[0].size, m_original.size());
+    EXPECT_EQ(journal[0].crc, digest->crc);
+    EXPECT_GT(journal[0].time, 0);
     // The user of the file lost its link; the first module is selected after the refill.
     EXPECT_EQ(SendMessage(List(IDC_FILES), LB_GETCURSEL, 0, 0), 0);
     EXPECT_THAT(Entries(List(IDC_USES)), IsEmpty());

@@ -88,9 +88,11 @@ completion() {   # commands, then a command's options, as the installed tool lis
     bash -c '
         source "$1/usr/share/bash-completion/completions/kettrix"
         COMP_WORDS=("$1/usr/bin/kettrix" re); COMP_CWORD=1; _kettrix
-        [ "${COMPREPLY[*]}" = "rebuild refs remove" ] || { echo "commands: ${COMPREPLY[*]}"; exit 1; }
+        [ "${COMPREPLY[*]}" = "rebuild refs remove restore" ] || { echo "commands: ${COMPREPLY[*]}"; exit 1; }
         COMP_WORDS=("$1/usr/bin/kettrix" info --); COMP_CWORD=2; _kettrix
         [[ " ${COMPREPLY[*]} " == *" --json "* ]] || { echo "options: ${COMPREPLY[*]}"; exit 1; }
+        COMP_WORDS=("$1/usr/bin/kettrix" restore --); COMP_CWORD=2; _kettrix
+        [[ " ${COMPREPLY[*]} " == *" --force "*" --to "* ]] || { echo "restore: ${COMPREPLY[*]}"; exit 1; }
     ' completion "$root"
 }
 desktop_entry() {

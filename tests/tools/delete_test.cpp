@@ -32,9 +32,8 @@ protected:
 TEST_F(DeleteCommandTest, YesDeletesWithTheBackupExactlyAsTheProgramDoes) {
     const ToolRun run = Run({"delete", kLib, "--yes"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.err.find("Sind Sie sicher, da\xC3\x9F Sie die Datei\nC:\\APPS\\LIB.DLL\nl"),
-              std::string::npos)
-        << run.err;
+    EXPECT_NE(run.err.find("Delete C:\\APPS\\LIB.DLL? yes (--yes)"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "backup: C:\\KETTRIX\\SAVE\\LIB.DLL\ndeleted C:\\APPS\\LIB.DLL\n");
     EXPECT_FALSE(HostExists(kLib));
     EXPECT_EQ(HostBytes("C:\\KETTRIX\\SAVE\\LIB.DLL"), m_module);
     const std::string toolList = HostBytes(kHyp);
@@ -54,7 +53,7 @@ TEST_F(DeleteCommandTest, YesDeletesWithTheBackupExactlyAsTheProgramDoes) {
 TEST_F(DeleteCommandTest, WithoutYesAnUnansweredQuestionIsNo) {
     const ToolRun run = Run({"delete", kLib});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("[Ja/Nein]"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Delete C:\\APPS\\LIB.DLL? [y/N]"), std::string::npos) << run.err;
     EXPECT_EQ(HostBytes(kLib), m_module);
     EXPECT_EQ(HostBytes(kHyp), m_list0);
     EXPECT_FALSE(HostExists("C:\\KETTRIX\\SAVE\\LIB.DLL"));
@@ -66,7 +65,8 @@ TEST_F(DeleteCommandTest, YesAnswersOnlyTheConfirmationAFailedBackupDeletesNothi
     const ToolRun run = Run({"delete", kLib, "--yes"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_NE(run.err.find("konnte nicht erzeugt werden."), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("Soll die Datei trotzdem gel\xC3\xB6scht werden?"), std::string::npos);
+    EXPECT_NE(run.err.find("could not be backed up. Delete it all the same? no"), std::string::npos)
+        << run.err;
     EXPECT_EQ(HostBytes(kLib), m_module);
     EXPECT_EQ(HostBytes(kHyp), m_list0);
 }
@@ -77,6 +77,7 @@ TEST_F(DeleteCommandTest, WithoutBackupNamesTheRiskAndDeletesAllTheSame) {
     const ToolRun run = Run({"delete", kLib, "--yes", "--without-backup"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("(--without-backup)"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("backup: none"), std::string::npos) << run.out;
     EXPECT_FALSE(HostExists(kLib));
 }
 

@@ -89,17 +89,16 @@ TEST_F(QueriesTest, WhyWithoutAChainSaysNone) {
     EXPECT_EQ(Run({"why", "--bogus", "A", "B"}).exitCode, 2);
 }
 
-TEST_F(QueriesTest, UnusedLeavesTheBackupsInSaveOutAndSaysSo) {
+TEST_F(QueriesTest, UnusedNeverOffersTheBackupsInSave) {
     WriteModule("APP/APP.EXE", {});
     WriteModule("APP/IDLE.DLL", {});
     WriteModule("KETTRIX/SAVE/OLD.DLL", {});
     ASSERT_EQ(Run({"rebuild"}).exitCode, 0);
-    const ToolRun run = Run({"unused"});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "C:\\APP\\IDLE.DLL\n");
-    EXPECT_NE(run.err.find("1 backup in SAVE left out"), std::string::npos) << run.err;
-    const ToolRun all = Run({"unused", "--all"});
-    EXPECT_EQ(all.out, "C:\\APP\\IDLE.DLL\nC:\\KETTRIX\\SAVE\\OLD.DLL\n");
+    for (const char* pszAll : {"", "--all"}) {
+        const ToolRun run = *pszAll ? Run({"unused", pszAll}) : Run({"unused"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, "C:\\APP\\IDLE.DLL\n") << pszAll;
+    }
 }
 
 TEST_F(QueriesTest, VersionIsPrintedAloneOrAfterAnyCommand) {

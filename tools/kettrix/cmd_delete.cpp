@@ -1,5 +1,5 @@
 // kettrix delete: deletes a module with its backup in SAVE, exactly as "Löschen" does; the
-// program's questions and messages go to the terminal.
+// questions are asked in English on the terminal, the program's other messages shown as they are.
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -11,6 +11,7 @@
 #include "platform/win16.h"
 #include "res/resource.h"
 #include "tools/kettrix/ansi_text.h"
+#include "tools/kettrix/changeable_folder.h"
 #include "tools/kettrix/command.h"
 #include "tools/kettrix/engine_session.h"
 #include "tools/kettrix/file_arg.h"
@@ -32,31 +33,37 @@ bool IsBackupQuestion(const CString& strText) {
     return strText == strQuestion;
 }
 
-// A message box as lines on standard error; a question answered by its option or from standard
-// input (j, ja, y, yes), anything else, end of input included, is No.
-int AnswerOnTerminal(const user::MessageBoxRequest& request, const Answers& answers) {
-    std::fprintf(stderr, "%s\n", AnsiToUtf8(request.text).c_str());
+// A message box as lines on standard error, a question in English; answered by its option or
+// from standard input (y, yes, j, ja), anything else, end of input included, is No.
+int AnswerOnTerminal(const user::MessageBoxRequest& request, const Answers& answers,
+                     const std::string& dosPath) {
     if ((request.type & MB_TYPEMASK) != MB_YESNO) {
+        std::fprintf(stderr, "%s\n", AnsiToUtf8(request.text).c_str());
         return IDOK;
     }
     const bool bBackupQuestion = IsBackupQuestion(request.text.c_str());
+    if (bBackupQuestion) {
+        std::fprintf(stderr, "%s could not be backed up. Delete it all the same? ",
+                     dosPath.c_str());
+    } else {
+        std::fprintf(stderr, "Delete %s? ", dosPath.c_str());
+    }
     if (bBackupQuestion ? answers.bWithoutBackup : answers.bConfirm) {
-        std::fprintf(stderr, "[Ja] (%s)\n", bBackupQuestion ? "--without-backup" : "--yes");
+        std::fprintf(stderr, "yes (%s)\n", bBackupQuestion ? "--without-backup" : "--yes");
         return IDYES;
     }
     if (bBackupQuestion && answers.bConfirm) {
-        std::fprintf(stderr, "[Nein] (no backup; --without-backup deletes all the same)\n");
+        std::fprintf(stderr, "no (--without-backup deletes all the same)\n");
         return IDNO;
     }
-    std::fprintf(stderr, "[Ja/Nein] ");
+    std::fprintf(stderr, "[y/N] ");
     std::fflush(stderr);
     std::string answer;
     if (!std::getline(std::cin, answer)) {
         std::fprintf(stderr, "\n");
         return IDNO;
     }
-    return answer == "j" || answer == "ja" || answer == "J" || answer == "Ja" || answer == "y" ||
-                   answer == "yes"
+    return answer == "y" || answer == "yes" || answer == "Y" || answer == "j" || answer == "ja"
                ? IDYES
                : IDNO;
 }
@@ -95,8 +102,13 @@ int RunDelete(const std::vector<std::string>& args) {
     // From here on the path as the list holds it, whatever case it was typed in.
     const std::string strStored(list.GetPath(nRecord).View());
     dosPath = strStored;
-    headless::SetResponder([answers](const user::MessageBoxRequest& request) {
-        return AnswerOnTerminal(request, answers);
+    // A backup is no use where the file cannot go: refused before anything is copied.
+    if (const auto why = WhyFolderUnchangeable(*dosPath)) {
+        std::fprintf(stderr, "kettrix delete: %s; nothing deleted\n", why->c_str());
+        return kExitFailed;
+    }
+    headless::SetResponder([answers, dosPath](const user::MessageBoxRequest& request) {
+        return AnswerOnTerminal(request, answers, *dosPath);
     });
     if (dos_islink(dosPath->c_str()) == 1) {
         std::fprintf(stderr,
@@ -113,6 +125,7 @@ int RunDelete(const std::vector<std::string>& args) {
         std::fprintf(stderr, "kettrix delete: %s was not deleted\n", dosPath->c_str());
         return kExitFailed;
     }
+    std::printf("backup: %s\n", strBackup.IsEmpty() ? "none" : static_cast<LPCSTR>(strBackup));
     if (removal.failure == RunFailure::SaveFailed) {
         // The file is gone all the same: the list is what lags behind.
         std::fprintf(stderr,
@@ -135,15 +148,19 @@ const Command kDelete{
     "PATH is a module of the list: its full DOS path in any letter case, or a host file\n"
     "on one of the machine's drives. As \"L\xC3\xB6schen\" in the program: the question, the copy\n"
     "into SAVE (an earlier backup of that name is kept under a numbered name), the question when\n"
-    "the copy fails, the deletion, and the record taken out of HYPERLINK.HYP. The questions are\n"
-    "asked on the terminal (j/ja/y/yes is Yes, anything else No). --yes answers the first\n"
-    "question only: when the backup fails, nothing is deleted unless --without-backup answers\n"
-    "the second one. The file is deleted only once its backup is complete and on the disk, and\n"
-    "not when another program wrote it meanwhile; a link is deleted as a link, never the file it\n"
-    "leads to.\n"
-    "While another Kettrix changes the list, the command waits a few seconds, then fails.\n\n"
+    "the copy fails, the deletion, the backup's line in the journal SAVE\\BACKUPS.JNL, and the\n"
+    "record taken out of HYPERLINK.HYP; prints \"backup: \" and where the copy went. The\n"
+    "questions are asked on the terminal (y/yes is Yes, anything else No). --yes answers the\n"
+    "first question only: when the backup fails, nothing is deleted unless --without-backup\n"
+    "answers the second one. The file is deleted only once its backup is complete and on the\n"
+    "disk, and not when another program wrote it meanwhile; a link is deleted as a link, never\n"
+    "the file it leads to. A file on a drive or in a folder that cannot delete (a disk image, a\n"
+    "read-only folder) is refused before any backup, with the reason. kettrix backups lists the\n"
+    "backups and kettrix restore puts one back. While another Kettrix changes the list, the\n"
+    "command waits a few seconds, then fails.\n\n"
     "Exit status: 0 deleted and saved, 1 not deleted (answered No, a failed backup, a failure,\n"
-    "not in the list, another Kettrix changing the list), 2 usage error.",
+    "a drive or folder that cannot delete, not in the list, another Kettrix changing the\n"
+    "list), 2 usage error.",
     RunDelete};
 
 } // namespace
