@@ -124,6 +124,9 @@ BOOL IsDialogMessage(HWND hDlg, LPMSG lpMsg) {
     if (!forDialog || !dialog) {
         return FALSE;
     }
+    if (MenuModeTakes(*dialog, lpMsg->message, lpMsg->wParam)) {
+        return TRUE;
+    }
     if (lpMsg->message == WM_KEYDOWN) {
         switch (lpMsg->wParam) {
         case VK_RETURN: {

@@ -40,6 +40,7 @@ constexpr UINT VK_RETURN = 0x0D;
 constexpr UINT VK_SHIFT = 0x10;
 constexpr UINT VK_MENU = 0x12; // Alt
 constexpr UINT VK_ESCAPE = 0x1B;
+constexpr UINT VK_SPACE = 0x20;
 constexpr UINT VK_PRIOR = 0x21; // Page Up
 constexpr UINT VK_NEXT = 0x22;  // Page Down
 constexpr UINT VK_END = 0x23;

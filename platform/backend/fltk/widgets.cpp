@@ -105,8 +105,10 @@ public:
         const user::Window* focus = user::Find(::GetFocus());
         const bool buttonFocused = focus && focus->cls == user::WindowClass::Button;
         const bool thick = focused || (isDefault_ && !buttonFocused);
-        draw_box(value() ? ButtonDownBox() : (thick ? DefaultButtonBox() : ButtonBox()), color());
-        const int shift = value() ? 1 : 0;
+        const user::Window* window = WindowOf(this);
+        const bool down = value() || (window && window->pushed);
+        draw_box(down ? ButtonDownBox() : (thick ? DefaultButtonBox() : ButtonBox()), color());
+        const int shift = down ? 1 : 0;
         draw_label(x() + shift, y() + shift, w(), h());
         if (focused) {
             int lw = 0, lh = 0;
@@ -129,7 +131,12 @@ public:
     int handle(int event) override {
         scrollbar.slider_size(SquareThumb(scrollbar));
         hscrollbar.slider_size(SquareThumb(hscrollbar));
-        return Fl_Hold_Browser::handle(event);
+        const int handled = Fl_Hold_Browser::handle(event);
+        // The keys move on from where the mouse scrolled to.
+        if (user::Window* window = WindowOf(this)) {
+            window->list.topIndex = std::max(0, topline() - 1);
+        }
+        return handled;
     }
 
 protected:
@@ -319,6 +326,7 @@ void Resync(ListBox* list, const user::Window& window) {
         list->add(cp1252::ToUtf8(item.text).c_str());
     }
     list->value(window.list.curSel + 1);
+    list->topline(window.list.topIndex + 1);
 }
 
 } // namespace
@@ -370,8 +378,8 @@ DialogWindow* Build(user::Window& dialog) {
     window->callback(OnClose);
     window->begin();
     if (menu) {
-        auto* bar = new Fl_Menu_Bar(window->frame(), window->frame(),
-                                    window->w() - 2 * window->frame(), kMenuHeight);
+        auto* bar = new MenuBar(window->frame(), window->frame(), window->w() - 2 * window->frame(),
+                                kMenuHeight);
         window->menuBar = bar;
         bar->box(FL_FLAT_BOX);
         bar->color(FL_WHITE);
@@ -458,6 +466,7 @@ void Update(user::Window& window, user::Change change) {
     case user::Change::Selection:
         if (list) {
             list->value(window.list.curSel + 1);
+            list->topline(window.list.topIndex + 1);
         }
         break;
     case user::Change::Extent:
@@ -483,22 +492,67 @@ void Update(user::Window& window, user::Change change) {
     }
 }
 
-void OpenMenuOf(user::Window& window, int popup) {
+void MenuBar::draw() {
+    Fl_Menu_Bar::draw();
+    // The titles sit where the toolkit's bar puts them: each as wide as its label and 16.
+    int x = this->x() + 6;
+    const Fl_Menu_Item* title = menu();
+    for (int i = 0; title && title->text; ++i, title = title->next()) {
+        const int width = title->measure(nullptr, this) + 16;
+        if (i == highlighted) {
+            title->draw(x, y(), width, h(), this, 1);
+        }
+        x += width;
+    }
+}
+
+namespace {
+
+MenuBar* BarOf(const user::Window& window) {
     auto* dialog = static_cast<DialogWindow*>(WidgetOf(window));
-    Fl_Menu_Bar* bar = dialog ? dialog->menuBar : nullptr;
-    if (!bar || !bar->menu() || !dialog->shown()) {
-        return;
+    return dialog && dialog->shown() && dialog->menuBar && dialog->menuBar->menu() ? dialog->menuBar
+                                                                                   : nullptr;
+}
+
+// A popup opened from the keyboard starts on its first item: the toolkit's Down does that.
+void PressDown(void*) {
+    if (Fl_Window* popup = Fl::grab()) {
+        Fl::e_keysym = FL_Down;
+        Fl::e_text = const_cast<char*>("");
+        Fl::e_length = 0;
+        Fl::handle(FL_KEYBOARD, popup);
+    }
+}
+
+} // namespace
+
+int OpenMenuOf(user::Window& window, int popup) {
+    MenuBar* bar = BarOf(window);
+    if (!bar) {
+        return -1;
     }
     const Fl_Menu_Item* title = bar->menu();
     for (int i = 0; i < popup && title && title->text; ++i) {
         title = title->next();
     }
     if (!title || !title->text) {
-        return;
+        return -1;
     }
+    Fl::add_timeout(0.0, PressDown);
     const Fl_Menu_Item* chosen =
         bar->menu()->pulldown(bar->x(), bar->y(), bar->w(), bar->h(), title, bar, nullptr, 1);
+    Fl::remove_timeout(PressDown);
     bar->picked(chosen);
+    const bool escaped = !chosen && (Fl::event() == FL_KEYBOARD || Fl::event() == FL_SHORTCUT) &&
+                         Fl::event_key() == FL_Escape;
+    return escaped ? popup : -1;
+}
+
+void HighlightTitleOf(user::Window& window, int title) {
+    if (MenuBar* bar = BarOf(window)) {
+        bar->highlighted = title;
+        bar->redraw();
+    }
 }
 
 void InsertItem(user::Window& listBox, int index) {

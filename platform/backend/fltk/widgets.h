@@ -13,6 +13,16 @@ user::Window* WindowOf(const Fl_Widget* widget);
 
 // A top-level window: a dialog with its menu bar above the client area. A window without a
 // caption gets no title bar from the window manager; with a modal frame, we draw the frame.
+// The menu bar shows the title of menu mode highlighted while no popup is open.
+class MenuBar : public Fl_Menu_Bar {
+public:
+    using Fl_Menu_Bar::Fl_Menu_Bar;
+    int highlighted = -1;
+
+protected:
+    void draw() override;
+};
+
 class DialogWindow : public Fl_Double_Window {
 public:
     DialogWindow(user::Window& window, int frame, int menuHeight);
@@ -21,7 +31,7 @@ public:
     int clientY() const { return frame_ + menuHeight_; }
     int frame() const { return frame_; }
     int menuHeight() const { return menuHeight_; }
-    Fl_Menu_Bar* menuBar = nullptr;
+    MenuBar* menuBar = nullptr;
     // While a dialog draws, the pixels the program draws go there.
     static DialogWindow* Painting();
 
@@ -38,7 +48,9 @@ DialogWindow* Build(user::Window& dialog);
 // Shows one change of a window.
 void Update(user::Window& window, user::Change change);
 void InsertItem(user::Window& listBox, int index);
-// Opens a popup of the window's menu bar and waits until the user chose or closed it.
-void OpenMenuOf(user::Window& window, int popup);
+// Opens a popup of the window's menu bar, its first item highlighted, and waits until the user
+// chose or closed it: the popup closed by Escape, else -1.
+int OpenMenuOf(user::Window& window, int popup);
+void HighlightTitleOf(user::Window& window, int title);
 
 } // namespace kettrix::fltk
