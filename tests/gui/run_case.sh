@@ -2,11 +2,18 @@
 # One GUI case inside a fresh Xvfb (started by xvfb-run): a window manager for title bars, then
 # gui_window; screenshots, clicks and key presses as a user would give them. Screenshots of a
 # window's client area are compared with the reference pictures in tests/gui/golden (see
-# golden.sh); KETTRIX_UPDATE_GOLDEN=1 makes them the new references instead.
+# golden.sh); KETTRIX_UPDATE_GOLDEN=1 makes them the new references instead. A case name ending
+# in ".bare" runs the same case with no window manager at all; its pictures carry "-bare".
 #   run_case.sh <gui_window> <kettrix tool> <shots folder> <case name> <gui_window arguments...>
 set -euo pipefail
 program=$1 tool=$2 shots=$3 name=$4
 shift 4
+bare=
+if [[ $name == *.bare ]]; then
+    bare=-bare
+    name=${name%.bare}
+fi
+shots=$shots${bare:+/bare}
 mkdir -p "$shots"
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -23,16 +30,20 @@ export KETTRIX_PREFIX=$work/prefix
 
 # Windows mapped before the window manager runs would stay unmanaged: wait for it, however
 # loaded the machine is.
-icewm >"$work/wm" 2>&1 &
-for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || {
-    echo "gui case $name: the window manager did not start on $DISPLAY" >&2
-    cat "$work/wm" >&2
-    exit 97 # the display is not usable: xvfb_case.sh tries another
-}
+if [ -z "$bare" ]; then
+    icewm >"$work/wm" 2>&1 &
+    for _ in $(seq 200); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || {
+        echo "gui case $name: the window manager did not start on $DISPLAY" >&2
+        cat "$work/wm" >&2
+        exit 97 # the display is not usable: xvfb_case.sh tries another
+    }
+elif ! xprop -root >/dev/null 2>&1; then
+    exit 97
+fi
 
 "$program" "$@" >"$work/out" 2>"$work/err" &
 pid=$!
@@ -115,26 +126,52 @@ main-window)
     wait "$pid" || fail "gui_window failed"
     ;;
 menu-keys)
-    # Alt+D opens "Datei", Escape closes it and the program runs on; F10 opens it again, a click
-    # outside closes it; Alt+H opens "HyperLinks"; Alt+B is "&Beenden".
+    # Alt+D opens "Datei" on its first item; Escape closes the popup and leaves "Datei"
+    # highlighted, a second Escape leaves the menu, and neither reaches the window. F10 only
+    # highlights "Datei", Down opens it, a click outside closes it; Alt+H opens "HyperLinks";
+    # Alt+B is "&Beenden".
     wait_for_line '^ready' 10
     key alt+d
     golden menu-datei "$window"
     key Escape
-    alive
+    golden menu-title "$window"
+    key Escape
     golden main-window "$window"
+    alive
     key F10
+    golden menu-title "$window"
+    key Down
     golden menu-datei "$window"
     read -r _ x y h < <(grep '^ready' "$work/out")
     click 20 300 "$h"   # below the lists, on no control
-    sleep 0.3
-    alive
     golden main-window "$window"
+    alive
     key alt+h
     golden menu-hyperlinks "$window"
-    key Escape alt+b
+    key Escape Escape
+    golden main-window "$window"
+    key alt+b
     wait "$pid" || fail "gui_window failed"
     grep -q '^result 1$' "$work/out" || fail "Alt+B did not end the window through Beenden"
+    ;;
+main-space)
+    # Space on the focused push button presses it: Shift+Tab three times is "&Beenden".
+    wait_for_line '^ready' 10
+    key shift+Tab shift+Tab shift+Tab space
+    wait "$pid" || fail "gui_window failed"
+    grep -q '^result 1$' "$work/out" || fail "Space did not press Beenden"
+    ;;
+list-long)
+    # End shows the last of 32,764 modules on the bottom row above the horizontal bar, the rows
+    # above it filled.
+    wait_for_line '^ready' 30
+    golden list-long "$window"
+    key End
+    golden list-long-end "$window"
+    key Escape
+    wait "$pid" || fail "gui_window failed"
+    grep -q '^selected 32763 top 32760 of 32764$' "$work/out" ||
+        fail "End left the list at $(grep '^selected' "$work/out")"
     ;;
 list-keys)
     # End selects the last module and the two lower lists show its users and its imports; Home
@@ -143,6 +180,9 @@ list-keys)
     key End
     golden list-end "$window"
     key Home Down
+    golden list-second "$window"
+    # A letter selects the next module that starts with it: all of them start with C.
+    key Home c
     golden list-second "$window"
     # Tab leaves the list and Shift+Tab comes back to it: End is the file list's again.
     key Tab shift+Tab End Escape
@@ -156,6 +196,20 @@ help)
     wait_for_line '^ready' 10
     golden "$name" "$window"
     kill "$pid"
+    ;;
+messagebox-escape)
+    # Escape is OK in a box with OK alone.
+    key Escape
+    wait "$pid" || fail "gui_window failed"
+    grep -q "answer 1" "$work/out" || fail "Escape did not answer OK"
+    ;;
+messagebox-keys)
+    # A question has no answer for Escape; Tab moves to "Nein" and Space presses it.
+    key Escape
+    alive
+    key Tab space
+    wait "$pid" || fail "gui_window failed"
+    grep -q "answer 7" "$work/out" || fail "Tab and Space did not answer Nein"
     ;;
 messagebox-*)
     shot "$name"

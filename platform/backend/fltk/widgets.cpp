@@ -500,7 +500,9 @@ void MenuBar::draw() {
     for (int i = 0; title && title->text; ++i, title = title->next()) {
         const int width = title->measure(nullptr, this) + 16;
         if (i == highlighted) {
+            fl_push_clip(this->x(), y(), w(), h());
             title->draw(x, y(), width, h(), this, 1);
+            fl_pop_clip();
         }
         x += width;
     }
@@ -551,7 +553,7 @@ int OpenMenuOf(user::Window& window, int popup) {
 void HighlightTitleOf(user::Window& window, int title) {
     if (MenuBar* bar = BarOf(window)) {
         bar->highlighted = title;
-        bar->redraw();
+        bar->window()->redraw(); // the popup's title may have drawn below the bar
     }
 }
 
