@@ -90,6 +90,8 @@ public:
     // highlighted; returns once the user has chosen a command (posted as UM_MENU) or closed
     // the menu: the popup then shown when Escape closed it, else -1.
     virtual int OpenMenu(Window& /*topLevel*/, int /*popup*/) { return -1; }
+    // Opens the system menu of a top-level window (its Close posts WM_CLOSE).
+    virtual void OpenSystemMenu(Window& /*topLevel*/) {}
     // Shows the title of menu mode highlighted in the window's menu bar; -1: none.
     virtual void HighlightMenuTitle(Window& /*topLevel*/, int /*title*/) {}
     // A top-level window of another program with this caption, as a Foreign window.

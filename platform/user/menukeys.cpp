@@ -7,6 +7,7 @@
 #include "platform/user/cp1252.h"
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
+#include "platform/user/styles.h"
 
 namespace kettrix::user {
 namespace {
@@ -86,6 +87,14 @@ int MenuModeTitle(const Window& topLevel) {
 
 bool HandleMenuKey(Window& window, UINT message, WPARAM key) {
     Window& top = *TopLevelOf(window);
+    // Alt+Space and Alt+F4 are the system menu's, for windows that have one.
+    if ((message == WM_SYSCHAR && key == ' ') || (message == WM_SYSKEYDOWN && key == VK_F4)) {
+        if (top.style & WS_SYSMENU) {
+            message == WM_SYSCHAR ? Current().OpenSystemMenu(top)
+                                  : static_cast<void>(PostMessage(top.handle, WM_CLOSE, 0, 0));
+        }
+        return true;
+    }
     if (!top.dialog.menu) {
         return false;
     }

@@ -15,8 +15,8 @@ char AccessLetter(std::string_view text);
 // The popup (0-based) that Alt with `letter` opens: the one whose '&' marks the letter, else
 // the first whose name starts with it; -1 when none does.
 int MenuPopupFor(const res::MenuTemplate& menu, char letter);
-// Acts on a system key (WM_SYSCHAR, WM_SYSKEYDOWN, WM_SYSKEYUP) for the window's top level;
-// false when it is not a menu key or the window has no menu.
+// Acts on a system key (WM_SYSCHAR, WM_SYSKEYDOWN, WM_SYSKEYUP) for the window's top level:
+// the menu bar's keys, and Alt+Space and Alt+F4 of the system menu; false when it is none.
 bool HandleMenuKey(Window& window, UINT message, WPARAM key);
 // In menu mode every key is the bar's, so none reaches the dialog; other input leaves the
 // mode and goes on. True when the message was taken.

@@ -50,6 +50,7 @@ constexpr UINT VK_UP = 0x26;
 constexpr UINT VK_RIGHT = 0x27;
 constexpr UINT VK_DOWN = 0x28;
 constexpr UINT VK_F1 = 0x70;
+constexpr UINT VK_F4 = 0x73;
 constexpr UINT VK_F10 = 0x79;
 
 // WM_COMMAND packs as on the original: wParam the id, lParam the control and the notification.

@@ -152,7 +152,7 @@ int RunMessageBox(HWND owner, const std::string& text, const std::string& captio
              buttonY, kButtonWidth, kButtonHeight, buttons[i].text});
         x += kButtonWidth + kButtonGap;
     }
-    const res::DialogTemplate tpl{0,     WS_POPUP | WS_CAPTION | DS_MODALFRAME,
+    const res::DialogTemplate tpl{0,     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
                                   width, buttonY + kButtonHeight + kMargin,
                                   0,     utf8Caption.c_str(),
                                   8,     "MS Sans Serif",

@@ -93,6 +93,7 @@ alive() {
 }
 
 frame_extents() {   # left, right, top, bottom of the window manager's frame
+    [ -n "$bare" ] && return 0
     for _ in $(seq 100); do
         xprop -id "$window" _NET_FRAME_EXTENTS | grep -q '=' && break
         sleep 0.1
@@ -105,7 +106,9 @@ dialog-*)
     # The About box (107) has no caption: no title bar, no frame of the window manager's (the
     # Motif hints ask for no decorations); the others have their caption in a title bar.
     extents=$(frame_extents)
-    if [ "$name" = dialog-107 ]; then
+    if [ -n "$bare" ]; then
+        : # no window manager: the caption and the frame are ours, in the picture
+    elif [ "$name" = dialog-107 ]; then
         xprop -id "$window" _MOTIF_WM_HINTS | grep -qE '= 0x[0-9a-f]*[2367abef], 0x[0-9a-f]+, 0x0,' ||
             fail "no Motif hints asking for no decorations"
         [ "$extents" = "0, 0, 0, 0" ] || fail "the window manager framed it: $extents"
@@ -196,6 +199,36 @@ help)
     wait_for_line '^ready' 10
     golden "$name" "$window"
     kill "$pid"
+    ;;
+modal-keys)
+    # The question over the main window keeps the keyboard, wherever the pointer is: "n" is
+    # "&Nein" with the pointer on the main window.
+    owner=$(xdotool search --onlyvisible --class kettrix | while read -r w; do
+        xprop -id "$w" WM_TRANSIENT_FOR | grep -q 'window id' || echo "$w"; done | head -1)
+    for _ in $(seq 100); do
+        [ "$(xdotool search --onlyvisible --class kettrix | wc -l)" -ge 2 ] && break
+        sleep 0.1
+    done
+    eval "$(xdotool getwindowgeometry --shell "$owner")"
+    xdotool mousemove $((X + 20)) $((Y + HEIGHT - 20))
+    # Both captions of ours: the question's active, the main window's not.
+    [ -n "$bare" ] && golden messagebox-over-main "$owner"
+    xdotool key n
+    wait "$pid" || fail "gui_window failed"
+    grep -q "answer 7" "$work/out" || fail "n did not answer Nein"
+    ;;
+messagebox-close)
+    # Alt+F4 closes a box with OK alone as OK; with no window manager Alt+Space shows our
+    # system menu first.
+    if [ -n "$bare" ]; then
+        key alt+space
+        golden messagebox-sysmenu "$window"
+        key Escape
+        golden messagebox-stop "$window"
+    fi
+    key alt+F4
+    wait "$pid" || fail "gui_window failed"
+    grep -q "answer 1" "$work/out" || fail "Alt+F4 did not answer OK"
     ;;
 messagebox-escape)
     # Escape is OK in a box with OK alone.

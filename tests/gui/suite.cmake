@@ -25,9 +25,11 @@ set(gui_cases
     "list-keys\;main" "help\;help" "abort-click\;abort" "disabled-click\;disabled"
     "bring-forward\;dialog 121" "bring-forward-popup\;asking" "list-long\;list 32764"
     "main-space\;main" "messagebox-escape\;messagebox stop"
-    "messagebox-keys\;messagebox question")
+    "messagebox-keys\;messagebox question" "modal-keys\;asking"
+    "messagebox-close\;messagebox stop")
 # The keyboard cases run once more with no window manager at all (".bare").
-set(bare_cases menu-keys list-keys list-long main-space messagebox-escape messagebox-keys)
+set(bare_cases menu-keys list-keys list-long main-space messagebox-escape messagebox-keys
+    modal-keys messagebox-close main-window dialog-106 dialog-104 messagebox-stop)
 # Each case gets a fresh Xvfb of its own on a free display (xvfb_case.sh).
 foreach(case ${gui_cases})
     list(GET case 0 name)

@@ -79,12 +79,17 @@ std::optional<Key> KeyOf(int key) {
             return std::nullopt;
         }
         return Key{WM_KEYDOWN, VK_F1};
+    case FL_F + 4:
+        if (state & FL_ALT) {
+            return Key{WM_SYSKEYDOWN, VK_F4};
+        }
+        return std::nullopt;
     case FL_F + 10:
         return Key{WM_SYSKEYDOWN, VK_F10};
     default:
         break;
     }
-    if ((state & FL_ALT) && !(state & FL_CTRL) && key > ' ' && key < 0x7F) {
+    if ((state & FL_ALT) && !(state & FL_CTRL) && key >= ' ' && key < 0x7F) {
         return Key{WM_SYSCHAR, static_cast<UINT>(key)};
     }
     return std::nullopt;
@@ -118,10 +123,17 @@ int Dispatch(int event, Fl_Window* window) {
         return Fl::handle_(event, window); // an open menu takes every key and click
     }
     user::Window* target = WindowOf(window);
+    const bool isKey = event == FL_KEYDOWN || event == FL_SHORTCUT || event == FL_KEYUP;
+    // Keys are the active window's, wherever the pointer is (no window manager gives the
+    // focus, so X sends them to the window under the pointer).
+    if (user::Window* active = user::Find(user::ActiveWindow());
+        target && isKey && active && active->visible) {
+        target = active;
+    }
     if (target && IsUserInput(event) && !user::AcceptsInput(*target)) {
         return 0;
     }
-    if (target && (event == FL_KEYDOWN || event == FL_SHORTCUT || event == FL_KEYUP)) {
+    if (target && isKey) {
         const int key = Fl::event_key();
         std::optional<Key> translated;
         if (event == FL_KEYUP) {
@@ -232,6 +244,7 @@ public:
     HWND ForeignPopup(user::Window& window) override { return ForeignPopupOf(window); }
     BOOL OpenHelp(std::string_view helpFile) override { return ShowHelp(helpFile); }
     int OpenMenu(user::Window& window, int popup) override { return OpenMenuOf(window, popup); }
+    void OpenSystemMenu(user::Window& window) override { OpenSystemMenuOf(window); }
     void HighlightMenuTitle(user::Window& window, int title) override {
         HighlightTitleOf(window, title);
     }

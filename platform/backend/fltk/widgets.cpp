@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/backend/fltk/caption.h"
 #include "platform/backend/fltk/look.h"
 #include "platform/backend/fltk/scrollbar.h"
 #include "platform/gdi/objects.h"
@@ -320,6 +321,15 @@ void KeepAboveOwner(DialogWindow* dialog, const user::Window& window) {
     }
 }
 
+// The caption we draw shows which window is active: all of them change when one comes or goes.
+void RedrawCaptions() {
+    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
+        if (const auto* dialog = dynamic_cast<DialogWindow*>(w); dialog && dialog->caption() > 0) {
+            w->redraw();
+        }
+    }
+}
+
 void Resync(ListBox* list, const user::Window& window) {
     list->clear();
     for (const user::ListItem& item : window.list.items) {
@@ -339,14 +349,20 @@ user::Window* WindowOf(const Fl_Widget* widget) {
     return user::Find(HandleOf(widget));
 }
 
-DialogWindow::DialogWindow(user::Window& window, int frame, int menuHeight)
-    : Fl_Double_Window(window.rect.left - frame, window.rect.top - menuHeight - frame,
-                       window.rect.right - window.rect.left + 2 * frame,
-                       window.rect.bottom - window.rect.top + menuHeight + 2 * frame),
-      frame_(frame), menuHeight_(menuHeight) {
-    if (!(window.style & WS_CAPTION)) {
+DialogWindow::DialogWindow(user::Window& window, int frame, int caption, int menuHeight)
+    : Fl_Double_Window(0, 0, 1, 1), frame_(frame), caption_(caption), menuHeight_(menuHeight) {
+    if (!(window.style & WS_CAPTION) || caption > 0) {
         clear_border(); // the toolkit asks the window manager for no decorations
     }
+    Place(window.rect);
+}
+
+void DialogWindow::Place(const RECT& client) {
+    const int width = client.right - client.left + 2 * frame_;
+    const int height = client.bottom - client.top + clientY() + frame_;
+    const int x = std::clamp(client.left - clientX(), 0, std::max(0, Fl::w() - width));
+    const int y = std::clamp(client.top - clientY(), 0, std::max(0, Fl::h() - height));
+    resize(x, y, width, height);
 }
 
 DialogWindow* DialogWindow::Painting() {
@@ -355,7 +371,10 @@ DialogWindow* DialogWindow::Painting() {
 
 void DialogWindow::draw() {
     Fl_Double_Window::draw();
-    if (frame_ > 0) {
+    if (frame_ == 1) {
+        fl_color(FL_BLACK);
+        fl_rect(0, 0, w(), h());
+    } else if (frame_ > 0) {
         fl_color(FL_BLACK);
         fl_rect(0, 0, w(), h());
         fl_rect(frame_ - 1, frame_ - 1, w() - 2 * frame_ + 2, h() - 2 * frame_ + 2);
@@ -364,6 +383,11 @@ void DialogWindow::draw() {
             fl_rect(i, i, w() - 2 * i, h() - 2 * i);
         }
     }
+    if (const user::Window* window = WindowOf(this); window && caption_ > 0) {
+        DrawCaption(frame_, frame_, w() - 2 * frame_,
+                    {cp1252::ToUtf8(window->text), user::ActiveWindow() == window->handle,
+                     (window->style & WS_SYSMENU) != 0, (window->style & WS_MINIMIZEBOX) != 0});
+    }
     DialogWindow* previous = std::exchange(g_painting, this);
     SendMessage(HandleOf(this), WM_PAINT, 0, 0);
     g_painting = previous;
@@ -371,15 +395,26 @@ void DialogWindow::draw() {
 
 DialogWindow* Build(user::Window& dialog) {
     const res::MenuTemplate* menu = dialog.dialog.menu;
-    const bool drawnFrame = !(dialog.style & WS_CAPTION) && (dialog.style & DS_MODALFRAME);
-    auto* window = new DialogWindow(dialog, drawnFrame ? kModalFrame : 0, menu ? kMenuHeight : 0);
+    // Without a window manager a captioned window gets its caption and border from us: the
+    // modal frame or one black line.
+    const bool drawnCaption = (dialog.style & WS_CAPTION) && !WindowManagerRuns();
+    const bool modalFrame = (dialog.style & DS_MODALFRAME) != 0;
+    const int frame = modalFrame && (drawnCaption || !(dialog.style & WS_CAPTION)) ? kModalFrame
+                      : drawnCaption                                               ? 1
+                                                                                   : 0;
+    auto* window =
+        new DialogWindow(dialog, frame, drawnCaption ? kCaptionHeight : 0, menu ? kMenuHeight : 0);
+    // Where the window went on the screen is where the program finds it.
+    dialog.rect = {window->x() + window->clientX(), window->y() + window->clientY(),
+                   window->x() + window->clientX() + (dialog.rect.right - dialog.rect.left),
+                   window->y() + window->clientY() + (dialog.rect.bottom - dialog.rect.top)};
     Bind(window, dialog);
     window->color(ColorOf(user::Look().background));
     window->callback(OnClose);
     window->begin();
     if (menu) {
-        auto* bar = new MenuBar(window->frame(), window->frame(), window->w() - 2 * window->frame(),
-                                kMenuHeight);
+        auto* bar = new MenuBar(window->frame(), window->frame() + window->caption(),
+                                window->w() - 2 * window->frame(), kMenuHeight);
         window->menuBar = bar;
         bar->box(FL_FLAT_BOX);
         bar->color(FL_WHITE);
@@ -435,6 +470,7 @@ void Update(user::Window& window, user::Change change) {
                 }
                 dialog->show();
             }
+            RedrawCaptions();
         } else {
             window.visible ? widget->show() : widget->hide();
         }
@@ -442,10 +478,7 @@ void Update(user::Window& window, user::Change change) {
     case user::Change::Geometry: {
         const RECT& r = window.rect;
         if (dialog) {
-            const int frame = dialog->frame();
-            widget->resize(r.left - dialog->clientX(), r.top - dialog->clientY(),
-                           r.right - r.left + 2 * frame,
-                           r.bottom - r.top + dialog->clientY() + frame);
+            dialog->Place(r);
         } else {
             const auto* parent = static_cast<DialogWindow*>(widget->window());
             widget->resize(r.left + parent->clientX(), r.top + parent->clientY(), r.right - r.left,
@@ -456,6 +489,7 @@ void Update(user::Window& window, user::Change change) {
     case user::Change::Raise:
         if (dialog && dialog->shown()) {
             dialog->show();
+            RedrawCaptions();
         }
         break;
     case user::Change::Items:
@@ -564,6 +598,16 @@ void InsertItem(user::Window& listBox, int index) {
             cp1252::ToUtf8(listBox.list.items[static_cast<std::size_t>(index)].text).c_str());
         list->value(listBox.list.curSel + 1);
     }
+}
+
+bool OpenSystemMenuOf(user::Window& window) {
+    auto* dialog = static_cast<DialogWindow*>(WidgetOf(window));
+    if (!dialog || !dialog->shown() || dialog->caption() == 0) {
+        return false;
+    }
+    dialog->make_current(); // the toolkit places menus in the current window's coordinates
+    OpenSystemMenu(window, dialog->frame(), dialog->frame() + dialog->caption());
+    return true;
 }
 
 } // namespace kettrix::fltk

@@ -11,8 +11,6 @@ namespace kettrix::fltk {
 HWND HandleOf(const Fl_Widget* widget);
 user::Window* WindowOf(const Fl_Widget* widget);
 
-// A top-level window: a dialog with its menu bar above the client area. A window without a
-// caption gets no title bar from the window manager; with a modal frame, we draw the frame.
 // The menu bar shows the title of menu mode highlighted while no popup is open.
 class MenuBar : public Fl_Menu_Bar {
 public:
@@ -23,14 +21,20 @@ protected:
     void draw() override;
 };
 
+// A top-level window: a dialog with its menu bar above the client area. A window without a
+// caption gets no title bar from the window manager; with a modal frame, we draw the frame.
+// With no window manager we draw the caption and the frame of a captioned window too.
 class DialogWindow : public Fl_Double_Window {
 public:
-    DialogWindow(user::Window& window, int frame, int menuHeight);
+    DialogWindow(user::Window& window, int frame, int caption, int menuHeight);
     // Where the client area starts inside the toolkit window.
     int clientX() const { return frame_; }
-    int clientY() const { return frame_ + menuHeight_; }
+    int clientY() const { return frame_ + caption_ + menuHeight_; }
     int frame() const { return frame_; }
+    int caption() const { return caption_; }
     int menuHeight() const { return menuHeight_; }
+    // Puts the client area at `client` (screen), the whole window kept on the screen.
+    void Place(const RECT& client);
     MenuBar* menuBar = nullptr;
     // While a dialog draws, the pixels the program draws go there.
     static DialogWindow* Painting();
@@ -40,6 +44,7 @@ protected:
 
 private:
     int frame_;
+    int caption_;
     int menuHeight_;
 };
 
@@ -52,5 +57,7 @@ void InsertItem(user::Window& listBox, int index);
 // chose or closed it: the popup closed by Escape, else -1.
 int OpenMenuOf(user::Window& window, int popup);
 void HighlightTitleOf(user::Window& window, int title);
+// The system menu of a window whose caption we draw; false when a window manager has it.
+bool OpenSystemMenuOf(user::Window& window);
 
 } // namespace kettrix::fltk

@@ -76,6 +76,9 @@ public:
         events_.push_back({Event::Kind::Menu, static_cast<UINT>(popup), {}, {}, window.handle, 0});
         return escapeMenus_ ? popup : -1;
     }
+    void OpenSystemMenu(user::Window& window) override {
+        events_.push_back({Event::Kind::SystemMenu, 0, {}, {}, window.handle, 0});
+    }
     void HighlightMenuTitle(user::Window& window, int title) override {
         events_.push_back(
             {Event::Kind::MenuTitle, static_cast<UINT>(title), {}, {}, window.handle, 0});

@@ -15,7 +15,7 @@ void Install();
 
 // What a user would have seen or heard, in order.
 struct Event {
-    enum class Kind { Beep, MessageBox, Help, Menu, MenuTitle } kind;
+    enum class Kind { Beep, MessageBox, Help, Menu, MenuTitle, SystemMenu } kind;
     // beep or message box type; menu: the popup opened from the keyboard; menu title: the
     // title highlighted in menu mode, (UINT)-1 when the mode ends
     UINT type;
