@@ -115,6 +115,11 @@ dialog-*)
     else
         top=$(echo "$extents" | cut -d, -f3)
         [ "${top:-0}" -gt 10 ] || fail "no title bar: frame $extents"
+        # The progress dialog has no system menu: the window manager offers moving alone.
+        if [ "$name" = dialog-106 ]; then
+            xprop -id "$window" _MOTIF_WM_HINTS | grep -q '= 0x3, 0x4, 0xa,' ||
+                fail "the window manager may close or minimise the progress dialog"
+        fi
     fi
     shot "$name"
     golden "$name" "$window"

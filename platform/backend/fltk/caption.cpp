@@ -12,6 +12,7 @@
 #include "platform/backend/fltk/look.h"
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
+#include "platform/user/styles.h"
 
 namespace kettrix::fltk {
 namespace {
@@ -71,6 +72,22 @@ bool WindowManagerRuns() {
         XFree(data);
     }
     return status == Success && type != None && count > 0;
+}
+
+void AskWindowManagerFor(Fl_Window* shown, DWORD style) {
+    if (!(style & WS_CAPTION) || !shown->shown()) {
+        return; // no caption: the toolkit already asks for no decorations
+    }
+    constexpr long kFunctions = 1, kDecorations = 2;
+    constexpr long kMove = 4, kMinimize = 8, kClose = 32;
+    constexpr long kBorder = 2, kTitle = 8, kMenu = 16, kMinimizeButton = 32;
+    const bool menu = (style & WS_SYSMENU) != 0, minimize = (style & WS_MINIMIZEBOX) != 0;
+    const long hints[5] = {
+        kFunctions | kDecorations, kMove | (menu ? kClose : 0L) | (minimize ? kMinimize : 0L),
+        kBorder | kTitle | (menu ? kMenu : 0L) | (minimize ? kMinimizeButton : 0L), 0, 0};
+    const Atom atom = XInternAtom(fl_display, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(fl_display, fl_xid(shown), atom, atom, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(hints), 5);
 }
 
 void DrawCaption(int x, int y, int w, const CaptionLook& look) {

@@ -2,6 +2,8 @@
 // the 3.1 title bar with its system-menu box and minimise button, and the system menu itself.
 #pragma once
 
+#include <FL/Fl_Window.H>
+
 #include <string>
 
 #include "platform/user/windowtree.h"
@@ -12,6 +14,9 @@ constexpr int kCaptionHeight = 19; // 18 for the bar, 1 for the black line below
 
 // Whether a window manager runs on the display now (it announces itself on the root window).
 bool WindowManagerRuns();
+// Tells the window manager what a shown captioned window offers: moving always, Close with a
+// system menu, Minimize with a minimise box; no resizing or maximising (the Motif hints).
+void AskWindowManagerFor(Fl_Window* shown, DWORD style);
 
 struct CaptionLook {
     std::string text; // UTF-8

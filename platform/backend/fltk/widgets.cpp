@@ -464,11 +464,15 @@ void Update(user::Window& window, user::Change change) {
                 dialog->show();
                 dialog->iconize();
             } else {
-                if (!dialog->shown()) {
+                const bool first = !dialog->shown();
+                if (first) {
                     SetWindowIcon(dialog, window);
                     KeepAboveOwner(dialog, window);
                 }
                 dialog->show();
+                if (first) {
+                    AskWindowManagerFor(dialog, window.style);
+                }
             }
             RedrawCaptions();
         } else {
