@@ -184,7 +184,10 @@ protected:
                 GetDlgItem(id)->SetFont(&g_fontNormal);
             }
             GetDlgItem(IDC_MODULENAME)->SetWindowText("COMMDLG");
-            GetDlgItem(IDC_DESCRIPTION)->SetWindowText("Common Dialogs DLL (3.10.103)");
+            // As long as a module's description gets (117 characters): it ends at the field.
+            GetDlgItem(IDC_DESCRIPTION)
+                ->SetWindowText("Common Dialogs DLL (3.10.103) for the Microsoft Windows "
+                                "Operating System, with the file, print and colour dialogs, v3");
         }
         return TRUE;
     }

@@ -267,10 +267,11 @@ Fl_Widget* BuildChild(user::Window& child, int left, int top) {
             const Fl_Align horizontal =
                 (child.style & SS_TYPEMASK) == SS_CENTER ? FL_ALIGN_CENTER : FL_ALIGN_LEFT;
             // One-line statics do not wrap: the toolkit's bold is a little wider than the
-            // original's, and a label must not lose its last letters to a second line.
+            // original's, and a label must not lose its last letters to a second line. Every
+            // static clips at its own rectangle, as the original's do.
             const bool oneLine = h < 2 * gdi::SpecOf(child.font).pixelHeight;
-            text->align(horizontal | FL_ALIGN_TOP | FL_ALIGN_INSIDE |
-                        (oneLine ? FL_ALIGN_NOWRAP : FL_ALIGN_WRAP | FL_ALIGN_CLIP));
+            text->align(horizontal | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_CLIP |
+                        (oneLine ? FL_ALIGN_NOWRAP : FL_ALIGN_WRAP));
             widget = text;
         }
         }
