@@ -41,8 +41,12 @@ if [ -z "$bare" ]; then
         cat "$work/wm" >&2
         exit 97 # the display is not usable: xvfb_case.sh tries another
     }
-elif ! xprop -root >/dev/null 2>&1; then
-    exit 97
+else
+    for _ in $(seq 100); do
+        xprop -root >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    xprop -root >/dev/null 2>&1 || exit 97
 fi
 
 "$program" "$@" >"$work/out" 2>"$work/err" &
@@ -63,8 +67,10 @@ wait_for_line() {   # <pattern> <seconds>
     grep -q "$1" "$work/out" || fail "no '$1' from gui_window"
 }
 
-window=$(timeout 15 xdotool search --sync --onlyvisible --class kettrix | head -1) ||
+window=$(timeout 15 xdotool search --sync --onlyvisible --class kettrix | head -1) || {
+    xprop -root >/dev/null 2>&1 || exit 97 # the display went away: xvfb_case.sh tries another
     fail "no window appeared"
+}
 sleep 0.7   # let it draw
 eval "$(xdotool getwindowgeometry --shell "$window")"
 
