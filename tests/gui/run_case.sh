@@ -67,7 +67,15 @@ wait_for_line() {   # <pattern> <seconds>
     grep -q "$1" "$work/out" || fail "no '$1' from gui_window"
 }
 
-window=$(timeout 15 xdotool search --sync --onlyvisible --class kettrix | head -1) || {
+# A loaded display now and then refuses a connection for a moment: the search is tried again
+# until the deadline.
+window=
+deadline=$((SECONDS + 40))
+while [ -z "$window" ] && [ "$SECONDS" -lt "$deadline" ]; do
+    window=$(timeout $((deadline - SECONDS)) xdotool search --sync --onlyvisible --class kettrix \
+        2>/dev/null | head -1) || sleep 0.2
+done
+[ -n "$window" ] || {
     xprop -root >/dev/null 2>&1 || exit 97 # the display went away: xvfb_case.sh tries another
     fail "no window appeared"
 }
@@ -176,15 +184,15 @@ main-space)
     grep -q '^result 1$' "$work/out" || fail "Space did not press Beenden"
     ;;
 list-long)
-    # End shows the last of 32,764 modules on the bottom row above the horizontal bar, the rows
-    # above it filled.
+    # End shows the last of 32,764 modules on the bottom row, the rows above it filled: 48
+    # pixels above the horizontal bar hold three whole rows, so the top row is 32,761.
     wait_for_line '^ready' 30
     golden list-long "$window"
     key End
     golden list-long-end "$window"
     key Escape
     wait "$pid" || fail "gui_window failed"
-    grep -q '^selected 32763 top 32760 of 32764$' "$work/out" ||
+    grep -q '^selected 32763 top 32761 of 32764$' "$work/out" ||
         fail "End left the list at $(grep '^selected' "$work/out")"
     ;;
 list-keys)

@@ -120,6 +120,7 @@ bool g_altAlone = false;
 
 int Dispatch(int event, Fl_Window* window) {
     if (Fl::grab()) {
+        NoteMenuInput(event);
         return Fl::handle_(event, window); // an open menu takes every key and click
     }
     user::Window* target = WindowOf(window);

@@ -132,9 +132,12 @@ public:
     int handle(int event) override {
         scrollbar.slider_size(SquareThumb(scrollbar));
         hscrollbar.slider_size(SquareThumb(hscrollbar));
+        const int before = position();
         const int handled = Fl_Hold_Browser::handle(event);
         // The keys move on from where the mouse scrolled to.
-        if (user::Window* window = WindowOf(this)) {
+        const bool mouse =
+            event == FL_PUSH || event == FL_DRAG || event == FL_RELEASE || event == FL_MOUSEWHEEL;
+        if (user::Window* window = WindowOf(this); window && mouse && position() != before) {
             window->list.topIndex = std::max(0, topline() - 1);
         }
         return handled;
@@ -555,6 +558,9 @@ MenuBar* BarOf(const user::Window& window) {
                                                                                    : nullptr;
 }
 
+// The last key or click an open menu took: whether Escape closed it.
+int g_menuInput = 0;
+
 // A popup opened from the keyboard starts on its first item: the toolkit's Down does that.
 void PressDown(void*) {
     if (Fl_Window* popup = Fl::grab()) {
@@ -566,6 +572,12 @@ void PressDown(void*) {
 }
 
 } // namespace
+
+void NoteMenuInput(int event) {
+    if (event == FL_KEYDOWN || event == FL_PUSH) {
+        g_menuInput = event == FL_PUSH ? 0 : Fl::event_key();
+    }
+}
 
 int OpenMenuOf(user::Window& window, int popup) {
     MenuBar* bar = BarOf(window);
@@ -579,14 +591,13 @@ int OpenMenuOf(user::Window& window, int popup) {
     if (!title || !title->text) {
         return -1;
     }
+    g_menuInput = 0;
     Fl::add_timeout(0.0, PressDown);
     const Fl_Menu_Item* chosen =
         bar->menu()->pulldown(bar->x(), bar->y(), bar->w(), bar->h(), title, bar, nullptr, 1);
     Fl::remove_timeout(PressDown);
     bar->picked(chosen);
-    const bool escaped = !chosen && (Fl::event() == FL_KEYBOARD || Fl::event() == FL_SHORTCUT) &&
-                         Fl::event_key() == FL_Escape;
-    return escaped ? popup : -1;
+    return !chosen && g_menuInput == FL_Escape ? popup : -1;
 }
 
 void HighlightTitleOf(user::Window& window, int title) {

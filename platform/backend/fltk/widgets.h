@@ -56,6 +56,8 @@ void InsertItem(user::Window& listBox, int index);
 // Opens a popup of the window's menu bar, its first item highlighted, and waits until the user
 // chose or closed it: the popup closed by Escape, else -1.
 int OpenMenuOf(user::Window& window, int popup);
+// Every event an open menu takes passes here first.
+void NoteMenuInput(int event);
 void HighlightTitleOf(user::Window& window, int title);
 // The system menu of a window whose caption we draw; false when a window manager has it.
 bool OpenSystemMenuOf(user::Window& window);
