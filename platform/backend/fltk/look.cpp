@@ -19,8 +19,13 @@ constexpr Fl_Boxtype kButtonDown = static_cast<Fl_Boxtype>(FL_FREE_BOXTYPE + 1);
 constexpr Fl_Boxtype kDefaultButton = static_cast<Fl_Boxtype>(FL_FREE_BOXTYPE + 2);
 
 void Bevel(int x, int y, int w, int h, bool pressed, int border) {
+    // The three-dimensional look leaves out the outline's corner pixels.
     fl_color(FL_BLACK);
-    for (int i = 0; i < border; ++i) {
+    fl_xyline(x + 1, y, x + w - 2);
+    fl_xyline(x + 1, y + h - 1, x + w - 2);
+    fl_yxline(x, y + 1, y + h - 2);
+    fl_yxline(x + w - 1, y + 1, y + h - 2);
+    for (int i = 1; i < border; ++i) {
         fl_rect(x + i, y + i, w - 2 * i, h - 2 * i);
     }
     x += border, y += border, w -= 2 * border, h -= 2 * border;

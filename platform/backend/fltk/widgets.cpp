@@ -148,6 +148,14 @@ protected:
     // list's border as the original's do.
     void draw() override {
         Fl_Hold_Browser::draw();
+        // Sunken, as the three-dimensional look draws a list: a grey and white line around
+        // the black border, on the dialog.
+        fl_color(fl_rgb_color(128, 128, 128));
+        fl_xyline(x() - 1, y() - 1, x() + w() - 1);
+        fl_yxline(x() - 1, y() - 1, y() + h() - 1);
+        fl_color(FL_WHITE);
+        fl_xyline(x() - 1, y() + h(), x() + w());
+        fl_yxline(x() + w(), y() - 1, y() + h());
         const bool vertical = scrollbar.visible(), horizontal = hscrollbar.visible();
         if (vertical && horizontal) {
             fl_color(fl_rgb_color(192, 192, 192));
@@ -536,14 +544,16 @@ void Update(user::Window& window, user::Change change) {
 
 void MenuBar::draw() {
     Fl_Menu_Bar::draw();
+    fl_color(FL_BLACK); // the line between the menu bar and the client area
+    fl_xyline(x(), y() + h() - 1, x() + w() - 1);
     // The titles sit where the toolkit's bar puts them: each as wide as its label and 16.
     int x = this->x() + 6;
     const Fl_Menu_Item* title = menu();
     for (int i = 0; title && title->text; ++i, title = title->next()) {
         const int width = title->measure(nullptr, this) + 16;
         if (i == highlighted) {
-            fl_push_clip(this->x(), y(), w(), h());
-            title->draw(x, y(), width, h(), this, 1);
+            fl_push_clip(this->x(), y(), w(), h() - 1);
+            title->draw(x, y(), width, h() - 1, this, 1);
             fl_pop_clip();
         }
         x += width;
