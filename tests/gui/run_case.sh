@@ -206,8 +206,11 @@ list-keys)
     # A letter selects the next module that starts with it: all of them start with C.
     key Home c
     golden list-second "$window"
-    # Tab leaves the list and Shift+Tab comes back to it: End is the file list's again.
-    key Tab shift+Tab End Escape
+    # Tab leaves the list for "Wird benutzt von", which shows its caret on the first row with
+    # nothing selected; Shift+Tab comes back: End is the file list's again.
+    key Tab
+    golden list-tab "$window"
+    key shift+Tab End Escape
     wait "$pid" || fail "gui_window failed"
     grep -q '^selected 7 of 8$' "$work/out" || fail "End did not select the last module"
     grep -qxF 'used by: C:\PROGRAMM\BUCHHALT\BUCH.EXE | C:\WINDOWS\RECHNER.EXE' "$work/out" ||

@@ -88,8 +88,9 @@ bool HasFocus(const Fl_Widget* widget) {
     return handle && ::GetFocus() == handle;
 }
 
-void FocusRect(int x, int y, int w, int h) {
-    fl_color(FL_BLACK);
+// Dotted, in the inverse of what it frames: black on grey and white, light yellow on navy.
+void FocusRect(int x, int y, int w, int h, bool onSelection = false) {
+    fl_color(onSelection ? fl_rgb_color(255, 255, 127) : FL_BLACK);
     fl_line_style(FL_DOT);
     fl_rect(x, y, w, h);
     fl_line_style(FL_SOLID);
@@ -169,11 +170,17 @@ protected:
             DrawOver(hscrollbar, hscrollbar.x() - 1, hscrollbar.y(), hscrollbar.w() + 2,
                      hscrollbar.h() + 1);
         }
+        // Entered with no selection (empty too), the list shows its caret on the first row.
+        if (HasFocus(this) && value() == 0) {
+            int left = 0, top = 0, width = 0, height = 0;
+            bbox(left, top, width, height);
+            FocusRect(left, top, width, textsize() + 2);
+        }
     }
     void item_draw(void* item, int x, int y, int w, int h) const override {
         Fl_Hold_Browser::item_draw(item, x, y, w, h);
         if (item_selected(item) && HasFocus(this)) {
-            FocusRect(x - 2, y, w + 2, h);
+            FocusRect(x - 2, y, w + 2, h, true);
         }
     }
 
@@ -333,10 +340,12 @@ void KeepAboveOwner(DialogWindow* dialog, const user::Window& window) {
     }
 }
 
-// The caption we draw shows which window is active: all of them change when one comes or goes.
-void RedrawCaptions() {
+// Which window is active shows in our captions and in the focus of its controls (the focus
+// border of a push button comes back when a message box closes): all of them change when one
+// comes or goes.
+void RedrawTopLevels() {
     for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
-        if (const auto* dialog = dynamic_cast<DialogWindow*>(w); dialog && dialog->caption() > 0) {
+        if (dynamic_cast<DialogWindow*>(w)) {
             w->redraw();
         }
     }
@@ -486,7 +495,7 @@ void Update(user::Window& window, user::Change change) {
                     AskWindowManagerFor(dialog, window.style);
                 }
             }
-            RedrawCaptions();
+            RedrawTopLevels();
         } else {
             window.visible ? widget->show() : widget->hide();
         }
@@ -505,7 +514,7 @@ void Update(user::Window& window, user::Change change) {
     case user::Change::Raise:
         if (dialog && dialog->shown()) {
             dialog->show();
-            RedrawCaptions();
+            RedrawTopLevels();
         }
         break;
     case user::Change::Items:
