@@ -325,6 +325,40 @@ TEST_F(KeysTest, InMenuModeTheCursorKeysMoveReturnAndLettersOpenAndAClickLeaves)
     EXPECT_EQ(g_commands[0].id, test_resources::kButton);
 }
 
+TEST_F(KeysTest, AltSpaceAndAltF4AreTheSystemMenusOnlyWhereThereIsOne) {
+    const HWND dialog = Open(test_resources::kDialog);
+    const HWND button = Item(dialog, test_resources::kButton);
+    const auto systemMenus = [] {
+        std::size_t count = 0;
+        for (const Event& e : kettrix::headless::Events()) {
+            count += e.kind == Event::Kind::SystemMenu ? 1 : 0;
+        }
+        return count;
+    };
+    for (const bool hasMenu : {false, true}) {
+        if (hasMenu) {
+            kettrix::user::Find(dialog)->style |= WS_SYSMENU;
+        }
+        kettrix::headless::PressAltLetter(button, ' ');
+        kettrix::headless::PressSysKey(button, VK_F4);
+        Pump(dialog);
+        EXPECT_EQ(systemMenus(), hasMenu ? 1u : 0u);
+        // Close is the dialog's Cancel.
+        ASSERT_EQ(g_commands.size(), hasMenu ? 1u : 0u);
+    }
+    EXPECT_EQ(g_commands[0].id, IDCANCEL);
+}
+
+TEST_F(KeysTest, AHiddenPopupHandsTheKeyboardBackToItsOwner) {
+    const HWND owner = Open(test_resources::kDialog);
+    const HWND popup = CreateDialogParam(Instance(), MAKEINTRESOURCE(test_resources::kOther), owner,
+                                         RecordingProc, 0);
+    ShowWindow(popup, SW_SHOW);
+    EXPECT_EQ(GetFocus(), Item(popup, test_resources::kButton));
+    ShowWindow(popup, SW_HIDE);
+    EXPECT_EQ(GetFocus(), Item(owner, test_resources::kButton));
+}
+
 TEST_F(KeysTest, APopupIsFoundByItsUnderlinedLetterElseByItsFirstLetter) {
     const kettrix::res::MenuTemplate& menu = test_resources::kMenus[0];
     const std::pair<char, int> cases[] = {{'d', 0},  {'D', 0},  {'e', 1},
