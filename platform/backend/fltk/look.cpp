@@ -17,6 +17,7 @@ constexpr Fl_Font kBold = FL_FREE_FONT + 1;
 constexpr Fl_Boxtype kButton = FL_FREE_BOXTYPE;
 constexpr Fl_Boxtype kButtonDown = static_cast<Fl_Boxtype>(FL_FREE_BOXTYPE + 1);
 constexpr Fl_Boxtype kDefaultButton = static_cast<Fl_Boxtype>(FL_FREE_BOXTYPE + 2);
+constexpr Fl_Boxtype kMenuFrame = static_cast<Fl_Boxtype>(FL_FREE_BOXTYPE + 3);
 
 void Bevel(int x, int y, int w, int h, bool pressed, int border) {
     // The three-dimensional look leaves out the outline's corner pixels.
@@ -57,6 +58,14 @@ void DrawDefaultButton(int x, int y, int w, int h, Fl_Color) {
     Bevel(x, y, w, h, false, 2);
 }
 
+// White with a black line, the 16-colour palette's.
+void DrawMenuFrame(int x, int y, int w, int h, Fl_Color) {
+    fl_color(FL_WHITE);
+    fl_rectf(x, y, w, h);
+    fl_color(FL_BLACK);
+    fl_rect(x, y, w, h);
+}
+
 } // namespace
 
 void SetUpFonts() {
@@ -71,6 +80,7 @@ void SetUpFonts() {
     Fl::set_boxtype(kButton, DrawButton, 2, 2, 4, 4);
     Fl::set_boxtype(kButtonDown, DrawButtonDown, 2, 2, 4, 4);
     Fl::set_boxtype(kDefaultButton, DrawDefaultButton, 3, 3, 6, 6);
+    Fl::set_boxtype(kMenuFrame, DrawMenuFrame, 1, 1, 2, 2);
 }
 
 Fl_Font FontOf(const user::FontSpec& face) {
@@ -89,6 +99,9 @@ Fl_Boxtype ButtonDownBox() {
 }
 Fl_Boxtype DefaultButtonBox() {
     return kDefaultButton;
+}
+Fl_Boxtype MenuFrameBox() {
+    return kMenuFrame;
 }
 
 std::vector<uchar> RgbaOf(const std::uint32_t* pixels, std::size_t count) {

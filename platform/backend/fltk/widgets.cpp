@@ -437,7 +437,7 @@ DialogWindow* Build(user::Window& dialog) {
         auto* bar = new MenuBar(window->frame(), window->frame() + window->caption(),
                                 window->w() - 2 * window->frame(), kMenuHeight);
         window->menuBar = bar;
-        bar->box(FL_FLAT_BOX);
+        bar->box(MenuFrameBox());
         bar->color(FL_WHITE);
         bar->down_box(FL_FLAT_BOX);
         bar->selection_color(fl_rgb_color(0, 0, 128));
@@ -552,7 +552,11 @@ void Update(user::Window& window, user::Change change) {
 }
 
 void MenuBar::draw() {
+    // The toolkit frames the popups in the bar's box: the bar itself is flat.
+    const Fl_Boxtype popupFrame = box();
+    box(FL_FLAT_BOX);
     Fl_Menu_Bar::draw();
+    box(popupFrame);
     fl_color(FL_BLACK); // the line between the menu bar and the client area
     fl_xyline(x(), y() + h() - 1, x() + w() - 1);
     // The titles sit where the toolkit's bar puts them: each as wide as its label and 16.
