@@ -16,9 +16,9 @@ class HeadlessBackend;
 HeadlessBackend* g_current = nullptr;
 
 // A simple stand-in for the bitmap dialog font: every character as wide as the average, so
-// that dialog units come out as on the original (6 x 13 for the bold dialog font).
+// that dialog units come out as the display gives them (7 x 13 for the bold dialog font).
 int CharWidth(const user::FontSpec& face) {
-    return face.pixelHeight * (face.bold ? 6 : 5) / 13;
+    return face.pixelHeight * (face.bold ? 7 : 5) / 13;
 }
 
 class HeadlessBackend final : public user::Backend {
