@@ -86,9 +86,14 @@ public:
     virtual void DrawPixels(Window&, const PixelBlock&) {}
     virtual void SetWaitCursor(bool) {}
     virtual BOOL OpenHelp(std::string_view /*helpFile*/) { return FALSE; }
-    // Opens popup `popup` (0-based) of the window's menu bar for the keyboard; returns once
-    // the user has chosen a command (posted as UM_MENU) or closed the menu.
-    virtual void OpenMenu(Window& /*topLevel*/, int /*popup*/) {}
+    // Opens popup `popup` (0-based) of the window's menu bar for the keyboard, its first item
+    // highlighted; returns once the user has chosen a command (posted as UM_MENU) or closed
+    // the menu: the popup then shown when Escape closed it, else -1.
+    virtual int OpenMenu(Window& /*topLevel*/, int /*popup*/) { return -1; }
+    // Opens the system menu of a top-level window (its Close posts WM_CLOSE).
+    virtual void OpenSystemMenu(Window& /*topLevel*/) {}
+    // Shows the title of menu mode highlighted in the window's menu bar; -1: none.
+    virtual void HighlightMenuTitle(Window& /*topLevel*/, int /*title*/) {}
     // A top-level window of another program with this caption, as a Foreign window.
     virtual HWND FindForeignWindow(std::string_view /*caption*/) { return nullptr; }
     // The pop-up that other program keeps above its window, or null.

@@ -124,6 +124,9 @@ BOOL IsDialogMessage(HWND hDlg, LPMSG lpMsg) {
     if (!forDialog || !dialog) {
         return FALSE;
     }
+    if (MenuModeTakes(*dialog, lpMsg->message, lpMsg->wParam)) {
+        return TRUE;
+    }
     if (lpMsg->message == WM_KEYDOWN) {
         switch (lpMsg->wParam) {
         case VK_RETURN: {
@@ -157,7 +160,10 @@ BOOL IsDialogMessage(HWND hDlg, LPMSG lpMsg) {
             break;
         }
     }
-    if (lpMsg->message == WM_SYSCHAR && Mnemonic(*dialog, static_cast<char>(lpMsg->wParam))) {
+    // A plain letter is a mnemonic too where the focus takes no characters (a push button).
+    const bool letterForButton = lpMsg->message == WM_CHAR && IsPushButton(Find(dialog->focus));
+    if ((lpMsg->message == WM_SYSCHAR || letterForButton) &&
+        Mnemonic(*dialog, static_cast<char>(lpMsg->wParam))) {
         return TRUE;
     }
     DispatchMessage(lpMsg);

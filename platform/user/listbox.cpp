@@ -51,16 +51,6 @@ void Notify(Window& window, WORD code) {
     }
 }
 
-// Selects as the user does: the parent hears of a change.
-void SelectByUser(Window& window, int index) {
-    if (window.list.curSel == index) {
-        return;
-    }
-    window.list.curSel = index;
-    Current().WindowChanged(window, Change::Selection);
-    Notify(window, LBN_SELCHANGE);
-}
-
 // Items in view: the client height over the item height, less the horizontal scroll bar.
 int VisibleRows(const Window& window) {
     const int itemHeight = std::max(1, Current().Metrics(gdi::SpecOf(window.font)).height);
@@ -72,6 +62,36 @@ int VisibleRows(const Window& window) {
     return std::max(1, height / itemHeight);
 }
 
+// The first row never shows an item after count - rows, so the last item sits on the last row.
+void SetTopIndex(ListBoxState& list, int top, int rows) {
+    const int count = static_cast<int>(list.items.size());
+    list.topIndex = std::clamp(top, 0, std::max(0, count - rows));
+}
+
+// Scrolls as little as brings the selection into view.
+void ShowSelection(Window& window) {
+    ListBoxState& list = window.list;
+    const int rows = VisibleRows(window);
+    int top = list.topIndex;
+    if (list.curSel >= 0 && list.curSel < top) {
+        top = list.curSel;
+    } else if (list.curSel >= top + rows) {
+        top = list.curSel - rows + 1;
+    }
+    SetTopIndex(list, top, rows);
+}
+
+// Selects as the user does: the parent hears of a change.
+void SelectByUser(Window& window, int index) {
+    if (window.list.curSel == index) {
+        return;
+    }
+    window.list.curSel = index;
+    ShowSelection(window);
+    Current().WindowChanged(window, Change::Selection);
+    Notify(window, LBN_SELCHANGE);
+}
+
 // The cursor keys, Home, End, Page Up and Page Down move the selection.
 bool MoveByKey(Window& window, WPARAM key) {
     const int count = static_cast<int>(window.list.items.size());
@@ -79,9 +99,11 @@ bool MoveByKey(Window& window, WPARAM key) {
     const int page = std::max(1, VisibleRows(window) - 1);
     int target;
     switch (key) {
+    case VK_LEFT: // one column: sideways is up and down
     case VK_UP:
         target = current - 1;
         break;
+    case VK_RIGHT:
     case VK_DOWN:
         target = current + 1;
         break;
@@ -106,6 +128,21 @@ bool MoveByKey(Window& window, WPARAM key) {
     return true;
 }
 
+// A typed character selects the next item after the selection that starts with it, wrapping.
+void SelectByLetter(Window& window, char letter) {
+    const std::vector<ListItem>& items = window.list.items;
+    const int count = static_cast<int>(items.size());
+    for (int step = 1; step <= count; ++step) {
+        const int index = (window.list.curSel + step + count) % count;
+        const std::string& text = items[static_cast<std::size_t>(index)].text;
+        if (!text.empty() && cp1252::CompareNoCase(std::string_view(text.data(), 1),
+                                                   std::string_view(&letter, 1)) == 0) {
+            SelectByUser(window, index);
+            return;
+        }
+    }
+}
+
 } // namespace
 
 LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -117,16 +154,27 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LB_RESETCONTENT:
         list.items.clear();
         list.curSel = -1;
+        list.topIndex = 0;
         Current().WindowChanged(window, Change::Items);
         return LB_OKAY;
     case LB_GETCOUNT:
         return static_cast<LRESULT>(list.items.size());
     case LB_SETCURSEL:
         list.curSel = ValidIndex(list, wParam) ? static_cast<int>(wParam) : -1;
+        ShowSelection(window);
         Current().WindowChanged(window, Change::Selection);
         return list.curSel == -1 ? LB_ERR : list.curSel;
     case LB_GETCURSEL:
         return list.curSel;
+    case LB_GETTOPINDEX:
+        return list.topIndex;
+    case LB_SETTOPINDEX:
+        if (!ValidIndex(list, wParam)) {
+            return LB_ERR;
+        }
+        SetTopIndex(list, static_cast<int>(wParam), VisibleRows(window));
+        Current().WindowChanged(window, Change::Selection);
+        return LB_OKAY;
     case LB_GETTEXT:
         if (!ValidIndex(list, wParam) || !lParam) {
             return LB_ERR;
@@ -164,6 +212,9 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_KEYDOWN:
         return MoveByKey(window, wParam) ? 0 : DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_CHAR:
+        SelectByLetter(window, static_cast<char>(wParam));
+        return 0;
     default:
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }

@@ -40,6 +40,7 @@ constexpr UINT VK_RETURN = 0x0D;
 constexpr UINT VK_SHIFT = 0x10;
 constexpr UINT VK_MENU = 0x12; // Alt
 constexpr UINT VK_ESCAPE = 0x1B;
+constexpr UINT VK_SPACE = 0x20;
 constexpr UINT VK_PRIOR = 0x21; // Page Up
 constexpr UINT VK_NEXT = 0x22;  // Page Down
 constexpr UINT VK_END = 0x23;
@@ -49,6 +50,7 @@ constexpr UINT VK_UP = 0x26;
 constexpr UINT VK_RIGHT = 0x27;
 constexpr UINT VK_DOWN = 0x28;
 constexpr UINT VK_F1 = 0x70;
+constexpr UINT VK_F4 = 0x73;
 constexpr UINT VK_F10 = 0x79;
 
 // WM_COMMAND packs as on the original: wParam the id, lParam the control and the notification.

@@ -79,6 +79,13 @@ std::vector<std::string> WrapLines(HDC hdc, const std::string& text, int widest)
 }
 
 BOOL MessageBoxProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM) {
+    // Escape (and Close) in a box with OK as its only way out is OK; a question has no
+    // answer for it.
+    if (msg == WM_COMMAND && wParam == IDCANCEL && !GetDlgItem(hDlg, IDCANCEL) &&
+        !GetDlgItem(hDlg, IDYES) && GetDlgItem(hDlg, IDOK)) {
+        EndDialog(hDlg, IDOK);
+        return TRUE;
+    }
     if (msg == WM_COMMAND && GetDlgItem(hDlg, static_cast<int>(wParam))) {
         EndDialog(hDlg, static_cast<int>(wParam));
         return TRUE;
@@ -145,7 +152,7 @@ int RunMessageBox(HWND owner, const std::string& text, const std::string& captio
              buttonY, kButtonWidth, kButtonHeight, buttons[i].text});
         x += kButtonWidth + kButtonGap;
     }
-    const res::DialogTemplate tpl{0,     WS_POPUP | WS_CAPTION | DS_MODALFRAME,
+    const res::DialogTemplate tpl{0,     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
                                   width, buttonY + kButtonHeight + kMargin,
                                   0,     utf8Caption.c_str(),
                                   8,     "MS Sans Serif",

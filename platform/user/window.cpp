@@ -81,6 +81,11 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
         } else {
             window->style &= ~WS_VISIBLE;
         }
+        // A hidden active window hands the activation back to its owner, as on the original.
+        Window* owner = Find(window->owner);
+        if (!show && owner && owner->visible && ActiveWindow() == hWnd) {
+            Activate(*owner);
+        }
         Notify(*window, Change::Visible);
         if (show && window->IsTopLevel() && !iconic) {
             Activate(*window);

@@ -25,6 +25,7 @@ struct ListItem {
 struct ListBoxState {
     std::vector<ListItem> items;
     int curSel = -1;
+    int topIndex = 0; // the item on the first row
     int horizontalExtent = 0;
 };
 
@@ -57,6 +58,7 @@ struct Window {
     bool visible = false;
     bool iconic = false;
     bool destroying = false;
+    bool pushed = false; // a push button held down by Space
     HFONT font = nullptr;
     HICON icon = nullptr; // SS_ICON statics
     HWND lastActivePopup = nullptr;

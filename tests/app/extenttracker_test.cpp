@@ -15,9 +15,9 @@ BOOL PlainProc(HWND, UINT msg, WPARAM, LPARAM) {
     return msg == WM_INITDIALOG;
 }
 
-// Widths in the headless model of the bold dialog font: 6 pixels a character, average 6.
+// Widths in the headless model of the bold dialog font: 7 pixels a character, average 7.
 int WidthOf(const char* text) {
-    return static_cast<int>(std::strlen(text)) * 6 + 6;
+    return static_cast<int>(std::strlen(text)) * 7 + 7;
 }
 
 class ExtentTrackerTest : public AppTest {
@@ -82,7 +82,7 @@ TEST_F(ExtentTrackerTest, WidestFirstWithTheExtentFollowingTheWidest) {
 
 TEST_F(ExtentTrackerTest, AnEmptyTextIsTheAverageCharacterWidth) {
     ASSERT_TRUE(AttachExtentTracker(list));
-    EXPECT_EQ(AddItemWidth(list, ""), 6);
+    EXPECT_EQ(AddItemWidth(list, ""), 7);
 }
 
 TEST_F(ExtentTrackerTest, MeasuresInTheListBoxFont) {

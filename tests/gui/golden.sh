@@ -1,6 +1,6 @@
 # Compares a window's client area with its reference picture in tests/gui/golden, the way a
 # reviewer would look at it: each pixel within 2% of its colour, at most a few pixels off.
-# Sourced by run_case.sh, which supplies $here, $shots and fail.
+# Sourced by run_case.sh, which supplies $here, $shots, $bare and fail.
 #   golden <name> <window>
 # The window is captured until it matches (it may still be drawing) or a few seconds pass; on a
 # mismatch the capture and a difference picture stay in the shots folder. With
@@ -22,7 +22,7 @@ differing_pixels() {   # <a> <b> [diff]: pixels that differ; an error (sizes) co
 }
 
 golden() {
-    local name=$1 window=$2
+    local name=$1$bare window=$2
     local reference=$here/golden/$name.png capture=$shots/$name-client.png
     local diff=$shots/$name-diff.png previous=$shots/$name-previous.png
     if [ -n "${KETTRIX_UPDATE_GOLDEN:-}" ] && [ ! -f "$reference" ]; then

@@ -8,6 +8,8 @@
 //   gui_window main                        the program's own main window on the machine of
 //                                          $KETTRIX_PREFIX; Escape prints what the lists show
 //   gui_window help                        the help viewer with the machine's KETTSCAN.HLP
+//   gui_window list <count>                the main window's file list with <count> modules;
+//                                          Escape prints its selection and its top row
 // It prints "ready <x> <y> <height>" (client position of the control to click, client height),
 // then runs until the window is done or a time limit passes; the exit code tells the outcome.
 #include <chrono>
@@ -182,7 +184,10 @@ protected:
                 GetDlgItem(id)->SetFont(&g_fontNormal);
             }
             GetDlgItem(IDC_MODULENAME)->SetWindowText("COMMDLG");
-            GetDlgItem(IDC_DESCRIPTION)->SetWindowText("Common Dialogs DLL (3.10.103)");
+            // As long as a module's description gets (117 characters): it ends at the field.
+            GetDlgItem(IDC_DESCRIPTION)
+                ->SetWindowText("Common Dialogs DLL (3.10.103) for the Microsoft Windows "
+                                "Operating System, with the file, print and colour dialogs, v3");
         }
         return TRUE;
     }
@@ -326,6 +331,42 @@ int RunMainWindow() {
     return 0;
 }
 
+// The file list of the main window at the size of the largest list the program keeps.
+class CLongListDialog : public CShownMainDialog {
+public:
+    explicit CLongListDialog(int count) : m_count(count) {}
+
+protected:
+    BOOL OnInitDialog() override {
+        const BOOL result = CShownMainDialog::OnInitDialog();
+        m_lbFiles.ResetContent();
+        for (int i = 0; i < m_count; ++i) {
+            char path[32];
+            std::snprintf(path, sizeof path, "C:\\MODULE\\M%05d.DLL", i);
+            AddItemWidth(m_lbFiles, path);
+            m_lbFiles.AddString(path);
+        }
+        m_lbFiles.SetCurSel(0);
+        Ready(m_hWnd, IDC_FILES);
+        return result;
+    }
+    void OnCancel() override {
+        std::printf("selected %d top %d of %d\n", m_lbFiles.GetCurSel(),
+                    static_cast<int>(m_lbFiles.SendMessage(LB_GETTOPINDEX)), m_lbFiles.GetCount());
+        std::fflush(stdout);
+        EndDialog(IDCANCEL);
+    }
+
+private:
+    int m_count;
+};
+
+int ShowLongList(int count) {
+    CLongListDialog dialog(count);
+    dialog.DoModal();
+    return 0;
+}
+
 int ShowHelpFile() {
     if (!WinHelp(nullptr, "C:\\KETTRIX\\KETTSCAN.HLP", HELP_CONTENTS, 0)) {
         Say("no help file");
@@ -343,7 +384,7 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: gui_window dialog <id> | messagebox <stop|question> | abort | disabled | "
-            "asking | bringforward <caption> | main | help\n");
+            "asking | bringforward <caption> | main | help | list <count>\n");
         return 2;
     }
     // The program's application object, so that menu commands reach its command table.
@@ -360,6 +401,9 @@ int main(int argc, char** argv) {
     }
     g_fontNormal.CreateFont(8, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_CHARACTER_PRECIS,
                             CLIP_CHARACTER_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "MS Sans Serif");
+    if (mode == "list" && argc > 2) {
+        return ShowLongList(std::atoi(argv[2]));
+    }
     if (mode == "dialog" && argc > 2) {
         return ShowDialog(std::atoi(argv[2]));
     }

@@ -2,11 +2,18 @@
 # One GUI case inside a fresh Xvfb (started by xvfb-run): a window manager for title bars, then
 # gui_window; screenshots, clicks and key presses as a user would give them. Screenshots of a
 # window's client area are compared with the reference pictures in tests/gui/golden (see
-# golden.sh); KETTRIX_UPDATE_GOLDEN=1 makes them the new references instead.
+# golden.sh); KETTRIX_UPDATE_GOLDEN=1 makes them the new references instead. A case name ending
+# in ".bare" runs the same case with no window manager at all; its pictures carry "-bare".
 #   run_case.sh <gui_window> <kettrix tool> <shots folder> <case name> <gui_window arguments...>
 set -euo pipefail
 program=$1 tool=$2 shots=$3 name=$4
 shift 4
+bare=
+if [[ $name == *.bare ]]; then
+    bare=-bare
+    name=${name%.bare}
+fi
+shots=$shots${bare:+/bare}
 mkdir -p "$shots"
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -23,16 +30,24 @@ export KETTRIX_PREFIX=$work/prefix
 
 # Windows mapped before the window manager runs would stay unmanaged: wait for it, however
 # loaded the machine is.
-icewm >"$work/wm" 2>&1 &
-for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || {
-    echo "gui case $name: the window manager did not start on $DISPLAY" >&2
-    cat "$work/wm" >&2
-    exit 97 # the display is not usable: xvfb_case.sh tries another
-}
+if [ -z "$bare" ]; then
+    icewm >"$work/wm" 2>&1 &
+    for _ in $(seq 200); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || {
+        echo "gui case $name: the window manager did not start on $DISPLAY" >&2
+        cat "$work/wm" >&2
+        exit 97 # the display is not usable: xvfb_case.sh tries another
+    }
+else
+    for _ in $(seq 100); do
+        xprop -root >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    xprop -root >/dev/null 2>&1 || exit 97
+fi
 
 "$program" "$@" >"$work/out" 2>"$work/err" &
 pid=$!
@@ -52,8 +67,18 @@ wait_for_line() {   # <pattern> <seconds>
     grep -q "$1" "$work/out" || fail "no '$1' from gui_window"
 }
 
-window=$(timeout 15 xdotool search --sync --onlyvisible --class kettrix | head -1) ||
+# A loaded display now and then refuses a connection for a moment: the search is tried again
+# until the deadline.
+window=
+deadline=$((SECONDS + 40))
+while [ -z "$window" ] && [ "$SECONDS" -lt "$deadline" ]; do
+    window=$(timeout $((deadline - SECONDS)) xdotool search --sync --onlyvisible --class kettrix \
+        2>/dev/null | head -1) || sleep 0.2
+done
+[ -n "$window" ] || {
+    xprop -root >/dev/null 2>&1 || exit 97 # the display went away: xvfb_case.sh tries another
     fail "no window appeared"
+}
 sleep 0.7   # let it draw
 eval "$(xdotool getwindowgeometry --shell "$window")"
 
@@ -82,6 +107,7 @@ alive() {
 }
 
 frame_extents() {   # left, right, top, bottom of the window manager's frame
+    [ -n "$bare" ] && return 0
     for _ in $(seq 100); do
         xprop -id "$window" _NET_FRAME_EXTENTS | grep -q '=' && break
         sleep 0.1
@@ -94,13 +120,20 @@ dialog-*)
     # The About box (107) has no caption: no title bar, no frame of the window manager's (the
     # Motif hints ask for no decorations); the others have their caption in a title bar.
     extents=$(frame_extents)
-    if [ "$name" = dialog-107 ]; then
+    if [ -n "$bare" ]; then
+        : # no window manager: the caption and the frame are ours, in the picture
+    elif [ "$name" = dialog-107 ]; then
         xprop -id "$window" _MOTIF_WM_HINTS | grep -qE '= 0x[0-9a-f]*[2367abef], 0x[0-9a-f]+, 0x0,' ||
             fail "no Motif hints asking for no decorations"
         [ "$extents" = "0, 0, 0, 0" ] || fail "the window manager framed it: $extents"
     else
         top=$(echo "$extents" | cut -d, -f3)
         [ "${top:-0}" -gt 10 ] || fail "no title bar: frame $extents"
+        # The progress dialog has no system menu: the window manager offers moving alone.
+        if [ "$name" = dialog-106 ]; then
+            xprop -id "$window" _MOTIF_WM_HINTS | grep -q '= 0x3, 0x4, 0xa,' ||
+                fail "the window manager may close or minimise the progress dialog"
+        fi
     fi
     shot "$name"
     golden "$name" "$window"
@@ -115,26 +148,52 @@ main-window)
     wait "$pid" || fail "gui_window failed"
     ;;
 menu-keys)
-    # Alt+D opens "Datei", Escape closes it and the program runs on; F10 opens it again, a click
-    # outside closes it; Alt+H opens "HyperLinks"; Alt+B is "&Beenden".
+    # Alt+D opens "Datei" on its first item; Escape closes the popup and leaves "Datei"
+    # highlighted, a second Escape leaves the menu, and neither reaches the window. F10 only
+    # highlights "Datei", Down opens it, a click outside closes it; Alt+H opens "HyperLinks";
+    # Alt+B is "&Beenden".
     wait_for_line '^ready' 10
     key alt+d
     golden menu-datei "$window"
     key Escape
-    alive
+    golden menu-title "$window"
+    key Escape
     golden main-window "$window"
+    alive
     key F10
+    golden menu-title "$window"
+    key Down
     golden menu-datei "$window"
     read -r _ x y h < <(grep '^ready' "$work/out")
     click 20 300 "$h"   # below the lists, on no control
-    sleep 0.3
-    alive
     golden main-window "$window"
+    alive
     key alt+h
     golden menu-hyperlinks "$window"
-    key Escape alt+b
+    key Escape Escape
+    golden main-window "$window"
+    key alt+b
     wait "$pid" || fail "gui_window failed"
     grep -q '^result 1$' "$work/out" || fail "Alt+B did not end the window through Beenden"
+    ;;
+main-space)
+    # Space on the focused push button presses it: Shift+Tab three times is "&Beenden".
+    wait_for_line '^ready' 10
+    key shift+Tab shift+Tab shift+Tab space
+    wait "$pid" || fail "gui_window failed"
+    grep -q '^result 1$' "$work/out" || fail "Space did not press Beenden"
+    ;;
+list-long)
+    # End shows the last of 32,764 modules on the bottom row, the rows above it filled: 48
+    # pixels above the horizontal bar hold three whole rows, so the top row is 32,761.
+    wait_for_line '^ready' 30
+    golden list-long "$window"
+    key End
+    golden list-long-end "$window"
+    key Escape
+    wait "$pid" || fail "gui_window failed"
+    grep -q '^selected 32763 top 32761 of 32764$' "$work/out" ||
+        fail "End left the list at $(grep '^selected' "$work/out")"
     ;;
 list-keys)
     # End selects the last module and the two lower lists show its users and its imports; Home
@@ -144,8 +203,14 @@ list-keys)
     golden list-end "$window"
     key Home Down
     golden list-second "$window"
-    # Tab leaves the list and Shift+Tab comes back to it: End is the file list's again.
-    key Tab shift+Tab End Escape
+    # A letter selects the next module that starts with it: all of them start with C.
+    key Home c
+    golden list-second "$window"
+    # Tab leaves the list for "Wird benutzt von", which shows its caret on the first row with
+    # nothing selected; Shift+Tab comes back: End is the file list's again.
+    key Tab
+    golden list-tab "$window"
+    key shift+Tab End Escape
     wait "$pid" || fail "gui_window failed"
     grep -q '^selected 7 of 8$' "$work/out" || fail "End did not select the last module"
     grep -qxF 'used by: C:\PROGRAMM\BUCHHALT\BUCH.EXE | C:\WINDOWS\RECHNER.EXE' "$work/out" ||
@@ -156,6 +221,50 @@ help)
     wait_for_line '^ready' 10
     golden "$name" "$window"
     kill "$pid"
+    ;;
+modal-keys)
+    # The question over the main window keeps the keyboard, wherever the pointer is: "n" is
+    # "&Nein" with the pointer on the main window.
+    owner=$(xdotool search --onlyvisible --class kettrix | while read -r w; do
+        xprop -id "$w" WM_TRANSIENT_FOR | grep -q 'window id' || echo "$w"; done | head -1)
+    for _ in $(seq 100); do
+        [ "$(xdotool search --onlyvisible --class kettrix | wc -l)" -ge 2 ] && break
+        sleep 0.1
+    done
+    eval "$(xdotool getwindowgeometry --shell "$owner")"
+    xdotool mousemove $((X + 20)) $((Y + HEIGHT - 20))
+    # Both captions of ours: the question's active, the main window's not.
+    [ -n "$bare" ] && golden messagebox-over-main "$owner"
+    xdotool key n
+    wait "$pid" || fail "gui_window failed"
+    grep -q "answer 7" "$work/out" || fail "n did not answer Nein"
+    ;;
+messagebox-close)
+    # Alt+F4 closes a box with OK alone as OK; with no window manager Alt+Space shows our
+    # system menu first.
+    if [ -n "$bare" ]; then
+        key alt+space
+        golden messagebox-sysmenu "$window"
+        key Escape
+        golden messagebox-stop "$window"
+    fi
+    key alt+F4
+    wait "$pid" || fail "gui_window failed"
+    grep -q "answer 1" "$work/out" || fail "Alt+F4 did not answer OK"
+    ;;
+messagebox-escape)
+    # Escape is OK in a box with OK alone.
+    key Escape
+    wait "$pid" || fail "gui_window failed"
+    grep -q "answer 1" "$work/out" || fail "Escape did not answer OK"
+    ;;
+messagebox-keys)
+    # A question has no answer for Escape; Tab moves to "Nein" and Space presses it.
+    key Escape
+    alive
+    key Tab space
+    wait "$pid" || fail "gui_window failed"
+    grep -q "answer 7" "$work/out" || fail "Tab and Space did not answer Nein"
     ;;
 messagebox-*)
     shot "$name"

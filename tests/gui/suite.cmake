@@ -23,16 +23,29 @@ set(gui_cases
     "dialog-107\;dialog 107" "messagebox-stop\;messagebox stop"
     "messagebox-question\;messagebox question" "main-window\;main" "menu-keys\;main"
     "list-keys\;main" "help\;help" "abort-click\;abort" "disabled-click\;disabled"
-    "bring-forward\;dialog 121" "bring-forward-popup\;asking")
+    "bring-forward\;dialog 121" "bring-forward-popup\;asking" "list-long\;list 32764"
+    "main-space\;main" "messagebox-escape\;messagebox stop"
+    "messagebox-keys\;messagebox question" "modal-keys\;asking"
+    "messagebox-close\;messagebox stop")
+# The keyboard cases run once more with no window manager at all (".bare").
+set(bare_cases menu-keys list-keys list-long main-space messagebox-escape messagebox-keys
+    modal-keys messagebox-close main-window dialog-106 dialog-104 messagebox-stop)
 # Each case gets a fresh Xvfb of its own on a free display (xvfb_case.sh).
 foreach(case ${gui_cases})
     list(GET case 0 name)
     list(GET case 1 arguments)
     separate_arguments(arguments)
-    add_test(NAME gui.${name}
-             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/gui/xvfb_case.sh
-                     ${CMAKE_CURRENT_SOURCE_DIR}/gui/run_case.sh $<TARGET_FILE:gui_window>
-                     $<TARGET_FILE:kettrix> ${PROJECT_BINARY_DIR}/gui-shots ${name} ${arguments})
-    set_tests_properties(gui.${name} PROPERTIES TIMEOUT 60 ENVIRONMENT
-        "KETTRIX_BACKEND=fltk;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/gui/lsan.supp:print_suppressions=0")
+    set(variants ${name})
+    if(name IN_LIST bare_cases)
+        list(APPEND variants ${name}.bare)
+    endif()
+    foreach(variant ${variants})
+        add_test(NAME gui.${variant}
+                 COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/gui/xvfb_case.sh
+                         ${CMAKE_CURRENT_SOURCE_DIR}/gui/run_case.sh $<TARGET_FILE:gui_window>
+                         $<TARGET_FILE:kettrix> ${PROJECT_BINARY_DIR}/gui-shots ${variant}
+                         ${arguments})
+        set_tests_properties(gui.${variant} PROPERTIES TIMEOUT 60 ENVIRONMENT
+            "KETTRIX_BACKEND=fltk;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/gui/lsan.supp:print_suppressions=0")
+    endforeach()
 endforeach()

@@ -44,14 +44,15 @@ TEST_F(DialogTest, BuildsControlsFromDialogUnitsOfTheBoldDialogFont) {
     ASSERT_TRUE(dialog);
     RECT client;
     GetClientRect(dialog, &client);
-    // 6 x 13 base units: 140 x 80 units are 210 x 130 pixels.
-    EXPECT_EQ(client.right, 210);
+    // 7 x 13 base units, as the display's dialog font gives: 140 x 80 units are 245 x 130
+    // pixels.
+    EXPECT_EQ(client.right, 245);
     EXPECT_EQ(client.bottom, 130);
     // The list at 4, 16 with 100 x 40 units.
     const RECT list = kettrix::user::Find(GetDlgItem(dialog, test_resources::kList))->rect;
-    EXPECT_EQ(list.left, 6);
+    EXPECT_EQ(list.left, 7);
     EXPECT_EQ(list.top, 26);
-    EXPECT_EQ(list.right, 156);
+    EXPECT_EQ(list.right, 182);
     EXPECT_EQ(list.bottom, 91);
     char text[32];
     GetWindowText(GetDlgItem(dialog, test_resources::kText), text, sizeof text);

@@ -80,7 +80,7 @@ TEST_F(GdiTest, IconsAreDrawnOntoTheWindowOfAPaintContext) {
     EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(1)), nullptr);
     PAINTSTRUCT ps;
     const HDC hdc = BeginPaint(dialog, &ps);
-    EXPECT_EQ(ps.rcPaint.right, 210);
+    EXPECT_EQ(ps.rcPaint.right, 245);
     EXPECT_TRUE(DrawIcon(hdc, 5, 6, stop));
     EndPaint(dialog, &ps);
     ASSERT_EQ(kettrix::headless::Drawings().size(), 1u);

@@ -9,6 +9,7 @@
 
 #include <ctime>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/backend/fltk/helpviewer.h"
 #include "platform/backend/fltk/look.h"
 #include "platform/backend/fltk/widgets.h"
+#include "platform/user/cp1252.h"
 #include "platform/user/input.h"
 #include "platform/user/msgbox.h"
 
@@ -77,15 +79,36 @@ std::optional<Key> KeyOf(int key) {
             return std::nullopt;
         }
         return Key{WM_KEYDOWN, VK_F1};
+    case FL_F + 4:
+        if (state & FL_ALT) {
+            return Key{WM_SYSKEYDOWN, VK_F4};
+        }
+        return std::nullopt;
     case FL_F + 10:
         return Key{WM_SYSKEYDOWN, VK_F10};
     default:
         break;
     }
-    if ((state & FL_ALT) && !(state & FL_CTRL) && key > ' ' && key < 0x7F) {
+    if ((state & FL_ALT) && !(state & FL_CTRL) && key >= ' ' && key < 0x7F) {
         return Key{WM_SYSCHAR, static_cast<UINT>(key)};
     }
     return std::nullopt;
+}
+
+// Space is a key (push buttons act on it); other typed characters, with neither Alt nor Ctrl,
+// are WM_CHAR in Windows-1252 (the list boxes search by them).
+std::optional<Key> CharacterOf(int key) {
+    if (Fl::event_state() & (FL_ALT | FL_CTRL)) {
+        return std::nullopt;
+    }
+    if (key == ' ') {
+        return Key{WM_KEYDOWN, VK_SPACE};
+    }
+    const std::string ansi = cp1252::FromUtf8(Fl::event_text());
+    if (ansi.size() != 1 || static_cast<unsigned char>(ansi[0]) < ' ') {
+        return std::nullopt;
+    }
+    return Key{WM_CHAR, static_cast<unsigned char>(ansi[0])};
 }
 
 bool IsAlt(int key) {
@@ -97,22 +120,35 @@ bool g_altAlone = false;
 
 int Dispatch(int event, Fl_Window* window) {
     if (Fl::grab()) {
+        NoteMenuInput(event);
         return Fl::handle_(event, window); // an open menu takes every key and click
     }
     user::Window* target = WindowOf(window);
+    const bool isKey = event == FL_KEYDOWN || event == FL_SHORTCUT || event == FL_KEYUP;
+    // Keys are the active window's, wherever the pointer is (no window manager gives the
+    // focus, so X sends them to the window under the pointer).
+    if (user::Window* active = user::Find(user::ActiveWindow());
+        target && isKey && active && active->visible) {
+        target = active;
+    }
     if (target && IsUserInput(event) && !user::AcceptsInput(*target)) {
         return 0;
     }
-    if (target && (event == FL_KEYDOWN || event == FL_SHORTCUT || event == FL_KEYUP)) {
+    if (target && isKey) {
         const int key = Fl::event_key();
         std::optional<Key> translated;
         if (event == FL_KEYUP) {
             if (IsAlt(key) && std::exchange(g_altAlone, false)) {
                 translated = Key{WM_SYSKEYUP, VK_MENU};
+            } else if (key == ' ') {
+                translated = Key{WM_KEYUP, VK_SPACE};
             }
         } else {
             g_altAlone = IsAlt(key);
             translated = KeyOf(key);
+            if (!translated) {
+                translated = CharacterOf(key);
+            }
         }
         if (translated) {
             const user::Window* top = user::TopLevelOf(*target);
@@ -208,7 +244,11 @@ public:
     HWND FindForeignWindow(std::string_view caption) override { return FindForeign(caption); }
     HWND ForeignPopup(user::Window& window) override { return ForeignPopupOf(window); }
     BOOL OpenHelp(std::string_view helpFile) override { return ShowHelp(helpFile); }
-    void OpenMenu(user::Window& window, int popup) override { OpenMenuOf(window, popup); }
+    int OpenMenu(user::Window& window, int popup) override { return OpenMenuOf(window, popup); }
+    void OpenSystemMenu(user::Window& window) override { OpenSystemMenuOf(window); }
+    void HighlightMenuTitle(user::Window& window, int title) override {
+        HighlightTitleOf(window, title);
+    }
 
     void Beep(UINT type) override {
         fl_beep(type == MB_ICONQUESTION ? FL_BEEP_QUESTION : FL_BEEP_ERROR);

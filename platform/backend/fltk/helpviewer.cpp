@@ -164,6 +164,9 @@ public:
         m_title = title;
         label(m_title.c_str());
         m_text.SetText(utf8);
+        if (!shown()) { // a small screen takes it whole, its scroll bar too
+            size(std::min(w(), Fl::w()), std::min(h(), Fl::h()));
+        }
         show();
         Fl::focus(&m_text);
     }

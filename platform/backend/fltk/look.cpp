@@ -17,10 +17,16 @@ constexpr Fl_Font kBold = FL_FREE_FONT + 1;
 constexpr Fl_Boxtype kButton = FL_FREE_BOXTYPE;
 constexpr Fl_Boxtype kButtonDown = static_cast<Fl_Boxtype>(FL_FREE_BOXTYPE + 1);
 constexpr Fl_Boxtype kDefaultButton = static_cast<Fl_Boxtype>(FL_FREE_BOXTYPE + 2);
+constexpr Fl_Boxtype kMenuFrame = static_cast<Fl_Boxtype>(FL_FREE_BOXTYPE + 3);
 
 void Bevel(int x, int y, int w, int h, bool pressed, int border) {
+    // The three-dimensional look leaves out the outline's corner pixels.
     fl_color(FL_BLACK);
-    for (int i = 0; i < border; ++i) {
+    fl_xyline(x + 1, y, x + w - 2);
+    fl_xyline(x + 1, y + h - 1, x + w - 2);
+    fl_yxline(x, y + 1, y + h - 2);
+    fl_yxline(x + w - 1, y + 1, y + h - 2);
+    for (int i = 1; i < border; ++i) {
         fl_rect(x + i, y + i, w - 2 * i, h - 2 * i);
     }
     x += border, y += border, w -= 2 * border, h -= 2 * border;
@@ -52,6 +58,14 @@ void DrawDefaultButton(int x, int y, int w, int h, Fl_Color) {
     Bevel(x, y, w, h, false, 2);
 }
 
+// White with a black line, the 16-colour palette's.
+void DrawMenuFrame(int x, int y, int w, int h, Fl_Color) {
+    fl_color(FL_WHITE);
+    fl_rectf(x, y, w, h);
+    fl_color(FL_BLACK);
+    fl_rect(x, y, w, h);
+}
+
 } // namespace
 
 void SetUpFonts() {
@@ -66,6 +80,7 @@ void SetUpFonts() {
     Fl::set_boxtype(kButton, DrawButton, 2, 2, 4, 4);
     Fl::set_boxtype(kButtonDown, DrawButtonDown, 2, 2, 4, 4);
     Fl::set_boxtype(kDefaultButton, DrawDefaultButton, 3, 3, 6, 6);
+    Fl::set_boxtype(kMenuFrame, DrawMenuFrame, 1, 1, 2, 2);
 }
 
 Fl_Font FontOf(const user::FontSpec& face) {
@@ -84,6 +99,9 @@ Fl_Boxtype ButtonDownBox() {
 }
 Fl_Boxtype DefaultButtonBox() {
     return kDefaultButton;
+}
+Fl_Boxtype MenuFrameBox() {
+    return kMenuFrame;
 }
 
 std::vector<uchar> RgbaOf(const std::uint32_t* pixels, std::size_t count) {

@@ -21,6 +21,8 @@ Fl_Color ColorOf(COLORREF color);
 Fl_Boxtype ButtonBox();
 Fl_Boxtype ButtonDownBox();
 Fl_Boxtype DefaultButtonBox();
+// The frame of a menu popup.
+Fl_Boxtype MenuFrameBox();
 
 // 0xAARRGGBB pixels as the toolkit's RGBA bytes.
 std::vector<uchar> RgbaOf(const std::uint32_t* pixels, std::size_t count);

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/backend/fltk/caption.h"
 #include "platform/backend/fltk/look.h"
 #include "platform/backend/fltk/scrollbar.h"
 #include "platform/gdi/objects.h"
@@ -87,8 +88,9 @@ bool HasFocus(const Fl_Widget* widget) {
     return handle && ::GetFocus() == handle;
 }
 
-void FocusRect(int x, int y, int w, int h) {
-    fl_color(FL_BLACK);
+// Dotted, in the inverse of what it frames: black on grey and white, light yellow on navy.
+void FocusRect(int x, int y, int w, int h, bool onSelection = false) {
+    fl_color(onSelection ? fl_rgb_color(255, 255, 127) : FL_BLACK);
     fl_line_style(FL_DOT);
     fl_rect(x, y, w, h);
     fl_line_style(FL_SOLID);
@@ -105,8 +107,10 @@ public:
         const user::Window* focus = user::Find(::GetFocus());
         const bool buttonFocused = focus && focus->cls == user::WindowClass::Button;
         const bool thick = focused || (isDefault_ && !buttonFocused);
-        draw_box(value() ? ButtonDownBox() : (thick ? DefaultButtonBox() : ButtonBox()), color());
-        const int shift = value() ? 1 : 0;
+        const user::Window* window = WindowOf(this);
+        const bool down = value() || (window && window->pushed);
+        draw_box(down ? ButtonDownBox() : (thick ? DefaultButtonBox() : ButtonBox()), color());
+        const int shift = down ? 1 : 0;
         draw_label(x() + shift, y() + shift, w(), h());
         if (focused) {
             int lw = 0, lh = 0;
@@ -129,7 +133,15 @@ public:
     int handle(int event) override {
         scrollbar.slider_size(SquareThumb(scrollbar));
         hscrollbar.slider_size(SquareThumb(hscrollbar));
-        return Fl_Hold_Browser::handle(event);
+        const int before = position();
+        const int handled = Fl_Hold_Browser::handle(event);
+        // The keys move on from where the mouse scrolled to.
+        const bool mouse =
+            event == FL_PUSH || event == FL_DRAG || event == FL_RELEASE || event == FL_MOUSEWHEEL;
+        if (user::Window* window = WindowOf(this); window && mouse && position() != before) {
+            window->list.topIndex = std::max(0, topline() - 1);
+        }
+        return handled;
     }
 
 protected:
@@ -137,6 +149,14 @@ protected:
     // list's border as the original's do.
     void draw() override {
         Fl_Hold_Browser::draw();
+        // Sunken, as the three-dimensional look draws a list: a grey and white line around
+        // the black border, on the dialog.
+        fl_color(fl_rgb_color(128, 128, 128));
+        fl_xyline(x() - 1, y() - 1, x() + w() - 1);
+        fl_yxline(x() - 1, y() - 1, y() + h() - 1);
+        fl_color(FL_WHITE);
+        fl_xyline(x() - 1, y() + h(), x() + w());
+        fl_yxline(x() + w(), y() - 1, y() + h());
         const bool vertical = scrollbar.visible(), horizontal = hscrollbar.visible();
         if (vertical && horizontal) {
             fl_color(fl_rgb_color(192, 192, 192));
@@ -150,11 +170,17 @@ protected:
             DrawOver(hscrollbar, hscrollbar.x() - 1, hscrollbar.y(), hscrollbar.w() + 2,
                      hscrollbar.h() + 1);
         }
+        // Entered with no selection (empty too), the list shows its caret on the first row.
+        if (HasFocus(this) && value() == 0) {
+            int left = 0, top = 0, width = 0, height = 0;
+            bbox(left, top, width, height);
+            FocusRect(left, top, width, textsize() + 2);
+        }
     }
     void item_draw(void* item, int x, int y, int w, int h) const override {
         Fl_Hold_Browser::item_draw(item, x, y, w, h);
         if (item_selected(item) && HasFocus(this)) {
-            FocusRect(x - 2, y, w + 2, h);
+            FocusRect(x - 2, y, w + 2, h, true);
         }
     }
 
@@ -259,10 +285,11 @@ Fl_Widget* BuildChild(user::Window& child, int left, int top) {
             const Fl_Align horizontal =
                 (child.style & SS_TYPEMASK) == SS_CENTER ? FL_ALIGN_CENTER : FL_ALIGN_LEFT;
             // One-line statics do not wrap: the toolkit's bold is a little wider than the
-            // original's, and a label must not lose its last letters to a second line.
+            // original's, and a label must not lose its last letters to a second line. Every
+            // static clips at its own rectangle, as the original's do.
             const bool oneLine = h < 2 * gdi::SpecOf(child.font).pixelHeight;
-            text->align(horizontal | FL_ALIGN_TOP | FL_ALIGN_INSIDE |
-                        (oneLine ? FL_ALIGN_NOWRAP : FL_ALIGN_WRAP | FL_ALIGN_CLIP));
+            text->align(horizontal | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_CLIP |
+                        (oneLine ? FL_ALIGN_NOWRAP : FL_ALIGN_WRAP));
             widget = text;
         }
         }
@@ -313,12 +340,24 @@ void KeepAboveOwner(DialogWindow* dialog, const user::Window& window) {
     }
 }
 
+// Which window is active shows in our captions and in the focus of its controls (the focus
+// border of a push button comes back when a message box closes): all of them change when one
+// comes or goes.
+void RedrawTopLevels() {
+    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
+        if (dynamic_cast<DialogWindow*>(w)) {
+            w->redraw();
+        }
+    }
+}
+
 void Resync(ListBox* list, const user::Window& window) {
     list->clear();
     for (const user::ListItem& item : window.list.items) {
         list->add(cp1252::ToUtf8(item.text).c_str());
     }
     list->value(window.list.curSel + 1);
+    list->topline(window.list.topIndex + 1);
 }
 
 } // namespace
@@ -331,14 +370,20 @@ user::Window* WindowOf(const Fl_Widget* widget) {
     return user::Find(HandleOf(widget));
 }
 
-DialogWindow::DialogWindow(user::Window& window, int frame, int menuHeight)
-    : Fl_Double_Window(window.rect.left - frame, window.rect.top - menuHeight - frame,
-                       window.rect.right - window.rect.left + 2 * frame,
-                       window.rect.bottom - window.rect.top + menuHeight + 2 * frame),
-      frame_(frame), menuHeight_(menuHeight) {
-    if (!(window.style & WS_CAPTION)) {
+DialogWindow::DialogWindow(user::Window& window, int frame, int caption, int menuHeight)
+    : Fl_Double_Window(0, 0, 1, 1), frame_(frame), caption_(caption), menuHeight_(menuHeight) {
+    if (!(window.style & WS_CAPTION) || caption > 0) {
         clear_border(); // the toolkit asks the window manager for no decorations
     }
+    Place(window.rect);
+}
+
+void DialogWindow::Place(const RECT& client) {
+    const int width = client.right - client.left + 2 * frame_;
+    const int height = client.bottom - client.top + clientY() + frame_;
+    const int x = std::clamp(client.left - clientX(), 0, std::max(0, Fl::w() - width));
+    const int y = std::clamp(client.top - clientY(), 0, std::max(0, Fl::h() - height));
+    resize(x, y, width, height);
 }
 
 DialogWindow* DialogWindow::Painting() {
@@ -347,7 +392,10 @@ DialogWindow* DialogWindow::Painting() {
 
 void DialogWindow::draw() {
     Fl_Double_Window::draw();
-    if (frame_ > 0) {
+    if (frame_ == 1) {
+        fl_color(FL_BLACK);
+        fl_rect(0, 0, w(), h());
+    } else if (frame_ > 0) {
         fl_color(FL_BLACK);
         fl_rect(0, 0, w(), h());
         fl_rect(frame_ - 1, frame_ - 1, w() - 2 * frame_ + 2, h() - 2 * frame_ + 2);
@@ -356,6 +404,11 @@ void DialogWindow::draw() {
             fl_rect(i, i, w() - 2 * i, h() - 2 * i);
         }
     }
+    if (const user::Window* window = WindowOf(this); window && caption_ > 0) {
+        DrawCaption(frame_, frame_, w() - 2 * frame_,
+                    {cp1252::ToUtf8(window->text), user::ActiveWindow() == window->handle,
+                     (window->style & WS_SYSMENU) != 0, (window->style & WS_MINIMIZEBOX) != 0});
+    }
     DialogWindow* previous = std::exchange(g_painting, this);
     SendMessage(HandleOf(this), WM_PAINT, 0, 0);
     g_painting = previous;
@@ -363,17 +416,28 @@ void DialogWindow::draw() {
 
 DialogWindow* Build(user::Window& dialog) {
     const res::MenuTemplate* menu = dialog.dialog.menu;
-    const bool drawnFrame = !(dialog.style & WS_CAPTION) && (dialog.style & DS_MODALFRAME);
-    auto* window = new DialogWindow(dialog, drawnFrame ? kModalFrame : 0, menu ? kMenuHeight : 0);
+    // Without a window manager a captioned window gets its caption and border from us: the
+    // modal frame or one black line.
+    const bool drawnCaption = (dialog.style & WS_CAPTION) && !WindowManagerRuns();
+    const bool modalFrame = (dialog.style & DS_MODALFRAME) != 0;
+    const int frame = modalFrame && (drawnCaption || !(dialog.style & WS_CAPTION)) ? kModalFrame
+                      : drawnCaption                                               ? 1
+                                                                                   : 0;
+    auto* window =
+        new DialogWindow(dialog, frame, drawnCaption ? kCaptionHeight : 0, menu ? kMenuHeight : 0);
+    // Where the window went on the screen is where the program finds it.
+    dialog.rect = {window->x() + window->clientX(), window->y() + window->clientY(),
+                   window->x() + window->clientX() + (dialog.rect.right - dialog.rect.left),
+                   window->y() + window->clientY() + (dialog.rect.bottom - dialog.rect.top)};
     Bind(window, dialog);
     window->color(ColorOf(user::Look().background));
     window->callback(OnClose);
     window->begin();
     if (menu) {
-        auto* bar = new Fl_Menu_Bar(window->frame(), window->frame(),
-                                    window->w() - 2 * window->frame(), kMenuHeight);
+        auto* bar = new MenuBar(window->frame(), window->frame() + window->caption(),
+                                window->w() - 2 * window->frame(), kMenuHeight);
         window->menuBar = bar;
-        bar->box(FL_FLAT_BOX);
+        bar->box(MenuFrameBox());
         bar->color(FL_WHITE);
         bar->down_box(FL_FLAT_BOX);
         bar->selection_color(fl_rgb_color(0, 0, 128));
@@ -421,12 +485,17 @@ void Update(user::Window& window, user::Change change) {
                 dialog->show();
                 dialog->iconize();
             } else {
-                if (!dialog->shown()) {
+                const bool first = !dialog->shown();
+                if (first) {
                     SetWindowIcon(dialog, window);
                     KeepAboveOwner(dialog, window);
                 }
                 dialog->show();
+                if (first) {
+                    AskWindowManagerFor(dialog, window.style);
+                }
             }
+            RedrawTopLevels();
         } else {
             window.visible ? widget->show() : widget->hide();
         }
@@ -434,10 +503,7 @@ void Update(user::Window& window, user::Change change) {
     case user::Change::Geometry: {
         const RECT& r = window.rect;
         if (dialog) {
-            const int frame = dialog->frame();
-            widget->resize(r.left - dialog->clientX(), r.top - dialog->clientY(),
-                           r.right - r.left + 2 * frame,
-                           r.bottom - r.top + dialog->clientY() + frame);
+            dialog->Place(r);
         } else {
             const auto* parent = static_cast<DialogWindow*>(widget->window());
             widget->resize(r.left + parent->clientX(), r.top + parent->clientY(), r.right - r.left,
@@ -448,6 +514,7 @@ void Update(user::Window& window, user::Change change) {
     case user::Change::Raise:
         if (dialog && dialog->shown()) {
             dialog->show();
+            RedrawTopLevels();
         }
         break;
     case user::Change::Items:
@@ -458,6 +525,7 @@ void Update(user::Window& window, user::Change change) {
     case user::Change::Selection:
         if (list) {
             list->value(window.list.curSel + 1);
+            list->topline(window.list.topIndex + 1);
         }
         break;
     case user::Change::Extent:
@@ -483,22 +551,83 @@ void Update(user::Window& window, user::Change change) {
     }
 }
 
-void OpenMenuOf(user::Window& window, int popup) {
+void MenuBar::draw() {
+    // The toolkit frames the popups in the bar's box: the bar itself is flat.
+    const Fl_Boxtype popupFrame = box();
+    box(FL_FLAT_BOX);
+    Fl_Menu_Bar::draw();
+    box(popupFrame);
+    fl_color(FL_BLACK); // the line between the menu bar and the client area
+    fl_xyline(x(), y() + h() - 1, x() + w() - 1);
+    // The titles sit where the toolkit's bar puts them: each as wide as its label and 16.
+    int x = this->x() + 6;
+    const Fl_Menu_Item* title = menu();
+    for (int i = 0; title && title->text; ++i, title = title->next()) {
+        const int width = title->measure(nullptr, this) + 16;
+        if (i == highlighted) {
+            fl_push_clip(this->x(), y(), w(), h() - 1);
+            title->draw(x, y(), width, h() - 1, this, 1);
+            fl_pop_clip();
+        }
+        x += width;
+    }
+}
+
+namespace {
+
+MenuBar* BarOf(const user::Window& window) {
     auto* dialog = static_cast<DialogWindow*>(WidgetOf(window));
-    Fl_Menu_Bar* bar = dialog ? dialog->menuBar : nullptr;
-    if (!bar || !bar->menu() || !dialog->shown()) {
-        return;
+    return dialog && dialog->shown() && dialog->menuBar && dialog->menuBar->menu() ? dialog->menuBar
+                                                                                   : nullptr;
+}
+
+// The last key or click an open menu took: whether Escape closed it.
+int g_menuInput = 0;
+
+// A popup opened from the keyboard starts on its first item: the toolkit's Down does that.
+void PressDown(void*) {
+    if (Fl_Window* popup = Fl::grab()) {
+        Fl::e_keysym = FL_Down;
+        Fl::e_text = const_cast<char*>("");
+        Fl::e_length = 0;
+        Fl::handle(FL_KEYBOARD, popup);
+    }
+}
+
+} // namespace
+
+void NoteMenuInput(int event) {
+    if (event == FL_KEYDOWN || event == FL_PUSH) {
+        g_menuInput = event == FL_PUSH ? 0 : Fl::event_key();
+    }
+}
+
+int OpenMenuOf(user::Window& window, int popup) {
+    MenuBar* bar = BarOf(window);
+    if (!bar) {
+        return -1;
     }
     const Fl_Menu_Item* title = bar->menu();
     for (int i = 0; i < popup && title && title->text; ++i) {
         title = title->next();
     }
     if (!title || !title->text) {
-        return;
+        return -1;
     }
+    g_menuInput = 0;
+    Fl::add_timeout(0.0, PressDown);
     const Fl_Menu_Item* chosen =
         bar->menu()->pulldown(bar->x(), bar->y(), bar->w(), bar->h(), title, bar, nullptr, 1);
+    Fl::remove_timeout(PressDown);
     bar->picked(chosen);
+    return !chosen && g_menuInput == FL_Escape ? popup : -1;
+}
+
+void HighlightTitleOf(user::Window& window, int title) {
+    if (MenuBar* bar = BarOf(window)) {
+        bar->highlighted = title;
+        bar->window()->redraw(); // the popup's title may have drawn below the bar
+    }
 }
 
 void InsertItem(user::Window& listBox, int index) {
@@ -508,6 +637,16 @@ void InsertItem(user::Window& listBox, int index) {
             cp1252::ToUtf8(listBox.list.items[static_cast<std::size_t>(index)].text).c_str());
         list->value(listBox.list.curSel + 1);
     }
+}
+
+bool OpenSystemMenuOf(user::Window& window) {
+    auto* dialog = static_cast<DialogWindow*>(WidgetOf(window));
+    if (!dialog || !dialog->shown() || dialog->caption() == 0) {
+        return false;
+    }
+    dialog->make_current(); // the toolkit places menus in the current window's coordinates
+    OpenSystemMenu(window, dialog->frame(), dialog->frame() + dialog->caption());
+    return true;
 }
 
 } // namespace kettrix::fltk

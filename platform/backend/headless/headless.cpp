@@ -16,9 +16,9 @@ class HeadlessBackend;
 HeadlessBackend* g_current = nullptr;
 
 // A simple stand-in for the bitmap dialog font: every character as wide as the average, so
-// that dialog units come out as on the original (6 x 13 for the bold dialog font).
+// that dialog units come out as the display gives them (7 x 13 for the bold dialog font).
 int CharWidth(const user::FontSpec& face) {
-    return face.pixelHeight * (face.bold ? 6 : 5) / 13;
+    return face.pixelHeight * (face.bold ? 7 : 5) / 13;
 }
 
 class HeadlessBackend final : public user::Backend {
@@ -72,8 +72,16 @@ public:
         events_.push_back({Event::Kind::Help, 0, std::string(helpFile), {}, nullptr, 0});
         return TRUE;
     }
-    void OpenMenu(user::Window& window, int popup) override {
+    int OpenMenu(user::Window& window, int popup) override {
         events_.push_back({Event::Kind::Menu, static_cast<UINT>(popup), {}, {}, window.handle, 0});
+        return escapeMenus_ ? popup : -1;
+    }
+    void OpenSystemMenu(user::Window& window) override {
+        events_.push_back({Event::Kind::SystemMenu, 0, {}, {}, window.handle, 0});
+    }
+    void HighlightMenuTitle(user::Window& window, int title) override {
+        events_.push_back(
+            {Event::Kind::MenuTitle, static_cast<UINT>(title), {}, {}, window.handle, 0});
     }
     void DrawPixels(user::Window& window, const user::PixelBlock& block) override {
         drawings_.push_back({window.handle, block.x, block.y, block.width, block.height});
@@ -91,6 +99,7 @@ public:
     std::vector<Event> events_;
     std::vector<Drawing> drawings_;
     Responder responder_;
+    bool escapeMenus_ = false;
     std::function<void()> idle_;
     bool manualClock_ = false;
     DWORD ticks_ = 0;
@@ -145,11 +154,20 @@ BOOL SelectItem(HWND listBox, int index) {
 BOOL DoubleClickItem(HWND listBox, int index) {
     return user::PostInput(listBox, user::UM_DBLCLK, static_cast<WPARAM>(index), 0);
 }
+void CloseMenusByEscape(bool escape) {
+    Backend().escapeMenus_ = escape;
+}
 BOOL ChooseMenu(HWND window, UINT command) {
     return user::PostInput(window, user::UM_MENU, command, 0);
 }
 BOOL PressKey(HWND window, UINT virtualKey, bool shift) {
     return user::PostKey(window, WM_KEYDOWN, virtualKey, shift);
+}
+BOOL ReleaseKey(HWND window, UINT virtualKey) {
+    return user::PostKey(window, WM_KEYUP, virtualKey, false);
+}
+BOOL TypeCharacter(HWND window, char character) {
+    return user::PostKey(window, WM_CHAR, static_cast<unsigned char>(character), false);
 }
 BOOL PressSysKey(HWND window, UINT virtualKey) {
     return user::PostKey(window, WM_SYSKEYDOWN, virtualKey, false);

@@ -15,8 +15,10 @@ void Install();
 
 // What a user would have seen or heard, in order.
 struct Event {
-    enum class Kind { Beep, MessageBox, Help, Menu } kind;
-    UINT type;        // beep or message box type; menu: the popup opened from the keyboard
+    enum class Kind { Beep, MessageBox, Help, Menu, MenuTitle, SystemMenu } kind;
+    // beep or message box type; menu: the popup opened from the keyboard; menu title: the
+    // title highlighted in menu mode, (UINT)-1 when the mode ends
+    UINT type;
     std::string text; // message boxes: Windows-1252; help: the help file
     std::string caption;
     HWND owner;
@@ -42,7 +44,12 @@ BOOL Click(HWND button);
 BOOL SelectItem(HWND listBox, int index);
 BOOL DoubleClickItem(HWND listBox, int index);
 BOOL ChooseMenu(HWND window, UINT command);
+// Popups opened from the keyboard from now on are closed by Escape (else by a click away).
+void CloseMenusByEscape(bool escape);
 BOOL PressKey(HWND window, UINT virtualKey, bool shift = false);
+BOOL ReleaseKey(HWND window, UINT virtualKey);
+// A typed character (WM_CHAR), Windows-1252.
+BOOL TypeCharacter(HWND window, char character);
 // A key with Alt held (WM_SYSKEYDOWN, F10 too), and Alt with a letter (WM_SYSCHAR).
 BOOL PressSysKey(HWND window, UINT virtualKey);
 BOOL PressAltLetter(HWND window, char letter);
