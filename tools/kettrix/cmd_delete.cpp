@@ -14,6 +14,7 @@
 #include "tools/kettrix/engine_session.h"
 #include "tools/kettrix/file_arg.h"
 #include "tools/kettrix/list_file.h"
+#include "winload/users.h"
 
 namespace kettrix::tool {
 namespace {
@@ -61,7 +62,7 @@ int AnswerOnTerminal(const user::MessageBoxRequest& request, const Answers& answ
 }
 
 int RunDelete(const std::vector<std::string>& args) {
-    const auto parsed = ParseArguments("delete", args, {"--yes", "--without-backup"});
+    const auto parsed = ParseArguments("delete", args, {"--yes", "--without-backup", "--force"});
     if (!parsed) {
         return kExitUsage;
     }
@@ -94,6 +95,15 @@ int RunDelete(const std::vector<std::string>& args) {
     // From here on the path as the list holds it, whatever case it was typed in.
     const std::string strStored(list.GetPath(nRecord).View());
     dosPath = strStored;
+    if (!parsed->Has("--force")) {
+        const std::string refusal = winload::RefusalToDelete(
+            list, CRunDirs{g_strProgramDir, g_strSystemDir, g_strWindowsDir}, *dosPath);
+        if (!refusal.empty()) {
+            std::fprintf(stderr, "kettrix delete: %s; nothing deleted (--force deletes it)\n",
+                         AnsiToUtf8(refusal).c_str());
+            return kExitFailed;
+        }
+    }
     headless::SetResponder([answers](const user::MessageBoxRequest& request) {
         return AnswerOnTerminal(request, answers);
     });
@@ -114,7 +124,7 @@ int RunDelete(const std::vector<std::string>& args) {
 
 const Command kDelete{
     "delete", "delete a module with its backup in SAVE, as \"L\xC3\xB6schen\" does",
-    "usage: kettrix delete PATH [--yes] [--without-backup]\n\n"
+    "usage: kettrix delete PATH [--yes] [--without-backup] [--force]\n\n"
     "PATH is a module of the list: its full DOS path in any letter case, or a host file\n"
     "on one of the machine's drives. As \"L\xC3\xB6schen\" in the program: the question, the copy\n"
     "into SAVE (an earlier backup of that name is kept under a numbered name), the question when\n"
@@ -122,9 +132,12 @@ const Command kDelete{
     "asked on the terminal (j/ja/y/yes is Yes, anything else No). --yes answers the first\n"
     "question only: when the backup fails, nothing is deleted unless --without-backup answers\n"
     "the second one. The file is deleted only once its backup is complete and on the disk.\n"
+    "A module that anything uses is refused, naming its first users and how many there are\n"
+    "(see kettrix users): a module of the list, an NE file of another extension (a driver, an\n"
+    "applet) or an entry of SYSTEM.INI or WIN.INI; --force deletes it all the same.\n"
     "While another Kettrix changes the list, the command waits a few seconds, then fails.\n\n"
-    "Exit status: 0 deleted and saved, 1 not deleted (answered No, a failed backup, a failure,\n"
-    "not in the list, another Kettrix changing the list), 2 usage error.",
+    "Exit status: 0 deleted and saved, 1 not deleted (in use, answered No, a failed backup, a\n"
+    "failure, not in the list, another Kettrix changing the list), 2 usage error.",
     RunDelete};
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "tools/kettrix/ansi_text.h"
 #include "tools/kettrix/command.h"
 #include "tools/kettrix/terminal_host.h"
+#include "winload/windowsloads.h"
 
 namespace kettrix::tool {
 
@@ -45,6 +46,20 @@ bool HasProgramDirectory(const char* command, LPCSTR pszProgramFile) {
                  command, strDir.IsEmpty() ? pszProgramFile : static_cast<LPCSTR>(strDir),
                  (kettrix::machine::Current().config().prefix / "machine.ini").c_str());
     return false;
+}
+
+// Beside the list, and never in it: what Windows loads that the list leaves out, for the reports.
+void LearnWhatWindowsLoads(const char* command, const CRunOutcome& outcome, const CRunDirs& dirs) {
+    if (outcome.result != RunResult::Completed &&
+        outcome.result != RunResult::CompletedWithWarnings) {
+        return;
+    }
+    if (!winload::LearnWindowsLoads(dirs)) {
+        std::fprintf(stderr,
+                     "kettrix %s: warning: WINLOADS.DAT could not be written; the reports read "
+                     "the drives for themselves\n",
+                     command);
+    }
 }
 
 } // namespace
@@ -140,6 +155,7 @@ int RunWithProgress(const char* command, CHyperLinkList& list, const Run& run) {
         TerminalHost host(command);
         const auto start = std::chrono::steady_clock::now();
         outcome = run(list, host);
+        LearnWhatWindowsLoads(command, outcome, host.Dirs());
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         bLateInterrupt = host.Interrupted() && outcome.result != RunResult::Cancelled;
     }

@@ -1,0 +1,31 @@
+// SYSTEM.INI and WIN.INI read as Windows reads them: "[section]" lines, "key=value" lines with
+// blanks around both trimmed, ';' starting a comment, no quotes, every repeated key kept.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kettrix::winload {
+
+struct IniEntry {
+    std::string section; // as written, without the brackets
+    std::string key;     // as written
+    std::string value;   // as written, up to a ';'
+    int nLine = 0;
+};
+
+struct IniFile {
+    std::string path;
+    bool bRead = false; // false: missing, unreadable or not text; see the warnings
+    std::vector<IniEntry> entries;
+    std::vector<std::string> warnings; // each naming the file, and the line where there is one
+};
+
+// Lines longer than this are no entry Windows would read whole; they are passed over.
+constexpr std::size_t kMaxIniLine = 4096;
+
+IniFile ReadIniFile(const std::string& dosPath);
+// The same over text already read.
+IniFile ParseIniText(const std::string& dosPath, std::string_view text);
+
+} // namespace kettrix::winload

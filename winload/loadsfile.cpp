@@ -1,0 +1,117 @@
+// WINLOADS.DAT: one line per item, fields separated by tabs, a heading first and an end line
+// last, so that a cut file is known as such.
+//   F path            an NE file of another extension
+//   I name<TAB>file   one of its imports and where it resolves (empty: nowhere)
+//   N name<TAB>file   a name in its bytes and the file it resolves to
+//   W text            a warning of the walk
+#include "winload/loadsfile.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/win16.h"
+
+namespace kettrix::winload {
+namespace {
+
+const char kFileName[] = "WINLOADS.DAT";
+const char kHeading[] = "KETTRIX WINLOADS 1";
+const char kEnd[] = "END";
+
+struct StreamCloser {
+    void operator()(std::FILE* pFile) const { std::fclose(pFile); }
+};
+using Stream = std::unique_ptr<std::FILE, StreamCloser>;
+
+// Names come from outside bytes: a tab or line break in one would break the line form.
+bool Writable(const std::string& text) {
+    return text.find_first_of("\t\r\n") == std::string::npos;
+}
+
+bool PutLine(std::FILE* pFile, char cKind, const std::string& first,
+             const std::string* pSecond = nullptr) {
+    if (!Writable(first) || (pSecond && !Writable(*pSecond))) {
+        return true; // left out, as no file can have such a name
+    }
+    return std::fprintf(pFile, "%c %s%s%s\n", cKind, first.c_str(), pSecond ? "\t" : "",
+                        pSecond ? pSecond->c_str() : "") > 0;
+}
+
+} // namespace
+
+bool SaveOtherFiles(const CString& strProgramDir, const OtherFiles& found) {
+    const Stream file(dos_fopen(strProgramDir + kFileName, "wb"));
+    if (!file) {
+        return false;
+    }
+    bool bWritten = std::fprintf(file.get(), "%s\n", kHeading) > 0;
+    for (const OtherNeFile& ne : found.files) {
+        bWritten = bWritten && PutLine(file.get(), 'F', ne.path);
+        for (const NameUse& use : ne.imports) {
+            bWritten = bWritten && PutLine(file.get(), 'I', use.name, &use.resolved);
+        }
+        for (const NameUse& use : ne.named) {
+            bWritten = bWritten && PutLine(file.get(), 'N', use.name, &use.resolved);
+        }
+    }
+    for (const std::string& warning : found.warnings) {
+        bWritten = bWritten && PutLine(file.get(), 'W', warning);
+    }
+    bWritten = bWritten && std::fprintf(file.get(), "%s\n", kEnd) > 0;
+    return std::fflush(file.get()) == 0 && bWritten;
+}
+
+std::optional<OtherFiles> LoadOtherFiles(const CString& strProgramDir) {
+    const Stream file(dos_fopen(strProgramDir + kFileName, "rb"));
+    if (!file) {
+        return std::nullopt;
+    }
+    std::string text;
+    char block[65536];
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, file.get())) > 0;) {
+        text.append(block, n);
+    }
+    std::string_view rest = text;
+    OtherFiles found;
+    bool bHeading = false;
+    while (!rest.empty()) {
+        const std::size_t nEnd = rest.find('\n');
+        if (nEnd == std::string_view::npos) {
+            return std::nullopt; // cut short
+        }
+        const std::string_view line = rest.substr(0, nEnd);
+        rest.remove_prefix(nEnd + 1);
+        if (!bHeading) {
+            if (line != kHeading) {
+                return std::nullopt;
+            }
+            bHeading = true;
+            continue;
+        }
+        if (line == kEnd) {
+            return rest.empty() ? std::optional(std::move(found)) : std::nullopt;
+        }
+        if (line.size() < 2 || line[1] != ' ') {
+            return std::nullopt;
+        }
+        const std::string_view body = line.substr(2);
+        const std::size_t nTab = body.find('\t');
+        const char cKind = line[0];
+        if (cKind == 'F') {
+            found.files.push_back({std::string(body), {}, {}});
+        } else if (cKind == 'W') {
+            found.warnings.emplace_back(body);
+        } else if ((cKind == 'I' || cKind == 'N') && nTab != std::string_view::npos &&
+                   !found.files.empty()) {
+            NameUse use{std::string(body.substr(0, nTab)), std::string(body.substr(nTab + 1))};
+            (cKind == 'I' ? found.files.back().imports : found.files.back().named)
+                .push_back(std::move(use));
+        } else {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt; // no end line
+}
+
+} // namespace kettrix::winload
