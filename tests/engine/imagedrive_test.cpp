@@ -115,7 +115,7 @@ TEST_F(ImageDriveEngineTest, DeletingAModuleOfAnImageFailsAfterTheBackupAndLoses
     const auto disk = ImageOfD();
     Rebuild(m_list);
     const std::string list = FileBytes();
-    const ToolRun run = Run({"delete", "D:\\APPS\\VB\\GRID.VBX", "--yes"});
+    const ToolRun run = Run({"delete", "D:\\APPS\\VB\\GRID.VBX", "--yes", "--force"});
     EXPECT_THAT(run.out + run.err,
                 ::testing::HasSubstr("Die ausgewählte Datei konnte nicht gelöscht werden."));
     EXPECT_EQ(dos_access("D:\\APPS\\VB\\GRID.VBX", 0), 0);

@@ -195,8 +195,8 @@ TEST_F(FaultTest, TwoDeletionsAtOnceBothReachTheList) {
         Restore();
         const std::string a = LibPath(2 * round);
         const std::string b = LibPath(2 * round + 11);
-        const ToolProcess first = Start({"delete", a, "--yes"}, "first");
-        const ToolProcess second = Start({"delete", b, "--yes"}, "second");
+        const ToolProcess first = Start({"delete", a, "--yes", "--force"}, "first");
+        const ToolProcess second = Start({"delete", b, "--yes", "--force"}, "second");
         const ToolRun runA = WaitTool(first);
         const ToolRun runB = WaitTool(second);
         ASSERT_EQ(runA.exitCode, 0) << runA.err;
@@ -214,7 +214,7 @@ TEST_F(FaultTest, ADeletionDuringAnUpdateIsNeverLost) {
         Restore();
         const std::string victim = LibPath(round + 3);
         const ToolProcess update = Start({"update"}, "update");
-        const ToolProcess deletion = Start({"delete", victim, "--yes"}, "delete");
+        const ToolProcess deletion = Start({"delete", victim, "--yes", "--force"}, "delete");
         const ToolRun updateRun = WaitTool(update);
         const ToolRun deleteRun = WaitTool(deletion);
         EXPECT_EQ(updateRun.exitCode, 0) << updateRun.err;
@@ -295,7 +295,7 @@ TEST_F(FaultTest, EveryWriterClearsTheTemporaryFilesOfKilledRunsAndNothingElse) 
     const fs::path programDir = m_machine.Host('C', "KETTRIX");
     const fs::path module = Host(LibPath(6));
     const std::vector<std::vector<std::string>> writers = {
-        {"rebuild"}, {"update"}, {"remove", LibPath(3)}, {"delete", LibPath(4), "--yes"}};
+        {"rebuild"}, {"update"}, {"remove", LibPath(3)}, {"delete", LibPath(4), "--yes", "--force"}};
     for (const auto& args : writers) {
         SCOPED_TRACE(args[0]);
         Restore();
@@ -402,7 +402,7 @@ TEST_F(FaultTest, AFullSaveFolderDeletesNothingAndLeavesNoPartialBackup) {
         GTEST_SKIP() << "no tmpfs here; the injected write failures of the delete tests cover it";
     }
     const std::string victim = LibPath(20); // larger than the 4 KiB the folder holds
-    const ToolRun run = Run({"delete", victim, "--yes"});
+    const ToolRun run = Run({"delete", victim, "--yes", "--force"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_NE(run.err.find("Schreibfehler"), std::string::npos) << run.err;
     EXPECT_EQ(ReadBytes(Host(victim)), m_modules.at(victim));

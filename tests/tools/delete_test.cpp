@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(DeleteCommandTest, YesDeletesWithTheBackupExactlyAsTheProgramDoes) {
-    const ToolRun run = Run({"delete", kLib, "--yes"});
+    const ToolRun run = Run({"delete", kLib, "--yes", "--force"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("Sind Sie sicher, da\xC3\x9F Sie die Datei\nC:\\APPS\\LIB.DLL\nl"),
               std::string::npos)
@@ -52,7 +52,7 @@ TEST_F(DeleteCommandTest, YesDeletesWithTheBackupExactlyAsTheProgramDoes) {
 }
 
 TEST_F(DeleteCommandTest, WithoutYesAnUnansweredQuestionIsNo) {
-    const ToolRun run = Run({"delete", kLib});
+    const ToolRun run = Run({"delete", kLib, "--force"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("[Ja/Nein]"), std::string::npos) << run.err;
     EXPECT_EQ(HostBytes(kLib), m_module);
@@ -63,7 +63,7 @@ TEST_F(DeleteCommandTest, WithoutYesAnUnansweredQuestionIsNo) {
 TEST_F(DeleteCommandTest, YesAnswersOnlyTheConfirmationAFailedBackupDeletesNothing) {
     std::filesystem::remove_all(m_machine.Host('C', "KETTRIX/SAVE"));
     m_machine.WriteFile('C', "KETTRIX/SAVE", "a file in the way");
-    const ToolRun run = Run({"delete", kLib, "--yes"});
+    const ToolRun run = Run({"delete", kLib, "--yes", "--force"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_NE(run.err.find("konnte nicht erzeugt werden."), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Soll die Datei trotzdem gel\xC3\xB6scht werden?"), std::string::npos);
@@ -74,7 +74,7 @@ TEST_F(DeleteCommandTest, YesAnswersOnlyTheConfirmationAFailedBackupDeletesNothi
 TEST_F(DeleteCommandTest, WithoutBackupNamesTheRiskAndDeletesAllTheSame) {
     std::filesystem::remove_all(m_machine.Host('C', "KETTRIX/SAVE"));
     m_machine.WriteFile('C', "KETTRIX/SAVE", "a file in the way");
-    const ToolRun run = Run({"delete", kLib, "--yes", "--without-backup"});
+    const ToolRun run = Run({"delete", kLib, "--yes", "--without-backup", "--force"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("(--without-backup)"), std::string::npos) << run.err;
     EXPECT_FALSE(HostExists(kLib));
@@ -104,13 +104,13 @@ TEST_F(DeleteCommandTest, OnlyModulesOfTheListAndOnePathAreTaken) {
     EXPECT_EQ(Run({"delete", kLib, kLib}).exitCode, 2);
     EXPECT_EQ(HostBytes(kLib), m_module);
     m_machine.WriteFile('C', "KETTRIX/HYPERLIN.HYP", "damaged");
-    const ToolRun damaged = Run({"delete", kLib, "--yes"});
+    const ToolRun damaged = Run({"delete", kLib, "--yes", "--force"});
     EXPECT_EQ(damaged.exitCode, 1);
     EXPECT_EQ(HostBytes(kLib), m_module);
 }
 
 TEST_F(DeleteCommandTest, APathInAnyLetterCaseNamesTheModuleAsDosWould) {
-    const ToolRun run = Run({"delete", "c:\\apps\\lib.dll", "--yes"});
+    const ToolRun run = Run({"delete", "c:\\apps\\lib.dll", "--yes", "--force"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find(std::string("deleted ") + kLib), std::string::npos) << run.out;
     EXPECT_FALSE(HostExists(kLib));
