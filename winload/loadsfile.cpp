@@ -1,11 +1,14 @@
 // WINLOADS.DAT: one line per item, fields separated by tabs, a heading first and an end line
 // last, so that a cut file is known as such.
-//   F path            an NE file of another extension
-//   I name<TAB>file   one of its imports and where it resolves (empty: nowhere)
-//   N name<TAB>file   a name in its bytes and the file it resolves to
-//   W text            a warning of the walk
+//   D folder<TAB>hash  a folder walked, with the hash of its other files' names
+//   F path             an NE file of another extension
+//   X path             one whose tables cannot be read
+//   I name<TAB>file    an import of the file before, and where it resolves (empty: nowhere)
+//   N name<TAB>file    a name in its bytes, and where it resolves
 #include "winload/loadsfile.h"
 
+#include <charconv>
+#include <cinttypes>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -16,7 +19,7 @@ namespace kettrix::winload {
 namespace {
 
 const char kFileName[] = "WINLOADS.DAT";
-const char kHeading[] = "KETTRIX WINLOADS 1";
+const char kHeading[] = "KETTRIX WINLOADS 2";
 const char kEnd[] = "END";
 
 struct StreamCloser {
@@ -46,17 +49,18 @@ bool SaveOtherFiles(const CString& strProgramDir, const OtherFiles& found) {
         return false;
     }
     bool bWritten = std::fprintf(file.get(), "%s\n", kHeading) > 0;
+    for (const FolderMark& mark : found.folders) {
+        const std::string hash = std::to_string(mark.namesHash);
+        bWritten = bWritten && PutLine(file.get(), 'D', mark.folder, &hash);
+    }
     for (const OtherNeFile& ne : found.files) {
-        bWritten = bWritten && PutLine(file.get(), 'F', ne.path);
+        bWritten = bWritten && PutLine(file.get(), ne.bDamaged ? 'X' : 'F', ne.path);
         for (const NameUse& use : ne.imports) {
             bWritten = bWritten && PutLine(file.get(), 'I', use.name, &use.resolved);
         }
         for (const NameUse& use : ne.named) {
             bWritten = bWritten && PutLine(file.get(), 'N', use.name, &use.resolved);
         }
-    }
-    for (const std::string& warning : found.warnings) {
-        bWritten = bWritten && PutLine(file.get(), 'W', warning);
     }
     bWritten = bWritten && std::fprintf(file.get(), "%s\n", kEnd) > 0;
     return std::fflush(file.get()) == 0 && bWritten;
@@ -97,17 +101,34 @@ std::optional<OtherFiles> LoadOtherFiles(const CString& strProgramDir) {
         }
         const std::string_view body = line.substr(2);
         const std::size_t nTab = body.find('\t');
-        const char cKind = line[0];
-        if (cKind == 'F') {
-            found.files.push_back({std::string(body), {}, {}});
-        } else if (cKind == 'W') {
-            found.warnings.emplace_back(body);
-        } else if ((cKind == 'I' || cKind == 'N') && nTab != std::string_view::npos &&
-                   !found.files.empty()) {
-            NameUse use{std::string(body.substr(0, nTab)), std::string(body.substr(nTab + 1))};
-            (cKind == 'I' ? found.files.back().imports : found.files.back().named)
-                .push_back(std::move(use));
-        } else {
+        const std::string_view first = body.substr(0, nTab);
+        const std::string_view second =
+            nTab == std::string_view::npos ? std::string_view() : body.substr(nTab + 1);
+        switch (line[0]) {
+        case 'F':
+        case 'X':
+            found.files.push_back({std::string(body), line[0] == 'X', {}, {}});
+            continue;
+        case 'D': {
+            FolderMark mark{std::string(first), 0};
+            const auto [end, error] =
+                std::from_chars(second.data(), second.data() + second.size(), mark.namesHash);
+            if (nTab == std::string_view::npos || error != std::errc() ||
+                end != second.data() + second.size()) {
+                return std::nullopt;
+            }
+            found.folders.push_back(std::move(mark));
+            continue;
+        }
+        case 'I':
+        case 'N':
+            if (nTab == std::string_view::npos || found.files.empty()) {
+                return std::nullopt;
+            }
+            (line[0] == 'I' ? found.files.back().imports : found.files.back().named)
+                .push_back({std::string(first), std::string(second)});
+            continue;
+        default:
             return std::nullopt;
         }
     }

@@ -7,7 +7,7 @@
 namespace kettrix::winload {
 
 std::vector<std::string> WindowsLoads::Warnings() const {
-    std::vector<std::string> warnings = other.warnings;
+    std::vector<std::string> warnings = other.Warnings();
     warnings.insert(warnings.end(), ini.warnings.begin(), ini.warnings.end());
     return warnings;
 }
@@ -16,19 +16,21 @@ bool WindowsLoads::BootSupplies(const std::string& module) const {
     return ini.bootModules.contains(UpperPath(module));
 }
 
-bool LearnWindowsLoads(const CRunDirs& dirs) {
-    // The folders as the run just listed them: no host folder is read again.
+bool LearnWindowsLoads(const CRunDirs& dirs, Learning learning) {
+    const std::optional<OtherFiles> known =
+        learning == Learning::Update ? LoadOtherFiles(dirs.strProgramDir) : std::nullopt;
     const kettrix::machine::RunScope scope;
-    return SaveOtherFiles(dirs.strProgramDir, FindOtherNeFiles(dirs));
+    return SaveOtherFiles(dirs.strProgramDir, FindOtherNeFiles(dirs, known ? &*known : nullptr));
 }
 
 WindowsLoads KnowWindowsLoads(const CRunDirs& dirs) {
     WindowsLoads loads;
     if (auto saved = LoadOtherFiles(dirs.strProgramDir)) {
         loads.other = std::move(*saved);
+        ResolveNames(dirs, loads.other);
     } else {
         const kettrix::machine::RunScope scope;
-        loads.other = FindOtherNeFiles(dirs);
+        loads.other = FindOtherNeFiles(dirs, nullptr);
     }
     loads.ini = ReadIniLoads(dirs);
     return loads;

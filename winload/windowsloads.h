@@ -21,9 +21,15 @@ struct WindowsLoads {
     bool BootSupplies(const std::string& module) const;
 };
 
+// How the run after which the walk comes treats what it knew: a rebuild tests every file anew,
+// an update takes the folders whose other files have the same names from WINLOADS.DAT, as the
+// update of the list analyses only new modules.
+enum class Learning { Anew, Update };
+
 // The walk of the rebuild and the update: finds the NE files of other extensions and keeps them
-// in WINLOADS.DAT; false when the file could not be written.
-bool LearnWindowsLoads(const CRunDirs& dirs);
+// in WINLOADS.DAT; false when the file could not be written. Called in the run's scope (see
+// machine::RunScope), it reads no folder the run has listed again.
+bool LearnWindowsLoads(const CRunDirs& dirs, Learning learning);
 // What the reports use: WINLOADS.DAT, or a walk now when it is not there or damaged.
 WindowsLoads KnowWindowsLoads(const CRunDirs& dirs);
 

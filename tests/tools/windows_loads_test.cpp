@@ -193,6 +193,17 @@ TEST_F(WindowsLoadsTest, ARefusedDeletionLeavesTheFileAndTheList) {
     EXPECT_NE(Run({"dump"}).out.find("CPLLIB.DLL"), std::string::npos);
 }
 
+TEST_F(WindowsLoadsTest, AnUpdateFindsANewDriverAndTheReportsSeeADeletedLibraryGone) {
+    WriteTree();
+    Write("WINDOWS/SYSTEM/NEW.DRV", Module("NEW", {"ORPHAN"}));
+    ASSERT_EQ(Run({"update"}).exitCode, 0);
+    EXPECT_EQ(Run({"users", "C:\\WINDOWS\\SYSTEM\\ORPHAN.DLL"}).out,
+              "C:\\WINDOWS\\SYSTEM\\NEW.DRV imports it\n");
+    ASSERT_EQ(Run({"delete", "--yes", "--force", "C:\\WINDOWS\\SYSTEM\\SNDLIB.DLL"}).exitCode, 0);
+    EXPECT_EQ(Run({"missing"}).out,
+              "C:\\WINDOWS\\SYSTEM\\BADDRV.DRV: GONE\nC:\\WINDOWS\\SYSTEM\\SND.DRV: SNDLIB\n");
+}
+
 // Bad input: a warning that names the file (and line), and the rest of the report still works.
 struct BadInputCase {
     const char* name;

@@ -20,7 +20,7 @@ int RunRebuild(const std::vector<std::string>& args) {
         return kExitFailed;
     }
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    return RunWithProgress("rebuild", list, Rebuild);
+    return RunWithProgress("rebuild", list, Rebuild, winload::Learning::Anew);
 }
 
 const Command kRebuild{

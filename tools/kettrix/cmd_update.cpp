@@ -33,7 +33,7 @@ int RunUpdate(const std::vector<std::string>& args) {
                      static_cast<LPCSTR>(strFile));
         return kExitFailed;
     }
-    return RunWithProgress("update", list, Update);
+    return RunWithProgress("update", list, Update, winload::Learning::Update);
 }
 
 const Command kUpdate{
