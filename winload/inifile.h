@@ -25,6 +25,9 @@ struct IniFile {
 constexpr std::size_t kMaxIniLine = 4096;
 
 IniFile ReadIniFile(const std::string& dosPath);
+
+// The text without the blanks and tabs around it.
+std::string_view TrimBlanks(std::string_view text);
 // The same over text already read.
 IniFile ParseIniText(const std::string& dosPath, std::string_view text);
 

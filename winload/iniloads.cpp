@@ -74,12 +74,7 @@ std::vector<std::string> SplitValue(const std::string& value, Split split) {
     std::size_t at = 0;
     while (at < value.size()) {
         const std::size_t end = std::min(value.find_first_of(separators, at), value.size());
-        std::string part = value.substr(at, end - at);
-        const auto first = part.find_first_not_of(" \t");
-        part = first == std::string::npos
-                   ? ""
-                   : part.substr(first, part.find_last_not_of(" \t") - first + 1);
-        parts.push_back(part);
+        parts.emplace_back(TrimBlanks(std::string_view(value).substr(at, end - at)));
         at = end + 1;
     }
     switch (split) {

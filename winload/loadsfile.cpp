@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/win16.h"
+#include "winload/dosfile.h"
 
 namespace kettrix::winload {
 namespace {
@@ -67,16 +68,11 @@ bool SaveOtherFiles(const CString& strProgramDir, const OtherFiles& found) {
 }
 
 std::optional<OtherFiles> LoadOtherFiles(const CString& strProgramDir) {
-    const Stream file(dos_fopen(strProgramDir + kFileName, "rb"));
-    if (!file) {
+    const DosFileText file = ReadDosFile(std::string((strProgramDir + kFileName).View()));
+    if (!file.text) {
         return std::nullopt;
     }
-    std::string text;
-    char block[65536];
-    for (std::size_t n; (n = std::fread(block, 1, sizeof block, file.get())) > 0;) {
-        text.append(block, n);
-    }
-    std::string_view rest = text;
+    std::string_view rest = *file.text;
     OtherFiles found;
     bool bHeading = false;
     while (!rest.empty()) {
