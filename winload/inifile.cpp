@@ -6,8 +6,8 @@
 namespace kettrix::winload {
 namespace {
 
-std::string Warning(const std::string& path, int nLine, const std::string& text) {
-    return path + (nLine > 0 ? ":" + std::to_string(nLine) : std::string()) + ": " + text;
+std::string Warning(const std::string& path, int lineNumber, const std::string& text) {
+    return path + (lineNumber > 0 ? ":" + std::to_string(lineNumber) : std::string()) + ": " + text;
 }
 
 } // namespace
@@ -28,17 +28,17 @@ IniFile ParseIniText(const std::string& dosPath, std::string_view text) {
             Warning(dosPath, 0, "holds binary bytes, no text; none of its entries is read"));
         return ini;
     }
-    ini.bRead = true;
+    ini.readable = true;
     std::string section;
-    int nLine = 0;
+    int lineNumber = 0;
     while (!text.empty()) {
-        ++nLine;
-        const std::size_t nEnd = text.find('\n');
-        std::string_view line = text.substr(0, nEnd);
-        text.remove_prefix(nEnd == std::string_view::npos ? text.size() : nEnd + 1);
+        ++lineNumber;
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (line.size() > kMaxIniLine) {
             ini.warnings.push_back(
-                Warning(dosPath, nLine,
+                Warning(dosPath, lineNumber,
                         "a line of " + std::to_string(line.size()) + " characters, passed over"));
             continue;
         }
@@ -60,7 +60,7 @@ IniFile ParseIniText(const std::string& dosPath, std::string_view text) {
             continue; // Windows reads no entry from a line without '='
         }
         ini.entries.push_back({section, std::string(TrimBlanks(line.substr(0, equals))),
-                               std::string(TrimBlanks(line.substr(equals + 1))), nLine});
+                               std::string(TrimBlanks(line.substr(equals + 1))), lineNumber});
     }
     return ini;
 }

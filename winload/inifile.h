@@ -11,12 +11,12 @@ struct IniEntry {
     std::string section; // as written, without the brackets
     std::string key;     // as written
     std::string value;   // as written, up to a ';'
-    int nLine = 0;
+    int lineNumber = 0;
 };
 
 struct IniFile {
     std::string path;
-    bool bRead = false; // false: missing, unreadable or not text; see the warnings
+    bool readable = false; // false: missing, unreadable or not text; see the warnings
     std::vector<IniEntry> entries;
     std::vector<std::string> warnings; // each naming the file, and the line where there is one
 };

@@ -63,7 +63,7 @@ constexpr CoreModule kCoreModules[] = {
 };
 
 struct NeModuleInfoFree {
-    void operator()(NeModuleInfo* pInfo) const { FreeNeModuleInfo(pInfo); }
+    void operator()(NeModuleInfo* info) const { FreeNeModuleInfo(info); }
 };
 
 std::vector<std::string> SplitValue(const std::string& value, Split split) {
@@ -99,15 +99,15 @@ class IniReader {
 public:
     explicit IniReader(const CRunDirs& dirs) : m_dirs(dirs), m_resolver(dirs) {}
 
-    void Read(const char* pszFile) {
-        const std::string path = UpperPath(m_dirs.strWindowsDir.View()) + pszFile;
+    void Read(const char* iniName) {
+        const std::string path = UpperPath(m_dirs.strWindowsDir.View()) + iniName;
         IniFile ini = ReadIniFile(path);
         m_loads.warnings.insert(m_loads.warnings.end(), ini.warnings.begin(), ini.warnings.end());
         for (const IniEntry& entry : ini.entries) {
             const std::string section = UpperPath(entry.section);
             const std::string key = UpperPath(entry.key);
             for (const KeyRule& rule : kRules) {
-                if (rule.file == std::string_view(pszFile) && section == rule.section &&
+                if (rule.file == std::string_view(iniName) && section == rule.section &&
                     (!rule.key || key == rule.key)) {
                     Enter(ini, entry, rule);
                     break;
@@ -118,8 +118,8 @@ public:
 
     void FindCoreModules() {
         for (const CoreModule& core : kCoreModules) {
-            for (const char* pszFile : core.files) {
-                if (pszFile && !Resolve(pszFile).empty()) {
+            for (const char* iniName : core.files) {
+                if (iniName && !Resolve(iniName).empty()) {
                     m_loads.bootModules.insert(core.module);
                     break;
                 }
@@ -131,7 +131,7 @@ public:
 
 private:
     void Enter(const IniFile& ini, const IniEntry& entry, const KeyRule& rule) {
-        const bool bBoot = std::string_view(rule.section) == "BOOT";
+        const bool inBoot = std::string_view(rule.section) == "BOOT";
         for (std::string name : SplitValue(entry.value, rule.split)) {
             if (name.empty() || name[0] == '*') {
                 continue; // a device built into the system, no file
@@ -139,15 +139,16 @@ private:
             if (rule.split == Split::Words && std::string_view(rule.key) == "DRIVERS") {
                 name = DriverAlias(ini, name);
             }
-            const std::size_t nBase = name.find_last_of("\\:");
-            const bool bExtension =
-                name.find('.', nBase == std::string::npos ? 0 : nBase) != std::string::npos;
-            if (!bExtension && !rule.extension) {
+            const std::size_t nameStart = name.find_last_of("\\:");
+            const bool hasExtension =
+                name.find('.', nameStart == std::string::npos ? 0 : nameStart) != std::string::npos;
+            if (!hasExtension && !rule.extension) {
                 continue; // in [386Enh] only a name with an extension is a file
             }
-            const std::string file = bExtension ? name : name + rule.extension;
-            IniName named{ini.path, entry.section, entry.key, entry.nLine, name, Resolve(file)};
-            if (bBoot) {
+            const std::string file = hasExtension ? name : name + rule.extension;
+            IniName named{ini.path,         entry.section, entry.key,
+                          entry.lineNumber, name,          Resolve(file)};
+            if (inBoot) {
                 NoteBootFile(named);
             }
             m_loads.names.push_back(std::move(named));
@@ -169,16 +170,16 @@ private:
     }
 
     void NoteBootFile(const IniName& named) {
-        const std::string where = named.iniFile + ":" + std::to_string(named.nLine) + ": [" +
+        const std::string where = named.iniFile + ":" + std::to_string(named.lineNumber) + ": [" +
                                   named.section + "] " + named.key + " names " + named.written;
         if (named.resolved.empty()) {
             m_loads.warnings.push_back(where + ", which is found nowhere");
             return;
         }
-        const std::unique_ptr<NeModuleInfo, NeModuleInfoFree> pInfo(
+        const std::unique_ptr<NeModuleInfo, NeModuleInfoFree> info(
             ReadNeModuleInfo(named.resolved.c_str()));
-        const LPCSTR pszModule = pInfo ? GetNeModuleName(pInfo.get()) : nullptr;
-        if (!pszModule || !*pszModule) {
+        const LPCSTR moduleName = info ? GetNeModuleName(info.get()) : nullptr;
+        if (!moduleName || !*moduleName) {
             // Fonts and grabbers may be no NE files; only a driver must be one.
             if (UpperPath(named.resolved).ends_with(".DRV")) {
                 m_loads.warnings.push_back(where + ", whose NE header cannot be read; its module "
@@ -186,7 +187,7 @@ private:
             }
             return;
         }
-        m_loads.bootModules.insert(UpperPath(pszModule));
+        m_loads.bootModules.insert(UpperPath(moduleName));
     }
 
     std::string Resolve(const std::string& file) {

@@ -15,7 +15,7 @@ struct IniName {
     std::string iniFile; // the INI file's DOS path
     std::string section; // upper case, as "boot"'s [BOOT]
     std::string key;
-    int nLine = 0;
+    int lineNumber = 0;
     std::string written;  // the file name as the entry gives it
     std::string resolved; // upper-case DOS path; empty when found nowhere
 };

@@ -33,12 +33,12 @@ bool Writable(const std::string& text) {
     return text.find_first_of("\t\r\n") == std::string::npos;
 }
 
-bool PutLine(std::FILE* pFile, char cKind, const std::string& first,
+bool PutLine(std::FILE* pFile, char kind, const std::string& first,
              const std::string* pSecond = nullptr) {
     if (!Writable(first) || (pSecond && !Writable(*pSecond))) {
         return true; // left out, as no file can have such a name
     }
-    return std::fprintf(pFile, "%c %s%s%s\n", cKind, first.c_str(), pSecond ? "\t" : "",
+    return std::fprintf(pFile, "%c %s%s%s\n", kind, first.c_str(), pSecond ? "\t" : "",
                         pSecond ? pSecond->c_str() : "") > 0;
 }
 
@@ -49,22 +49,22 @@ bool SaveOtherFiles(const CString& strProgramDir, const OtherFiles& found) {
     if (!file) {
         return false;
     }
-    bool bWritten = std::fprintf(file.get(), "%s\n", kHeading) > 0;
+    bool written = std::fprintf(file.get(), "%s\n", kHeading) > 0;
     for (const FolderMark& mark : found.folders) {
         const std::string hash = std::to_string(mark.namesHash);
-        bWritten = bWritten && PutLine(file.get(), 'D', mark.folder, &hash);
+        written = written && PutLine(file.get(), 'D', mark.folder, &hash);
     }
     for (const OtherNeFile& ne : found.files) {
-        bWritten = bWritten && PutLine(file.get(), ne.bDamaged ? 'X' : 'F', ne.path);
+        written = written && PutLine(file.get(), ne.damaged ? 'X' : 'F', ne.path);
         for (const NameUse& use : ne.imports) {
-            bWritten = bWritten && PutLine(file.get(), 'I', use.name, &use.resolved);
+            written = written && PutLine(file.get(), 'I', use.name, &use.resolved);
         }
         for (const NameUse& use : ne.named) {
-            bWritten = bWritten && PutLine(file.get(), 'N', use.name, &use.resolved);
+            written = written && PutLine(file.get(), 'N', use.name, &use.resolved);
         }
     }
-    bWritten = bWritten && std::fprintf(file.get(), "%s\n", kEnd) > 0;
-    return std::fflush(file.get()) == 0 && bWritten;
+    written = written && std::fprintf(file.get(), "%s\n", kEnd) > 0;
+    return std::fflush(file.get()) == 0 && written;
 }
 
 std::optional<OtherFiles> LoadOtherFiles(const CString& strProgramDir) {
@@ -76,12 +76,12 @@ std::optional<OtherFiles> LoadOtherFiles(const CString& strProgramDir) {
     OtherFiles found;
     bool bHeading = false;
     while (!rest.empty()) {
-        const std::size_t nEnd = rest.find('\n');
-        if (nEnd == std::string_view::npos) {
+        const std::size_t end = rest.find('\n');
+        if (end == std::string_view::npos) {
             return std::nullopt; // cut short
         }
-        const std::string_view line = rest.substr(0, nEnd);
-        rest.remove_prefix(nEnd + 1);
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end + 1);
         if (!bHeading) {
             if (line != kHeading) {
                 return std::nullopt;
@@ -96,10 +96,10 @@ std::optional<OtherFiles> LoadOtherFiles(const CString& strProgramDir) {
             return std::nullopt;
         }
         const std::string_view body = line.substr(2);
-        const std::size_t nTab = body.find('\t');
-        const std::string_view first = body.substr(0, nTab);
+        const std::size_t tab = body.find('\t');
+        const std::string_view first = body.substr(0, tab);
         const std::string_view second =
-            nTab == std::string_view::npos ? std::string_view() : body.substr(nTab + 1);
+            tab == std::string_view::npos ? std::string_view() : body.substr(tab + 1);
         switch (line[0]) {
         case 'F':
         case 'X':
@@ -109,7 +109,7 @@ std::optional<OtherFiles> LoadOtherFiles(const CString& strProgramDir) {
             FolderMark mark{std::string(first), 0};
             const auto [end, error] =
                 std::from_chars(second.data(), second.data() + second.size(), mark.namesHash);
-            if (nTab == std::string_view::npos || error != std::errc() ||
+            if (tab == std::string_view::npos || error != std::errc() ||
                 end != second.data() + second.size()) {
                 return std::nullopt;
             }
@@ -118,7 +118,7 @@ std::optional<OtherFiles> LoadOtherFiles(const CString& strProgramDir) {
         }
         case 'I':
         case 'N':
-            if (nTab == std::string_view::npos || found.files.empty()) {
+            if (tab == std::string_view::npos || found.files.empty()) {
                 return std::nullopt;
             }
             (line[0] == 'I' ? found.files.back().imports : found.files.back().named)

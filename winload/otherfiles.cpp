@@ -76,10 +76,10 @@ std::vector<char> ProbeAll(const std::vector<Candidate>& candidates) {
         }
     };
     const RunThreads threads = RunWorkers();
-    const unsigned nWorkers =
+    const unsigned workerCount =
         threads.bAlways || candidates.size() >= kFilesForWorkers ? threads.nWorkers : 1;
     std::vector<std::jthread> workers;
-    for (unsigned i = 1; i < nWorkers; ++i) {
+    for (unsigned i = 1; i < workerCount; ++i) {
         workers.emplace_back(work);
     }
     work();
@@ -88,19 +88,19 @@ std::vector<char> ProbeAll(const std::vector<Candidate>& candidates) {
 
 class OtherFileWalk {
 public:
-    OtherFileWalk(const CRunDirs& dirs, const OtherFiles* pKnown)
-        : m_strBackupDir(BackupFolderOf(dirs)) {
-        if (pKnown) {
-            for (const FolderMark& mark : pKnown->folders) {
+    OtherFileWalk(const CRunDirs& dirs, const OtherFiles* knownRun)
+        : m_backupDir(BackupFolderOf(dirs)) {
+        if (knownRun) {
+            for (const FolderMark& mark : knownRun->folders) {
                 m_knownFolders.emplace(mark.folder, mark.namesHash);
             }
-            for (const OtherNeFile& file : pKnown->files) {
+            for (const OtherNeFile& file : knownRun->files) {
                 m_knownFiles[file.path.substr(0, file.path.rfind('\\'))].push_back(&file);
             }
         }
     }
 
-    void Walk(const std::string& strDir, const machine::DosPath& folder) {
+    void Walk(const std::string& dir, const machine::DosPath& folder) {
         const machine::Machine& pc = machine::Current();
         const auto listing = pc.List(folder);
         if (!listing) {
@@ -108,10 +108,10 @@ public:
         }
         std::vector<machine::DetailRequest> subdirs;
         std::vector<const machine::StoreEntry*> files;
-        FolderMark mark{strDir, 0};
+        FolderMark mark{dir, 0};
         for (const machine::StoreEntry& entry : listing->entries()) {
             if (entry.isDirectory) {
-                if (!IsBackupFolder(m_strBackupDir, strDir + "\\" + entry.dosName)) {
+                if (!IsBackupFolder(m_backupDir, dir + "\\" + entry.dosName)) {
                     subdirs.push_back({&entry, machine::kDetailAttributes});
                 }
             } else if (!HasModuleExtension(entry.dosName.c_str())) {
@@ -119,16 +119,16 @@ public:
                 mark.namesHash = HashName(mark.namesHash, entry.dosName);
             }
         }
-        if (const auto known = m_knownFolders.find(strDir);
+        if (const auto known = m_knownFolders.find(dir);
             known != m_knownFolders.end() && known->second == mark.namesHash) {
-            for (const OtherNeFile* pFile : m_knownFiles[strDir]) {
-                m_found.files.push_back(*pFile);
+            for (const OtherNeFile* file : m_knownFiles[dir]) {
+                m_found.files.push_back(*file);
             }
         } else {
-            for (const machine::StoreEntry* pEntry : files) {
+            for (const machine::StoreEntry* entry : files) {
                 m_candidates.push_back(
-                    {strDir + "\\" + pEntry->dosName,
-                     {pc.Store(folder.drive), {listing->RealOf(*pEntry), pEntry, listing}}});
+                    {dir + "\\" + entry->dosName,
+                     {pc.Store(folder.drive), {listing->RealOf(*entry), entry, listing}}});
             }
         }
         m_found.folders.push_back(std::move(mark));
@@ -138,7 +138,7 @@ public:
             if (details[i] && details[i]->attrib == _A_SUBDIR) {
                 machine::DosPath subdir = folder;
                 subdir.names.push_back(subdirs[i].entry->dosName);
-                Walk(strDir + "\\" + subdirs[i].entry->dosName, subdir);
+                Walk(dir + "\\" + subdirs[i].entry->dosName, subdir);
             }
         }
     }
@@ -158,15 +158,15 @@ private:
         OtherNeFile file{candidate.path, false, {}, {}};
         const ModuleScan scan =
             ScanModuleFile(candidate.file, kScanBlockSize, candidate.path.c_str());
-        file.bDamaged = !scan.bRead;
+        file.damaged = !scan.bRead;
         for (std::size_t n = 0; n < scan.names.size(); ++n) {
             if (n < scan.nImports) {
-                const CString& strEntered = scan.names[n];
-                file.imports.push_back({std::string(strEntered
-                                                        .Left(strEntered.GetLength() -
-                                                              static_cast<int>(kImportSuffixSize))
-                                                        .View()),
-                                        {}});
+                const CString& entered = scan.names[n];
+                file.imports.push_back(
+                    {std::string(
+                         entered.Left(entered.GetLength() - static_cast<int>(kImportSuffixSize))
+                             .View()),
+                     {}});
             } else {
                 file.named.push_back({std::string(scan.names[n].View()), {}});
             }
@@ -174,7 +174,7 @@ private:
         return file;
     }
 
-    const std::string m_strBackupDir;
+    const std::string m_backupDir;
     std::unordered_map<std::string, std::uint64_t> m_knownFolders;
     std::unordered_map<std::string, std::vector<const OtherNeFile*>> m_knownFiles;
     std::vector<Candidate> m_candidates;
@@ -186,12 +186,12 @@ private:
 void ResolveNames(const CRunDirs& dirs, OtherFiles& found) {
     CNameResolver resolver(dirs);
     for (OtherNeFile& file : found.files) {
-        const CString strFolder(file.path.substr(0, file.path.rfind('\\') + 1).c_str());
+        const CString folderDir(file.path.substr(0, file.path.rfind('\\') + 1).c_str());
         for (NameUse& use : file.imports) {
-            use.resolved = UpperPath(ResolveImport(resolver, strFolder, use.name.c_str()));
+            use.resolved = UpperPath(ResolveImport(resolver, folderDir, use.name.c_str()));
         }
         for (NameUse& use : file.named) {
-            use.resolved = UpperPath(resolver.Resolve(strFolder, use.name.c_str()).View());
+            use.resolved = UpperPath(resolver.Resolve(folderDir, use.name.c_str()).View());
         }
     }
 }
@@ -199,7 +199,7 @@ void ResolveNames(const CRunDirs& dirs, OtherFiles& found) {
 std::vector<std::string> OtherFiles::Warnings() const {
     std::vector<std::string> warnings;
     for (const OtherNeFile& file : files) {
-        if (file.bDamaged) {
+        if (file.damaged) {
             warnings.push_back(file.path +
                                ": an NE file whose tables cannot be read; the names it uses are "
                                "not known");
@@ -216,8 +216,8 @@ std::string UpperPath(std::string_view path) {
     return upper;
 }
 
-OtherFiles FindOtherNeFiles(const CRunDirs& dirs, const OtherFiles* pKnown) {
-    OtherFileWalk walk(dirs, pKnown);
+OtherFiles FindOtherNeFiles(const CRunDirs& dirs, const OtherFiles* knownRun) {
+    OtherFileWalk walk(dirs, knownRun);
     ScanFixedDrives([] {},
                     [&walk](LPCSTR pszPattern) {
                         // "X:\*.*" names the drive's root "X:".

@@ -19,7 +19,7 @@ struct NameUse {
 
 struct OtherNeFile {
     std::string path;
-    bool bDamaged = false;        // the NE test passed, its tables could not be read
+    bool damaged = false;         // the NE test passed, its tables could not be read
     std::vector<NameUse> imports; // the imported module names
     std::vector<NameUse> named;   // the names found in its bytes
 };
@@ -41,9 +41,9 @@ struct OtherFiles {
 
 // Walks every fixed drive as the scan does (the same folders, the same NE test, the backup
 // folder left out) and reads each NE file of another extension with the modules' reference
-// extraction. With pKnown (the update), a folder whose other files have the same names as then
+// extraction. With knownRun (the update), a folder whose other files have the same names as then
 // is taken from it without opening its files. The names are resolved from each file's folder.
-OtherFiles FindOtherNeFiles(const CRunDirs& dirs, const OtherFiles* pKnown);
+OtherFiles FindOtherNeFiles(const CRunDirs& dirs, const OtherFiles* knownRun);
 
 // Where each name leads now, from its file's folder: a library may have come or gone since the
 // walk (a deletion, a folder the update took from what it knew).

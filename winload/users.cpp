@@ -63,7 +63,7 @@ LibraryUsers::LibraryUsers(const CHyperLinkList& list, const WindowsLoads& loads
     }
     for (const IniName& name : loads.ini.names) {
         Add(m_outside, name.resolved,
-            {UserKind::IniEntry, name.iniFile, name.section, name.key, name.nLine});
+            {UserKind::IniEntry, name.iniFile, name.section, name.key, name.lineNumber});
     }
 }
 
@@ -71,15 +71,15 @@ std::vector<LibraryUser> LibraryUsers::Of(const std::string& dosPath) const {
     const std::string upper = UpperPath(dosPath);
     std::vector<LibraryUser> users;
     for (int i = 0; i < m_list.m_arRecords.GetSize(); ++i) {
-        const CHyperLinkData* pRecord = m_list.GetRecord(i);
-        if (pRecord->m_strPath.IsEmpty() || UpperPath(pRecord->m_strPath.View()) != upper) {
+        const CHyperLinkData* record = m_list.GetRecord(i);
+        if (record->m_strPath.IsEmpty() || UpperPath(record->m_strPath.View()) != upper) {
             continue;
         }
-        for (int k = 0; k < pRecord->m_wUsedBy.GetSize(); ++k) {
-            const int nUser = pRecord->m_wUsedBy[k];
-            if (nUser < m_list.m_arRecords.GetSize() && !m_list.GetPath(nUser).IsEmpty()) {
+        for (int k = 0; k < record->m_wUsedBy.GetSize(); ++k) {
+            const int userIndex = record->m_wUsedBy[k];
+            if (userIndex < m_list.m_arRecords.GetSize() && !m_list.GetPath(userIndex).IsEmpty()) {
                 users.push_back(
-                    {UserKind::Module, std::string(m_list.GetPath(nUser).View()), {}, {}, 0});
+                    {UserKind::Module, std::string(m_list.GetPath(userIndex).View()), {}, {}, 0});
             }
         }
         break;

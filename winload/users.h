@@ -18,7 +18,7 @@ struct LibraryUser {
     std::string path; // the module or file; the INI file for an entry
     std::string section;
     std::string key;
-    int nLine = 0;
+    int lineNumber = 0;
 };
 
 // "C:\APP\APP.EXE", "C:\WINDOWS\SYSTEM\SB.DRV imports it", "C:\WINDOWS\SYSTEM.INI [boot] drivers".

@@ -14,7 +14,7 @@ std::vector<std::string> Entries(const kettrix::winload::IniFile& ini) {
     std::vector<std::string> out;
     for (const IniEntry& entry : ini.entries) {
         out.push_back(entry.section + "|" + entry.key + "|" + entry.value + "|" +
-                      std::to_string(entry.nLine));
+                      std::to_string(entry.lineNumber));
     }
     return out;
 }
@@ -28,7 +28,7 @@ TEST(IniFileTest, CommentsBlanksQuotesAndRepeatedKeysAsWindowsReadsThem) {
                                                              "shell=\"progman.exe\"\r\n"
                                                              "no equals sign here\r\n"
                                                              "drivers=mmsystem.dll   winmm16.dll");
-    EXPECT_TRUE(ini.bRead);
+    EXPECT_TRUE(ini.readable);
     EXPECT_TRUE(ini.warnings.empty());
     EXPECT_EQ(Entries(ini),
               (std::vector<std::string>{"386Enh|device|*vpicd|3", "386Enh|device|vtdapi.386|4",
@@ -47,7 +47,7 @@ TEST(IniFileTest, ALongLineIsPassedOverWithItsNumberAndTheRestIsRead) {
 
 TEST(IniFileTest, BinaryBytesGiveNoEntries) {
     const auto ini = ParseIniText("C:\\WINDOWS\\WIN.INI", std::string("[windows]\nload=a\0b", 18));
-    EXPECT_FALSE(ini.bRead);
+    EXPECT_FALSE(ini.readable);
     EXPECT_TRUE(ini.entries.empty());
     ASSERT_EQ(ini.warnings.size(), 1u);
     EXPECT_NE(ini.warnings[0].find("C:\\WINDOWS\\WIN.INI: holds binary bytes"), std::string::npos);

@@ -22,7 +22,7 @@ nlohmann::ordered_json UserJson(const winload::LibraryUser& user) {
     if (user.kind == winload::UserKind::IniEntry) {
         out["section"] = AnsiToUtf8(user.section);
         out["key"] = AnsiToUtf8(user.key);
-        out["line"] = user.nLine;
+        out["line"] = user.lineNumber;
     }
     return out;
 }
