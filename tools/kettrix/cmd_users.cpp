@@ -48,8 +48,15 @@ int RunUsers(const std::vector<std::string>& args) {
     const int nRecord = FindRecord(*loaded->list, *dosPath);
     const std::string library =
         nRecord >= 0 ? std::string(loaded->list->GetPath(nRecord).View()) : *dosPath;
+    const winload::WindowsLoads loads = KnownWindowsLoads("users");
     const std::vector<winload::LibraryUser> users =
-        winload::LibraryUsers(*loaded->list, KnownWindowsLoads("users")).Of(library);
+        winload::LibraryUsers(*loaded->list, loads).Of(library);
+    if (users.empty() && !loads.Warnings().empty()) {
+        std::fprintf(stderr,
+                     "kettrix users: nothing found that uses %s among the files that "
+                     "could be read (see the warnings)\n",
+                     AnsiToUtf8(library).c_str());
+    }
     if (parsed->Has("--json")) {
         auto out = nlohmann::ordered_json::array();
         for (const winload::LibraryUser& user : users) {
