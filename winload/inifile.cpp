@@ -7,7 +7,14 @@ namespace kettrix::winload {
 namespace {
 
 std::string Warning(const std::string& path, int lineNumber, const std::string& text) {
-    return path + (lineNumber > 0 ? ":" + std::to_string(lineNumber) : std::string()) + ": " + text;
+    std::string warning = path;
+    if (lineNumber > 0) {
+        warning += ':';
+        warning += std::to_string(lineNumber);
+    }
+    warning += ": ";
+    warning += text;
+    return warning;
 }
 
 } // namespace
