@@ -56,7 +56,8 @@ std::size_t AddWindowsFiles(const fs::path& drive, std::size_t nModules) {
     const std::size_t nFiles = nModules * 3 / 100;
     for (std::size_t i = 0; i < nFiles; ++i) {
         kettrix::testing::NeBuilder builder;
-        const std::string name = "W" + std::to_string(i);
+        std::string name = "W";
+        name += std::to_string(i);
         char shared[16];
         std::snprintf(shared, sizeof shared, "SYS%05zu", i % 50);
         builder.Module(name).Import("KERNEL").Import(shared);
@@ -84,7 +85,9 @@ struct Measure {
 };
 
 void Row(std::size_t nModules, const fs::path& root) {
-    const fs::path prefix = root / ("tree" + std::to_string(nModules)) / "machine";
+    std::string treeName = "tree";
+    treeName += std::to_string(nModules);
+    const fs::path prefix = root / treeName / "machine";
     fs::create_directories(prefix.parent_path());
     kettrix::machine::Boot(prefix);
     kettrix::bench::TreeShape shape;
