@@ -5,13 +5,10 @@
 #include <cstring>
 #include <memory>
 
-#include "module/ne_format.h"
 #include "platform/win16.h"
 
 namespace {
 
-// The probe reads five bytes at the NE header, of which the signature word decides.
-constexpr std::size_t kSignatureReadSize = 5;
 const char* const kModuleExtensions[] = {"EXE", "DLL", "VBX", "OCX"};
 
 struct StreamCloser {
@@ -37,17 +34,9 @@ BOOL ProbeNeSignature(LPCSTR pszPath) {
     if (!file) {
         return FALSE;
     }
-    BYTE abHeader[NE_DOS_HEADER_SIZE];
-    if (std::fread(abHeader, 1, NE_DOS_HEADER_SIZE, file.get()) != NE_DOS_HEADER_SIZE ||
-        std::ferror(file.get())) {
-        return FALSE;
-    }
-    // Only the low word: the high word of the offset never takes part.
-    const long lNewHeader = NeWordAt<NE_DOS_OFS_NE_HEADER>(abHeader);
-    std::fseek(file.get(), lNewHeader, SEEK_SET);
-    if (std::fread(abHeader, 1, kSignatureReadSize, file.get()) != kSignatureReadSize ||
-        std::ferror(file.get())) {
-        return FALSE;
-    }
-    return NeWordAt<NE_OFS_SIGNATURE>(abHeader) == NE_SIGNATURE;
+    return ProbeNeSignatureWith([&](long lOffset, BYTE* pBuffer, std::size_t nSize) {
+        std::fseek(file.get(), lOffset, SEEK_SET);
+        const std::size_t nRead = std::fread(pBuffer, 1, nSize, file.get());
+        return std::ferror(file.get()) ? 0 : nRead;
+    });
 }

@@ -152,7 +152,7 @@ TEST_F(FaultTest, AKilledRunLeavesTheOldListOrTheNewOneAndEveryModuleKept) {
     const Case cases[] = {
         {{"rebuild"}, {full}},
         {{"update"}, {full, afterDelete}}, // the update finds the module the delete took
-        {{"delete", victim, "--yes"}, {full, afterDelete}},
+        {{"delete", victim, "--yes", "--force"}, {full, afterDelete}},
     };
     std::mt19937 random(10);
     for (int round = 0; round < 12; ++round) {
@@ -183,8 +183,8 @@ TEST_F(FaultTest, TwoDeletionsAtOnceBothReachTheList) {
         Restore();
         const std::string a = LibPath(2 * round);
         const std::string b = LibPath(2 * round + 11);
-        const ToolProcess first = Start({"delete", a, "--yes"}, "first");
-        const ToolProcess second = Start({"delete", b, "--yes"}, "second");
+        const ToolProcess first = Start({"delete", a, "--yes", "--force"}, "first");
+        const ToolProcess second = Start({"delete", b, "--yes", "--force"}, "second");
         const ToolRun runA = WaitTool(first);
         const ToolRun runB = WaitTool(second);
         ASSERT_EQ(runA.exitCode, 0) << runA.err;
@@ -202,7 +202,7 @@ TEST_F(FaultTest, ADeletionDuringAnUpdateIsNeverLost) {
         Restore();
         const std::string victim = LibPath(round + 3);
         const ToolProcess update = Start({"update"}, "update");
-        const ToolProcess deletion = Start({"delete", victim, "--yes"}, "delete");
+        const ToolProcess deletion = Start({"delete", victim, "--yes", "--force"}, "delete");
         const ToolRun updateRun = WaitTool(update);
         const ToolRun deleteRun = WaitTool(deletion);
         EXPECT_EQ(updateRun.exitCode, 0) << updateRun.err;
@@ -218,8 +218,10 @@ TEST_F(FaultTest, SameNamedDeletionsAtOnceKeepEveryBackup) {
     for (int round = 0; round < 6; ++round) {
         Restore();
         std::ofstream(SaveHost() / "SAME.DLL", std::ios::binary) << "an earlier backup";
-        const ToolProcess first = Start({"delete", "C:\\SA\\SAME.DLL", "--yes"}, "first");
-        const ToolProcess second = Start({"delete", "C:\\SB\\SAME.DLL", "--yes"}, "second");
+        const ToolProcess first =
+            Start({"delete", "C:\\SA\\SAME.DLL", "--yes", "--force"}, "first");
+        const ToolProcess second =
+            Start({"delete", "C:\\SB\\SAME.DLL", "--yes", "--force"}, "second");
         EXPECT_EQ(WaitTool(first).exitCode, 0);
         EXPECT_EQ(WaitTool(second).exitCode, 0);
         EXPECT_THAT(Backups(), ::testing::UnorderedElementsAre(m_modules.at("C:\\SA\\SAME.DLL"),
@@ -232,8 +234,8 @@ TEST_F(FaultTest, AWriterThatKeepsTheListMakesTheOthersFailAndChangeNothing) {
     const CListLock held(kProgramDir); // this process is the other Kettrix
     ASSERT_TRUE(held.IsLocked());
     const std::string victim = LibPath(4);
-    for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{"delete", victim, "--yes"}, {"remove", victim}}) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"delete", victim, "--yes", "--force"}, {"remove", victim}}) {
         const ToolRun run = Run(args);
         EXPECT_EQ(run.exitCode, 1) << args[0];
         EXPECT_NE(run.err.find("another Kettrix is changing the list"), std::string::npos)
@@ -283,7 +285,10 @@ TEST_F(FaultTest, EveryWriterClearsTheTemporaryFilesOfKilledRunsAndNothingElse) 
     const fs::path programDir = m_machine.Host('C', "KETTRIX");
     const fs::path module = Host(LibPath(6));
     const std::vector<std::vector<std::string>> writers = {
-        {"rebuild"}, {"update"}, {"remove", LibPath(3)}, {"delete", LibPath(4), "--yes"}};
+        {"rebuild"},
+        {"update"},
+        {"remove", LibPath(3)},
+        {"delete", LibPath(4), "--yes", "--force"}};
     for (const auto& args : writers) {
         SCOPED_TRACE(args[0]);
         Restore();
@@ -345,10 +350,10 @@ TEST_F(FaultTest, AfterRunsKilledWithATemporaryFileTheNextWriterLeavesNone) {
     const fs::path programDir = m_machine.Host('C', "KETTRIX");
     for (int round = 0; round < 8; ++round) {
         Restore();
-        const ToolProcess process =
-            Start(round % 2 == 0 ? std::vector<std::string>{"delete", LibPath(20), "--yes"}
-                                 : std::vector<std::string>{"rebuild"},
-                  "killed");
+        const ToolProcess process = Start(
+            round % 2 == 0 ? std::vector<std::string>{"delete", LibPath(20), "--yes", "--force"}
+                           : std::vector<std::string>{"rebuild"},
+            "killed");
         // Killed the moment its temporary file shows, when the run is not over before.
         while (!HasLeftOver(programDir) && !HasLeftOver(SaveHost()) && !HasEnded(process.pid)) {
         }
@@ -370,7 +375,7 @@ TEST_F(FaultTest, AFullSaveFolderDeletesNothingAndLeavesNoPartialBackup) {
         GTEST_SKIP() << "no tmpfs here; the injected write failures of the delete tests cover it";
     }
     const std::string victim = LibPath(20); // larger than the 4 KiB the folder holds
-    const ToolRun run = Run({"delete", victim, "--yes"});
+    const ToolRun run = Run({"delete", victim, "--yes", "--force"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_NE(run.err.find("Schreibfehler"), std::string::npos) << run.err;
     EXPECT_EQ(ReadBytes(Host(victim)), m_modules.at(victim));
@@ -384,7 +389,7 @@ TEST_F(FaultTest, AReadOnlySaveFolderDeletesNothing) {
         GTEST_SKIP() << "no tmpfs here; a SAVE that cannot be created is covered in-process";
     }
     const std::string victim = LibPath(3);
-    const ToolRun run = Run({"delete", victim, "--yes"});
+    const ToolRun run = Run({"delete", victim, "--yes", "--force"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_EQ(ReadBytes(Host(victim)), m_modules.at(victim));
     EXPECT_EQ(ReadBytes(HypHost()), m_full);

@@ -151,7 +151,7 @@ TEST_F(LinkTest, ASaveFolderOrBackupThatIsALinkIsRefusedAndMovesNothing) {
         const std::string other = ReadBytes(C("APPS/GRAFIK.DLL"));
         const std::string list = ReadBytes(Hyp());
         c.plant(Save());
-        const ToolRun run = Run({"delete", "C:\\APPS\\GRAFIK.DLL", "--yes"});
+        const ToolRun run = Run({"delete", "C:\\APPS\\GRAFIK.DLL", "--yes", "--force"});
         EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_TRUE(Contains(run.err, kLinkText)) << run.err;
         EXPECT_EQ(ReadBytes(Live()), live);
@@ -169,7 +169,7 @@ TEST_F(LinkTest, DeletingAModuleThatIsALinkDeletesTheLinkAndKeepsWhatItLeadsTo) 
         Plant(kind, Live(), "../WINDOWS/SYSTEM/GRAFIK.DLL", link);
         Rebuild();
         const std::string live = ReadBytes(Live());
-        const ToolRun run = Run({"delete", "C:\\APPS\\LINK.DLL", "--yes"});
+        const ToolRun run = Run({"delete", "C:\\APPS\\LINK.DLL", "--yes", "--force"});
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_TRUE(Contains(run.err, "only this name is deleted")) << run.err;
         EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
@@ -274,9 +274,9 @@ TEST_F(LinkTest, ALockFileThatCannotBeUsedStopsEveryWriterWithItsReason) {
         c.plant(lock, outside);
         const std::string list = ReadBytes(Hyp());
         const ToolProcess first =
-            Start({"delete", "C:\\WINDOWS\\SYSTEM\\ALTLIB.DLL", "--yes"}, "a");
+            Start({"delete", "C:\\WINDOWS\\SYSTEM\\ALTLIB.DLL", "--yes", "--force"}, "a");
         const ToolProcess second =
-            Start({"delete", "C:\\WINDOWS\\SYSTEM\\DRUCKER.DLL", "--yes"}, "b");
+            Start({"delete", "C:\\WINDOWS\\SYSTEM\\DRUCKER.DLL", "--yes", "--force"}, "b");
         for (const ToolRun& run : {WaitTool(first), WaitTool(second)}) {
             EXPECT_EQ(run.exitCode, 1) << run.err;
             EXPECT_TRUE(Contains(run.err, c.reason)) << run.err;
@@ -329,7 +329,7 @@ TEST_F(LinkTest, AModuleWrittenWhileItIsDeletedStaysOrItsBackupHoldsItsLastBytes
             }
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        const ToolRun run = Run({"delete", "C:\\WINDOWS\\SYSTEM\\GRAFIK.DLL", "--yes"});
+        const ToolRun run = Run({"delete", "C:\\WINDOWS\\SYSTEM\\GRAFIK.DLL", "--yes", "--force"});
         stop = true;
         writer.join();
         if (fs::exists(Live())) {
@@ -347,7 +347,7 @@ TEST_F(LinkTest, AModuleWrittenWhileItIsDeletedStaysOrItsBackupHoldsItsLastBytes
 TEST_F(LinkTest, AListThatCannotBeSavedAfterTheDeletionSaysTheModuleIsGone) {
     Rebuild();
     fs::permissions(Hyp(), fs::perms::owner_read);
-    const ToolRun run = Run({"delete", "C:\\WINDOWS\\SYSTEM\\ALTLIB.DLL", "--yes"});
+    const ToolRun run = Run({"delete", "C:\\WINDOWS\\SYSTEM\\ALTLIB.DLL", "--yes", "--force"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_FALSE(fs::exists(C("WINDOWS/SYSTEM/ALTLIB.DLL")));
     EXPECT_TRUE(fs::exists(Save() / "ALTLIB.DLL"));

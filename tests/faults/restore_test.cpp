@@ -59,7 +59,7 @@ protected:
         m_bytes = ReadBytes(Victim());
         EXPECT_EQ(Run({"rebuild"}).exitCode, 0);
         m_before = FileView().value_or(ListView{});
-        EXPECT_EQ(Run({"delete", "--yes", kVictimPath}).exitCode, 0);
+        EXPECT_EQ(Run({"delete", "--yes", "--force", kVictimPath}).exitCode, 0);
         for (const auto& entry : fs::directory_iterator(Save())) {
             m_deleted[entry.path().filename()] = ReadBytes(entry.path());
         }

@@ -196,8 +196,9 @@ list-long)
         fail "End left the list at $(grep '^selected' "$work/out")"
     ;;
 list-keys)
-    # End selects the last module and the two lower lists show its users and its imports; Home
-    # and the cursor keys move the selection too.
+    # End selects the last module (the sample's USER.EXE, which no module of the list uses and
+    # which uses none) and the two lower lists show its users and its imports; Home and the
+    # cursor keys move the selection too.
     wait_for_line '^ready' 10
     key End
     golden list-end "$window"
@@ -212,8 +213,8 @@ list-keys)
     golden list-tab "$window"
     key shift+Tab End Escape
     wait "$pid" || fail "gui_window failed"
-    grep -q '^selected 7 of 8$' "$work/out" || fail "End did not select the last module"
-    grep -qxF 'used by: C:\PROGRAMM\BUCHHALT\BUCH.EXE | C:\WINDOWS\RECHNER.EXE' "$work/out" ||
+    grep -q '^selected 12 of 13$' "$work/out" || fail "End did not select the last module"
+    grep -qx 'used by:' "$work/out" ||
         fail "Wird benutzt von does not show the users of the last module"
     grep -qx 'uses:' "$work/out" || fail "Benutzt selbst does not show the last module's imports"
     ;;

@@ -14,7 +14,7 @@ TEST(SampleTest, AFreshDefaultMachineHoldsTheSampleWithItsLinksAndTheHelpFile) {
     const std::string kettrix =
         "KETTRIX_PREFIX=" + prefix.string() + " " KETTRIX_BINARY_DIR "/bin/kettrix ";
     const std::string rebuild = ShellOutput(kettrix + "rebuild");
-    EXPECT_NE(rebuild.find("8 modules, 7 links"), std::string::npos) << rebuild;
+    EXPECT_NE(rebuild.find("13 modules, 7 links"), std::string::npos) << rebuild;
     EXPECT_TRUE(fs::is_regular_file(prefix / "drive_c/KETTRIX/KETTSCAN.HLP"));
     const std::string info = ShellOutput(kettrix + "info 'C:\\WINDOWS\\SYSTEM\\DRUCKER.DLL'");
     EXPECT_NE(info.find("Beispiel: Druckausgabe"), std::string::npos) << info;

@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(DeleteCommandTest, YesDeletesWithTheBackupExactlyAsTheProgramDoes) {
-    const ToolRun run = Run({"delete", kLib, "--yes"});
+    const ToolRun run = Run({"delete", kLib, "--yes", "--force"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("Delete C:\\APPS\\LIB.DLL? yes (--yes)"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "backup: C:\\KETTRIX\\SAVE\\LIB.DLL\ndeleted C:\\APPS\\LIB.DLL\n");
@@ -51,7 +51,7 @@ TEST_F(DeleteCommandTest, YesDeletesWithTheBackupExactlyAsTheProgramDoes) {
 }
 
 TEST_F(DeleteCommandTest, WithoutYesAnUnansweredQuestionIsNo) {
-    const ToolRun run = Run({"delete", kLib});
+    const ToolRun run = Run({"delete", kLib, "--force"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("Delete C:\\APPS\\LIB.DLL? [y/N]"), std::string::npos) << run.err;
     EXPECT_EQ(HostBytes(kLib), m_module);
@@ -62,7 +62,7 @@ TEST_F(DeleteCommandTest, WithoutYesAnUnansweredQuestionIsNo) {
 TEST_F(DeleteCommandTest, YesAnswersOnlyTheConfirmationAFailedBackupDeletesNothing) {
     std::filesystem::remove_all(m_machine.Host('C', "KETTRIX/SAVE"));
     m_machine.WriteFile('C', "KETTRIX/SAVE", "a file in the way");
-    const ToolRun run = Run({"delete", kLib, "--yes"});
+    const ToolRun run = Run({"delete", kLib, "--yes", "--force"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_NE(run.err.find("konnte nicht erzeugt werden."), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("could not be backed up. Delete it all the same? no"), std::string::npos)
@@ -74,7 +74,7 @@ TEST_F(DeleteCommandTest, YesAnswersOnlyTheConfirmationAFailedBackupDeletesNothi
 TEST_F(DeleteCommandTest, WithoutBackupNamesTheRiskAndDeletesAllTheSame) {
     std::filesystem::remove_all(m_machine.Host('C', "KETTRIX/SAVE"));
     m_machine.WriteFile('C', "KETTRIX/SAVE", "a file in the way");
-    const ToolRun run = Run({"delete", kLib, "--yes", "--without-backup"});
+    const ToolRun run = Run({"delete", kLib, "--yes", "--without-backup", "--force"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("(--without-backup)"), std::string::npos) << run.err;
     EXPECT_NE(run.out.find("backup: none"), std::string::npos) << run.out;
@@ -105,13 +105,13 @@ TEST_F(DeleteCommandTest, OnlyModulesOfTheListAndOnePathAreTaken) {
     EXPECT_EQ(Run({"delete", kLib, kLib}).exitCode, 2);
     EXPECT_EQ(HostBytes(kLib), m_module);
     m_machine.WriteFile('C', "KETTRIX/HYPERLIN.HYP", "damaged");
-    const ToolRun damaged = Run({"delete", kLib, "--yes"});
+    const ToolRun damaged = Run({"delete", kLib, "--yes", "--force"});
     EXPECT_EQ(damaged.exitCode, 1);
     EXPECT_EQ(HostBytes(kLib), m_module);
 }
 
 TEST_F(DeleteCommandTest, APathInAnyLetterCaseNamesTheModuleAsDosWould) {
-    const ToolRun run = Run({"delete", "c:\\apps\\lib.dll", "--yes"});
+    const ToolRun run = Run({"delete", "c:\\apps\\lib.dll", "--yes", "--force"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find(std::string("deleted ") + kLib), std::string::npos) << run.out;
     EXPECT_FALSE(HostExists(kLib));

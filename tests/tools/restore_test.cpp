@@ -52,7 +52,7 @@ protected:
         std::ofstream(Save("BACKUPS.JNL"), std::ios::binary | std::ios::trunc) << text;
     }
     void Delete(const char* pszPath) {
-        const ToolRun run = Run({"delete", "--yes", pszPath});
+        const ToolRun run = Run({"delete", "--yes", "--force", pszPath});
         ASSERT_EQ(run.exitCode, 0) << run.err;
     }
 

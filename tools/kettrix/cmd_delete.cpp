@@ -16,6 +16,7 @@
 #include "tools/kettrix/engine_session.h"
 #include "tools/kettrix/file_arg.h"
 #include "tools/kettrix/list_file.h"
+#include "winload/users.h"
 
 namespace kettrix::tool {
 namespace {
@@ -69,7 +70,7 @@ int AnswerOnTerminal(const user::MessageBoxRequest& request, const Answers& answ
 }
 
 int RunDelete(const std::vector<std::string>& args) {
-    const auto parsed = ParseArguments("delete", args, {"--yes", "--without-backup"});
+    const auto parsed = ParseArguments("delete", args, {"--yes", "--without-backup", "--force"});
     if (!parsed) {
         return kExitUsage;
     }
@@ -106,6 +107,15 @@ int RunDelete(const std::vector<std::string>& args) {
     if (const auto why = WhyFolderUnchangeable(*dosPath)) {
         std::fprintf(stderr, "kettrix delete: %s; nothing deleted\n", why->c_str());
         return kExitFailed;
+    }
+    if (!parsed->Has("--force")) {
+        const std::string refusal = winload::RefusalToDelete(
+            list, CRunDirs{g_strProgramDir, g_strSystemDir, g_strWindowsDir}, *dosPath);
+        if (!refusal.empty()) {
+            std::fprintf(stderr, "kettrix delete: %s; nothing deleted (--force deletes it)\n",
+                         AnsiToUtf8(refusal).c_str());
+            return kExitFailed;
+        }
     }
     headless::SetResponder([answers, dosPath](const user::MessageBoxRequest& request) {
         return AnswerOnTerminal(request, answers, *dosPath);
@@ -144,7 +154,7 @@ int RunDelete(const std::vector<std::string>& args) {
 
 const Command kDelete{
     "delete", "delete a module with its backup in SAVE, as \"L\xC3\xB6schen\" does",
-    "usage: kettrix delete PATH [--yes] [--without-backup]\n\n"
+    "usage: kettrix delete PATH [--yes] [--without-backup] [--force]\n\n"
     "PATH is a module of the list: its full DOS path in any letter case, or a host file\n"
     "on one of the machine's drives. As \"L\xC3\xB6schen\" in the program: the question, the copy\n"
     "into SAVE (an earlier backup of that name is kept under a numbered name), the question when\n"
@@ -155,12 +165,15 @@ const Command kDelete{
     "answers the second one. The file is deleted only once its backup is complete and on the\n"
     "disk, and not when another program wrote it meanwhile; a link is deleted as a link, never\n"
     "the file it leads to. A file on a drive or in a folder that cannot delete (a disk image, a\n"
-    "read-only folder) is refused before any backup, with the reason. kettrix backups lists the\n"
-    "backups and kettrix restore puts one back. While another Kettrix changes the list, the\n"
-    "command waits a few seconds, then fails.\n\n"
-    "Exit status: 0 deleted and saved, 1 not deleted (answered No, a failed backup, a failure,\n"
-    "a drive or folder that cannot delete, not in the list, another Kettrix changing the\n"
-    "list), 2 usage error.",
+    "read-only folder) is refused before any backup, with the reason. A module that anything\n"
+    "uses is refused, naming its first users and how many there are (see kettrix users): a\n"
+    "module of the list, an NE file of another extension (a driver, an applet) or an entry of\n"
+    "SYSTEM.INI or WIN.INI; --force deletes it all the same. kettrix backups lists the backups\n"
+    "and kettrix restore puts one back. While another Kettrix changes the list, the command\n"
+    "waits a few seconds, then fails.\n\n"
+    "Exit status: 0 deleted and saved, 1 not deleted (in use, answered No, a failed backup, a\n"
+    "failure, a drive or folder that cannot delete, not in the list, another Kettrix changing\n"
+    "the list), 2 usage error.",
     RunDelete};
 
 } // namespace

@@ -1,5 +1,6 @@
-// kettrix missing: the modules of the HyperLink list whose imported modules are found nowhere
-// the program would look for them.
+// kettrix missing: the modules of the HyperLink list, and the other NE files Windows loads, whose
+// imported modules are found nowhere the program would look for them and that boot does not
+// supply.
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -13,6 +14,8 @@
 #include "tools/kettrix/command.h"
 #include "tools/kettrix/engine_session.h"
 #include "tools/kettrix/list_file.h"
+#include "tools/kettrix/windows_loads.h"
+#include "winload/importnames.h"
 
 namespace kettrix::tool {
 namespace {
@@ -26,21 +29,8 @@ struct MissingImports {
     std::vector<std::string> names;
 };
 
-// The files an imported module name can stand for: as stored when it has an extension,
-// otherwise a library, a program or a driver of that name; KERNEL is the kernel's program.
-std::vector<CString> Candidates(const CString& strName) {
-    if (strName.Find('.') >= 0) {
-        return {strName};
-    }
-    CString strUpper = strName;
-    strUpper.MakeUpper();
-    if (strUpper == "KERNEL") {
-        return {"KRNL386.EXE", "KRNL286.EXE", "KERNEL.EXE"};
-    }
-    return {strName + ".DLL", strName + ".EXE", strName + ".DRV"};
-}
-
-std::vector<MissingImports> FindMissing(const CHyperLinkList& list, const CRunDirs& dirs) {
+std::vector<MissingImports> FindMissing(const CHyperLinkList& list, const CRunDirs& dirs,
+                                        const winload::WindowsLoads& loads) {
     CNameResolver resolver(dirs);
     std::vector<MissingImports> missing;
     for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
@@ -53,12 +43,22 @@ std::vector<MissingImports> FindMissing(const CHyperLinkList& list, const CRunDi
         const CString strDir = strPath.Left(strPath.ReverseFind('\\') + 1);
         MissingImports entry{AnsiToUtf8(strPath.View()), {}};
         for (const NeNameEntry* pName = pInfo->pImportedNames; pName; pName = pName->pNext) {
-            bool bFound = false;
-            for (const CString& strFile : Candidates(pName->pszText)) {
-                bFound = bFound || !resolver.Resolve(strDir, strFile).IsEmpty();
-            }
-            if (!bFound) {
+            if (!loads.BootSupplies(pName->pszText) &&
+                winload::ResolveImport(resolver, strDir, pName->pszText).empty()) {
                 entry.names.push_back(AnsiToUtf8(pName->pszText));
+            }
+        }
+        if (!entry.names.empty()) {
+            missing.push_back(std::move(entry));
+        }
+    }
+    // The drivers, applets and other NE files Windows loads: a missing import there is a fault
+    // as well.
+    for (const winload::OtherNeFile& file : loads.other.files) {
+        MissingImports entry{AnsiToUtf8(file.path), {}};
+        for (const winload::NameUse& use : file.imports) {
+            if (use.resolved.empty() && !loads.BootSupplies(use.name)) {
+                entry.names.push_back(AnsiToUtf8(use.name));
             }
         }
         if (!entry.names.empty()) {
@@ -85,7 +85,8 @@ int RunMissing(const std::vector<std::string>& args) {
         return kExitFailed;
     }
     const CRunDirs dirs{g_strProgramDir, g_strSystemDir, g_strWindowsDir};
-    const std::vector<MissingImports> missing = FindMissing(*loaded->list, dirs);
+    const std::vector<MissingImports> missing =
+        FindMissing(*loaded->list, dirs, KnownWindowsLoads("missing"));
     if (parsed->Has("--json")) {
         auto out = nlohmann::ordered_json::array();
         for (const MissingImports& entry : missing) {
@@ -106,15 +107,20 @@ int RunMissing(const std::vector<std::string>& args) {
 }
 
 const Command kMissing{
-    "missing", "list the modules whose imported modules are found nowhere",
+    "missing", "list the modules and drivers whose imported modules are found nowhere",
     "usage: kettrix missing [--json]\n\n"
     "For every module of HYPERLINK.HYP, reads the imported module names of its NE module table\n"
     "(not names found in its bytes) and looks for each where the program looks: the module's own\n"
     "directory, the system directory, the Windows directory, the current directory, then PATH;\n"
     "never among the backups in SAVE, so that a deleted library is named here.\n"
     "A name stands for NAME.DLL, NAME.EXE or NAME.DRV (KERNEL for KRNL386.EXE or KRNL286.EXE),\n"
-    "or for itself when it has an extension. Prints each module with a name found nowhere, and\n"
-    "those names, one module a line; nothing when every import is there.\n\n"
+    "or for itself when it has an extension. A module name that Windows loads at boot is no\n"
+    "file's: KERNEL, USER and GDI when KRNL386.EXE (or KRNL286.EXE), USER.EXE and GDI.EXE are\n"
+    "there, and the module name in the NE header of each file that SYSTEM.INI's [boot] names\n"
+    "(DISPLAY for the display driver, ...). After the list's modules come the NE files of other\n"
+    "extensions (drivers, applets, screen savers, codecs) with their imports found nowhere.\n"
+    "Prints each module with a name found nowhere, and those names, one module a line; nothing\n"
+    "when every import is there. Files that cannot be read are warned of on standard error.\n\n"
     "  --json   print [{\"path\": the module, \"missing\": [names as stored]}...]\n\n"
     "Exit status: 0 listed (possibly nothing), 1 HYPERLINK.HYP not found or rejected,\n"
     "2 usage error.",

@@ -20,7 +20,7 @@ int RunRebuild(const std::vector<std::string>& args) {
         return kExitFailed;
     }
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    return RunWithProgress("rebuild", list, Rebuild);
+    return RunWithProgress("rebuild", list, Rebuild, winload::Learning::Anew);
 }
 
 const Command kRebuild{
@@ -30,6 +30,9 @@ const Command kRebuild{
     "one references, links them and writes HYPERLINK.HYP in the program directory, exactly as\n"
     "the program's \"HyperLinks neu aufbauen\" does. Progress goes to standard error (one live\n"
     "line on a terminal); the summary (modules, links, time) to standard output.\n"
+    "Beside the list it also finds every NE file of another extension (drivers, applets, screen\n"
+    "savers, codecs) with the names it uses, for unused, missing, users and delete, and keeps\n"
+    "them in WINLOADS.DAT; the program never reads that file.\n"
     "Ctrl-C is \"Abbruch\": the run stops at its next check and the file stays as it was.\n\n"
     "While another Kettrix changes the list, the run waits a few seconds, then fails.\n\n"
     "Exit status: 0 completed (a warning when the list is full and modules were left out),\n"

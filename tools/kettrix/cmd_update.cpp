@@ -33,7 +33,7 @@ int RunUpdate(const std::vector<std::string>& args) {
                      static_cast<LPCSTR>(strFile));
         return kExitFailed;
     }
-    return RunWithProgress("update", list, Update);
+    return RunWithProgress("update", list, Update, winload::Learning::Update);
 }
 
 const Command kUpdate{
@@ -43,6 +43,9 @@ const Command kUpdate{
     "the records of vanished modules, adds and analyses the new ones and saves, exactly as the\n"
     "program's \"HyperLinks aktualisieren\" does. Progress, with the counts of new and deleted\n"
     "files, goes to standard error; the summary to standard output.\n"
+    "Beside the list it also finds every NE file of another extension (drivers, applets, screen\n"
+    "savers, codecs) with the names it uses, for unused, missing, users and delete, and keeps\n"
+    "them in WINLOADS.DAT; the program never reads that file.\n"
     "Ctrl-C is \"Abbruch\": the run stops at its next check and the file stays as it was.\n\n"
     "While another Kettrix changes the list, the run waits a few seconds, then fails.\n\n"
     "Exit status: 0 completed (a warning when the list is full and modules were left out),\n"

@@ -50,6 +50,21 @@ bool HasProgramDirectory(const char* command, LPCSTR pszProgramFile) {
     return false;
 }
 
+// Beside the list, and never in it: what Windows loads that the list leaves out, for the reports.
+void LearnWhatWindowsLoads(const char* command, const CRunOutcome& outcome, const CRunDirs& dirs,
+                           winload::Learning learning) {
+    if (outcome.result != RunResult::Completed &&
+        outcome.result != RunResult::CompletedWithWarnings) {
+        return;
+    }
+    if (!winload::LearnWindowsLoads(dirs, learning)) {
+        std::fprintf(stderr,
+                     "kettrix %s: warning: WINLOADS.DAT could not be written; the reports read "
+                     "the drives for themselves\n",
+                     command);
+    }
+}
+
 } // namespace
 
 bool StartProgram(const char* command) {
@@ -191,14 +206,19 @@ int ReportOutcome(const char* command, const CRunOutcome& outcome) {
     return kExitFailed;
 }
 
-int RunWithProgress(const char* command, CHyperLinkList& list, const Run& run) {
+int RunWithProgress(const char* command, CHyperLinkList& list, const Run& run,
+                    winload::Learning learning) {
     CRunOutcome outcome;
     double seconds = 0;
     bool bLateInterrupt = false;
     {
         TerminalHost host(command);
         const auto start = std::chrono::steady_clock::now();
+        // One scope for the run and the walk after it: the walk takes the folders as the run
+        // listed them instead of reading each again.
+        const kettrix::machine::RunScope scope;
         outcome = run(list, host);
+        LearnWhatWindowsLoads(command, outcome, host.Dirs(), learning);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         bLateInterrupt = host.Interrupted() && outcome.result != RunResult::Cancelled;
     }

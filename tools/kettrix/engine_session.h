@@ -6,6 +6,7 @@
 
 #include "engine/runhost.h"
 #include "platform/afx/afxwin.h"
+#include "winload/windowsloads.h"
 
 class CHyperLinkList;
 
@@ -30,8 +31,10 @@ const char* SaveCauseText(const CFileException& error);
 using Run = std::function<CRunOutcome(CHyperLinkList&, CRunHost&)>;
 
 // Runs a rebuild or update on the list with the progress on the terminal and Ctrl-C as the
-// cancel request; prints the summary and returns the exit code of the outcome.
-int RunWithProgress(const char* command, CHyperLinkList& list, const Run& run);
+// cancel request, and after a completed run what Windows loads beside the list; prints the
+// summary and returns the exit code of the outcome.
+int RunWithProgress(const char* command, CHyperLinkList& list, const Run& run,
+                    winload::Learning learning);
 
 // Prints what a run that did not complete did, on standard error, and returns its exit code;
 // warnings of a completed run are printed too, and 0 returned.

@@ -1,6 +1,6 @@
 // Writes the sample Windows tree of the default machine: a few NE programs and libraries of our
-// own making that use one another, a plain DOS program and some other files, so that a first
-// start shows real modules and links.
+// own making that use one another, stand-ins of the Windows core, its drivers and INI files, a
+// plain DOS program and some other files, so that a first start shows real modules and links.
 //   kettrix_samplegen <folder> <help text>   the folder becomes drive C:'s content; the help
 //                                            text (UTF-8) becomes KETTRIX\KETTSCAN.HLP
 #include <cstdio>
@@ -59,6 +59,25 @@ const SampleModule kModules[] = {
      "Beispiel: Datenhaltung des Haushaltsbuchs",
      {"KERNEL"},
      ""},
+    // Stand-ins of what Windows loads: its core, a display driver (module DISPLAY, loaded by
+    // [boot]), a sound driver with a library only it uses, an applet, and a library that only
+    // SYSTEM.INI names.
+    {"WINDOWS/SYSTEM/KRNL386.EXE", "KERNEL", "Beispiel: Kern", {}, ""},
+    {"WINDOWS/SYSTEM/USER.EXE", "USER", "Beispiel: Fenster", {"KERNEL", "GDI", "DISPLAY"}, ""},
+    {"WINDOWS/SYSTEM/GDI.EXE", "GDI", "Beispiel: Grafik", {"KERNEL", "DISPLAY"}, ""},
+    {"WINDOWS/SYSTEM/VGA.DRV", "DISPLAY", "Beispiel: Bildschirmtreiber", {"KERNEL", "GDI"}, ""},
+    {"WINDOWS/SYSTEM/KLANG.DRV",
+     "KLANG",
+     "Beispiel: Soundtreiber",
+     {"KERNEL", "USER", "KLANGLIB"},
+     ""},
+    {"WINDOWS/SYSTEM/KLANGLIB.DLL", "KLANGLIB", "Beispiel: Klangroutinen", {"KERNEL"}, ""},
+    {"WINDOWS/SYSTEM/MEDIEN.DLL", "MEDIEN", "Beispiel: Medienschnittstelle", {"KERNEL"}, ""},
+    {"WINDOWS/SYSTEM/FARBEN.CPL",
+     "FARBEN",
+     "Beispiel: Farben der Systemsteuerung",
+     {"KERNEL", "USER", "GDI", "GRAFIK"},
+     ""},
 };
 
 void Write(const fs::path& file, const std::string& bytes) {
@@ -104,6 +123,9 @@ int main(int argc, char** argv) {
         Write(root / "PROGRAMM/BUCHHALT/LIESMICH.TXT",
               "Beispielprogramm der Kettrix-Beispielsammlung.\r\n");
         Write(root / "WINDOWS/WIN.INI", "[windows]\r\nload=\r\nrun=\r\n");
+        Write(root / "WINDOWS/SYSTEM.INI",
+              "[boot]\r\ndisplay.drv=vga.drv\r\ndrivers=medien.dll\r\n\r\n"
+              "[drivers]\r\nwave=klang.drv\r\n");
         // The program's help file: its path with .HLP, a text in the program's character set.
         Write(root / "KETTRIX/KETTSCAN.HLP", kettrix::cp1252::FromUtf8(helpText));
         Write(fs::path(root.string() + ".stamp"), "");

@@ -1,0 +1,36 @@
+// Everything Windows loads beside the list's own links, as the reports need it: the NE files of
+// other extensions (from WINLOADS.DAT), the INI files' names and the boot modules (read now:
+// two small files and a few headers).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/runhost.h"
+#include "winload/iniloads.h"
+#include "winload/otherfiles.h"
+
+namespace kettrix::winload {
+
+struct WindowsLoads {
+    OtherFiles other;
+    IniLoads ini;
+
+    std::vector<std::string> Warnings() const;
+    // Whether boot supplies the module name (any letter case).
+    bool BootSupplies(const std::string& module) const;
+};
+
+// How the run after which the walk comes treats what it knew: a rebuild tests every file anew,
+// an update takes the folders whose other files have the same names from WINLOADS.DAT, as the
+// update of the list analyses only new modules.
+enum class Learning { Anew, Update };
+
+// The walk of the rebuild and the update: finds the NE files of other extensions and keeps them
+// in WINLOADS.DAT; false when the file could not be written. Called in the run's scope (see
+// machine::RunScope), it reads no folder the run has listed again.
+bool LearnWindowsLoads(const CRunDirs& dirs, Learning learning);
+// What the reports use: WINLOADS.DAT, or a walk now when it is not there or damaged.
+WindowsLoads KnowWindowsLoads(const CRunDirs& dirs);
+
+} // namespace kettrix::winload
