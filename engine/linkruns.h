@@ -14,6 +14,9 @@ CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host);
 CRunOutcome Update(CHyperLinkList& list, CRunHost& host);
 // The record becomes a free slot that no record refers to; saved when bSave.
 CRunOutcome RemoveModule(CHyperLinkList& list, LPCSTR pszPath, BOOL bSave, CRunHost& host);
+// Record r uses nothing any more, and is no longer among the users of what it used; the records
+// that use it still do.
+void ForgetUses(CHyperLinkList& list, WORD r);
 
 // The discovery scan of one tree: a new active record for each module; a module that finds no
 // record position is counted in nLeftOut. FALSE when a cancel request stopped it. With a memo,

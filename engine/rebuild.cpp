@@ -1,5 +1,6 @@
 // Rebuild: discovery on every fixed disk, analysis of every module, save.
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include "engine/analysis.h"
@@ -16,16 +17,18 @@
 
 CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host) {
     CRunScope scope(host);
-    CProbeMemo memo(host.Dirs().strProgramDir);
+    CProbeMemo memo(host.Dirs().strProgramDir, CProbeMemo::Use::RecordOnly);
     list.Empty();
 
     // The modules are read while the walk goes on, with the work buffer's usual size.
     CModuleReadAhead ahead(RunWorkers(), CScanBuffer::kFirstRequest - 1u);
     int nLeftOut = 0;
+    std::string strUnread;
     ScanFixedDrives([&] { host.ShowPhase(IDS_READINGFILES); },
                     [&](LPCSTR pszPattern) {
                         return ScanDirectory(list, pszPattern, host, nLeftOut, &memo, &ahead);
-                    });
+                    },
+                    strUnread);
     ahead.Finish();
     if (host.CancelRequested()) {
         host.ClearCancel();
@@ -64,8 +67,12 @@ CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host) {
     }
 
     buffer.Release();
-    memo.Save();
-    const CRunOutcome outcome = SaveRun(list, host, nLeftOut);
+    CRunOutcome outcome = SaveRun(list, host, nLeftOut);
+    outcome.strUnreadDrives = strUnread;
+    // The memo speaks for the list on the disk only.
+    if (outcome.bSaved) {
+        memo.Save();
+    }
     scope.End();
     return outcome;
 }

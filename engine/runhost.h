@@ -2,6 +2,8 @@
 // question it asks (was cancelling requested?), and what the run did in the end.
 #pragma once
 
+#include <string>
+
 #include "platform/afx.h"
 #include "platform/win16.h"
 
@@ -32,6 +34,9 @@ struct CRunOutcome {
     int nLeftOut = 0; // modules that found no record position
     BOOL bSaved = FALSE;
     CFileException saveError; // why the save failed
+    // Fixed disks that could not be read: the update kept their records as they were, the
+    // rebuild has none of their modules. The run did not see the whole machine.
+    std::string strUnreadDrives;
 };
 
 // The two counters of the update.

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 
 #include "app/globals.h"
 #include "app/resources.h"
@@ -98,16 +99,31 @@ const char* SaveCauseText(int nCause) {
     }
 }
 
+// A run that could not read every fixed disk did not see the whole machine: it fails, after
+// saying what became of the drives' records.
+int UnreadDrivesExit(const char* command, const CRunOutcome& outcome) {
+    if (outcome.strUnreadDrives.empty()) {
+        return kExitOk;
+    }
+    const bool bKept = std::string_view(command) == "update";
+    for (const char cDrive : outcome.strUnreadDrives) {
+        std::fprintf(
+            stderr, "kettrix %s: warning: drive %c: could not be read; %s\n", command, cDrive,
+            bKept ? "its records are kept as they were" : "the list holds none of its modules");
+    }
+    return kExitFailed;
+}
+
 int ReportOutcome(const char* command, const CRunOutcome& outcome) {
     switch (outcome.result) {
     case RunResult::Completed:
-        return kExitOk;
+        return UnreadDrivesExit(command, outcome);
     case RunResult::CompletedWithWarnings:
         std::fprintf(stderr,
                      "kettrix %s: warning: the list is full, %d %s left out; HYPERLINK.HYP was "
                      "written\n",
                      command, outcome.nLeftOut, outcome.nLeftOut == 1 ? "module" : "modules");
-        return kExitOk;
+        return UnreadDrivesExit(command, outcome);
     case RunResult::Cancelled:
         std::fprintf(stderr, "kettrix %s: cancelled; HYPERLINK.HYP is unchanged\n", command);
         return kExitCancelled;
