@@ -150,10 +150,13 @@ bool CProbeMemo::Parse() {
     return true;
 }
 
-std::size_t CProbeMemo::CountValidEntries(std::string text) {
-    CProbeMemo memo("", Use::RecordOnly);
-    memo.m_text = std::move(text);
-    return memo.Parse() ? memo.m_entries.size() : 0;
+std::string CProbeMemo::Seal(std::string_view lines) {
+    std::string text = kHeading + MachineLine() + "\n";
+    text.append(lines);
+    char szChecksum[kChecksumLine + 1];
+    std::snprintf(szChecksum, sizeof szChecksum, "%s%08" PRIx32 "\n", kChecksumWord,
+                  Checksum(text));
+    return text + szChecksum;
 }
 
 CProbeMemo::Stamp CProbeMemo::StampOf(const kettrix::machine::EntryDetails& details) {
@@ -246,18 +249,15 @@ std::string CProbeMemo::Text() const {
     }
     std::sort(kept.begin(), kept.end(),
               [](const Entry& a, const Entry& b) { return a.path < b.path; });
-    std::string text = kHeading + MachineLine() + "\n";
+    std::string lines;
     char szNumbers[128];
     for (const Entry& entry : kept) {
         std::snprintf(szNumbers, sizeof szNumbers, "%" PRIu64 " %" PRId64 " %ld %" PRIu64 " %u ",
                       entry.stamp.size, entry.stamp.mtime, entry.stamp.mtimeNs, entry.stamp.fileId,
                       entry.bModule ? 1u : 0u);
-        text.append(szNumbers).append(entry.path).append("\n");
+        lines.append(szNumbers).append(entry.path).append("\n");
     }
-    char szChecksum[kChecksumLine + 1];
-    std::snprintf(szChecksum, sizeof szChecksum, "%s%08" PRIx32 "\n", kChecksumWord,
-                  Checksum(text));
-    return text + szChecksum;
+    return Seal(lines);
 }
 
 void CProbeMemo::Save() {

@@ -53,9 +53,9 @@ public:
     // list was saved only. A failure leaves the old file, which the next run checks as always.
     void Save();
 
-    // The text of a memo file as the loader takes it: the entries, or none when the file is not
-    // a whole memo of this machine. For tests and the fuzzer.
-    static std::size_t CountValidEntries(std::string text);
+    // A whole memo file of this machine around the given entry lines (each ending in a line
+    // feed): its heading, its drives and its checksum.
+    static std::string Seal(std::string_view lines);
 
 private:
     struct Stamp {

@@ -1,5 +1,5 @@
 # The fault and race harness: the built tool killed, run twice at once and on failing disks.
-kettrix_test_suite(faults kettrix_linkdb)
+kettrix_test_suite(faults kettrix_linkdb kettrix_engine)
 if(TARGET faults_tests AND TARGET kettrix)
     add_dependencies(faults_tests kettrix)
 endif()
