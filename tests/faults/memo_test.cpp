@@ -167,4 +167,23 @@ TEST_F(MemoFaultTest, AnUpdateKeepsTheRecordsOfAMissingDriveAndFails) {
     EXPECT_EQ(ListLinks(), before);
 }
 
+// A list with one path in two records, as no run writes it: the tools refuse it, naming the
+// place, and the update leaves it as it is.
+TEST_F(MemoFaultTest, AListWithAPathInTwoRecordsIsRefused) {
+    {
+        CHyperLinkList list{CHyperLinkList::EmptyList{}};
+        ASSERT_TRUE(list.Load("C:\\KETTRIX\\"));
+        list.GetRecord(1)->m_strPath = list.GetRecord(0)->m_strPath;
+        ASSERT_TRUE(list.Save("C:\\KETTRIX\\"));
+    }
+    const fs::path hyp = m_machine.Host('C', "KETTRIX/HYPERLIN.HYP");
+    const std::string bytes = Slurp(hyp);
+    const ToolRun dump = Tool({"dump"});
+    EXPECT_EQ(dump.exitCode, 1);
+    EXPECT_NE(dump.err.find("a path held by two records"), std::string::npos) << dump.err;
+    EXPECT_NE(dump.err.find("offset"), std::string::npos) << dump.err;
+    EXPECT_EQ(Tool({"update"}).exitCode, 1);
+    EXPECT_EQ(Slurp(hyp), bytes);
+}
+
 } // namespace
