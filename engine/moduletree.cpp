@@ -19,8 +19,8 @@ constexpr int kDepthOfSubtrees = 2;
 class CModuleTreeWalk {
 public:
     CModuleTreeWalk(const std::string& strMask, CRunHost& host, const ModuleSink& onModule,
-                    CProbeMemo* pMemo)
-        : m_host(host), m_onModule(onModule), m_pMemo(pMemo),
+                    CProbeMemo* pMemo, int& nTooLong)
+        : m_host(host), m_onModule(onModule), m_pMemo(pMemo), m_nTooLong(nTooLong),
           m_subtrees(RunWorkers(), strMask, pMemo), m_strMask(strMask) {}
 
     BOOL Walk(const std::string& strDir, int nDepth, CSubtreeWalks::Cursor* pCursor) {
@@ -32,6 +32,7 @@ public:
         if (!visit.bListed) {
             return TRUE;
         }
+        m_nTooLong += static_cast<int>(visit.nTooLong);
         auto candidate = visit.candidates.begin();
         for (std::size_t nFile = 0; nFile < visit.nFiles; ++nFile) {
             if (candidate != visit.candidates.end() && candidate->nFile == nFile) {
@@ -68,13 +69,14 @@ private:
     CRunHost& m_host;
     const ModuleSink& m_onModule;
     CProbeMemo* const m_pMemo;
+    int& m_nTooLong;
     CSubtreeWalks m_subtrees;
     const std::string m_strMask;
 };
 
 } // namespace
 
-BOOL WalkModuleTree(LPCSTR pszPattern, CRunHost& host, const ModuleSink& onModule,
+BOOL WalkModuleTree(LPCSTR pszPattern, CRunHost& host, const ModuleSink& onModule, int& nTooLong,
                     CProbeMemo* pMemo) {
     const std::string strPattern = pszPattern;
     const std::size_t nSlash = strPattern.rfind('\\');
@@ -82,6 +84,6 @@ BOOL WalkModuleTree(LPCSTR pszPattern, CRunHost& host, const ModuleSink& onModul
         return host.CancelRequested() ? FALSE : TRUE; // names no directory
     }
     const std::string strMask = strPattern.substr(nSlash + 1);
-    CModuleTreeWalk walk(strMask, host, onModule, pMemo);
+    CModuleTreeWalk walk(strMask, host, onModule, pMemo, nTooLong);
     return walk.Walk(strPattern.substr(0, nSlash), 0, nullptr);
 }

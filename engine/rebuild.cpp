@@ -22,11 +22,11 @@ CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host) {
 
     // The modules are read while the walk goes on, with the work buffer's usual size.
     CModuleReadAhead ahead(RunWorkers(), CScanBuffer::kFirstRequest - 1u);
-    int nLeftOut = 0;
+    ScanCounts counts;
     std::string strUnread;
     ScanFixedDrives([&] { host.ShowPhase(IDS_READINGFILES); },
                     [&](LPCSTR pszPattern) {
-                        return ScanDirectory(list, pszPattern, host, nLeftOut, &memo, &ahead);
+                        return ScanDirectory(list, pszPattern, host, counts, &memo, &ahead);
                     },
                     strUnread);
     ahead.Finish();
@@ -35,7 +35,7 @@ CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host) {
         DiscardRun(list, scope, host);
         return EndedRun(RunResult::Cancelled);
     }
-    if (nLeftOut > 0) {
+    if (counts.nLeftOut > 0) {
         ReportRecordLimit(host);
     }
 
@@ -67,8 +67,9 @@ CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host) {
     }
 
     buffer.Release();
-    CRunOutcome outcome = SaveRun(list, host, nLeftOut);
+    CRunOutcome outcome = SaveRun(list, host, counts.nLeftOut);
     outcome.strUnreadDrives = strUnread;
+    outcome.nTooLong = counts.nTooLong;
     // The memo speaks for the list on the disk only.
     if (outcome.bSaved) {
         memo.Save();

@@ -37,6 +37,7 @@ struct CRunOutcome {
     // Fixed disks that could not be read: the update kept their records as they were, the
     // rebuild has none of their modules. The run did not see the whole machine.
     std::string strUnreadDrives;
+    int nTooLong = 0; // files and folders left out because DOS cannot name their paths
 };
 
 // The two counters of the update.

@@ -34,9 +34,11 @@ CRunOutcome Update(CHyperLinkList& list, CRunHost& host) {
     int nDeleted = 0;
 
     std::string strUnread;
-    ScanFixedDrives([] {},
-                    [&](LPCSTR pszPattern) { return ScanForUpdate(list, pszPattern, host, &memo); },
-                    strUnread);
+    ScanCounts counts;
+    ScanFixedDrives(
+        [] {},
+        [&](LPCSTR pszPattern) { return ScanForUpdate(list, pszPattern, host, counts, &memo); },
+        strUnread);
     if (host.CancelRequested()) {
         host.ClearCancel();
         list.m_mapRefs.RemoveAll();
@@ -133,6 +135,7 @@ CRunOutcome Update(CHyperLinkList& list, CRunHost& host) {
         outcome = SaveRun(list, host, nNoRoom);
     }
     outcome.strUnreadDrives = strUnread;
+    outcome.nTooLong = counts.nTooLong;
     // The memo speaks for the list on the disk only.
     if (outcome.bSaved) {
         memo.Save();

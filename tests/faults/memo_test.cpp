@@ -186,4 +186,23 @@ TEST_F(MemoFaultTest, AListWithAPathInTwoRecordsIsRefused) {
     EXPECT_EQ(Slurp(hyp), bytes);
 }
 
+// A tree deeper than DOS can name: what lies beyond is counted, and each run says so once.
+TEST_F(MemoFaultTest, PathsTooLongForDosAreCountedAndNamedOncePerRun) {
+    std::string relative = "DEEP";
+    while (relative.size() < 300) {
+        relative += "/FOLDER" + std::to_string(relative.size() % 10);
+        kettrix::testing::NeBuilder builder;
+        builder.Module("M");
+        Write(relative + "/M.DLL", builder.Build());
+    }
+    for (const char* command : {"rebuild", "update"}) {
+        const ToolRun run = Tool({command});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        // The last folder DOS can name holds a module and a folder that it cannot.
+        const std::string warning = "warning: 2 paths are longer than DOS allows (259 characters)";
+        EXPECT_NE(run.err.find(warning), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find(warning), run.err.rfind(warning)) << run.err;
+    }
+}
+
 } // namespace

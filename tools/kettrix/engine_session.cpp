@@ -148,6 +148,17 @@ int ReportOutcome(const char* command, const CRunOutcome& outcome) {
     return kExitFailed;
 }
 
+// Once per run, however many there were.
+void WarnTooLongPaths(const char* command, const CRunOutcome& outcome) {
+    if (outcome.nTooLong > 0) {
+        std::fprintf(stderr,
+                     "kettrix %s: warning: %d %s longer than DOS allows (%zu characters) and not "
+                     "scanned\n",
+                     command, outcome.nTooLong, outcome.nTooLong == 1 ? "path is" : "paths are",
+                     MAX_DOS_PATH - 1);
+    }
+}
+
 int RunWithProgress(const char* command, CHyperLinkList& list, const Run& run) {
     CRunOutcome outcome;
     double seconds = 0;
@@ -163,6 +174,7 @@ int RunWithProgress(const char* command, CHyperLinkList& list, const Run& run) {
         std::fprintf(stderr, "kettrix %s: Ctrl-C came after the run's last check; it completed\n",
                      command);
     }
+    WarnTooLongPaths(command, outcome);
     const int nExit = ReportOutcome(command, outcome);
     if (outcome.bSaved) {
         const ListCounts counts = CountList(list);
