@@ -13,6 +13,7 @@
 #include "platform/dos/dos.h"
 #include "platform/machine/ascii.h"
 #include "platform/machine/dospath.h"
+#include "platform/machine/vmdkextents.h"
 
 // Last: the library defines TRUE and FALSE as macros.
 #include <tsk/libtsk.h>
@@ -112,6 +113,21 @@ TSK_IMG_TYPE_ENUM ContainerType(const fs::path& file) {
     return TSK_IMG_TYPE_RAW;
 }
 
+// Only the two file systems drives hold are tried, FAT and ISO 9660, the drive's own first (an
+// ISO 9660 image on a fixed drive is found so as to say where it belongs). The library's
+// detection of every type it knows would also read files beside the image.
+TSK_FS_INFO* OpenFileSystem(TSK_IMG_INFO* img, TSK_OFF_T offset, DriveKind kind) {
+    const TSK_FS_TYPE_ENUM order[2] = {
+        kind == DriveKind::CdRom ? TSK_FS_TYPE_ISO9660_DETECT : TSK_FS_TYPE_FAT_DETECT,
+        kind == DriveKind::CdRom ? TSK_FS_TYPE_FAT_DETECT : TSK_FS_TYPE_ISO9660_DETECT};
+    TSK_FS_INFO* fs = tsk_fs_open_img(img, offset, order[0]);
+    if (!fs) {
+        tsk_error_reset();
+        fs = tsk_fs_open_img(img, offset, order[1]);
+    }
+    return fs;
+}
+
 struct FileCloser {
     void operator()(TSK_FS_FILE* file) const { tsk_fs_file_close(file); }
 };
@@ -142,8 +158,17 @@ ImageStore::ImageStore(const fs::path& file, int partition, DriveKind kind)
     if (!fs::is_regular_file(file, ec)) {
         throw ImageError(file.string() + ": no such image file");
     }
+    const TSK_IMG_TYPE_ENUM container = ContainerType(file);
+    if (container == TSK_IMG_TYPE_VMDK_VMDK) {
+        // The library would open (and misread) whatever path an extent line names.
+        if (const auto extent = VmdkExtentOutsideFolder(file)) {
+            throw ImageError(file.string() + ": its VMDK descriptor names the extent \"" + *extent +
+                             "\", which is not a file in the image's folder; only extents "
+                             "beside the image are read");
+        }
+    }
     tsk_error_reset();
-    m_tsk->img = tsk_img_open_utf8_sing(file.c_str(), ContainerType(file), 0);
+    m_tsk->img = tsk_img_open_utf8_sing(file.c_str(), container, 0);
     if (!m_tsk->img) {
         throw ImageError(file.string() + ": not an image the library reads (" + LibraryError() +
                          ")");
@@ -177,8 +202,7 @@ ImageStore::ImageStore(const fs::path& file, int partition, DriveKind kind)
                 continue;
             }
             const auto offset = static_cast<TSK_OFF_T>(parts[i]->start * m_tsk->vs->block_size);
-            m_tsk->fs = tsk_fs_open_img(
-                m_tsk->img, offset, partition != 0 ? TSK_FS_TYPE_DETECT : TSK_FS_TYPE_FAT_DETECT);
+            m_tsk->fs = OpenFileSystem(m_tsk->img, offset, kind);
             if (m_tsk->fs) {
                 m_volumeOffset = static_cast<std::uint64_t>(offset);
                 m_volumeSize = parts[i]->len * m_tsk->vs->block_size;
@@ -200,7 +224,7 @@ ImageStore::ImageStore(const fs::path& file, int partition, DriveKind kind)
             throw ImageError(file.string() + ": has no partition table, so #" +
                              std::to_string(partition) + " names nothing");
         }
-        m_tsk->fs = tsk_fs_open_img(m_tsk->img, 0, TSK_FS_TYPE_DETECT);
+        m_tsk->fs = OpenFileSystem(m_tsk->img, 0, kind);
         if (!m_tsk->fs) {
             throw ImageError(file.string() +
                              ": neither a partition table nor a FAT or ISO 9660 file system (" +
