@@ -11,6 +11,7 @@
 #include "engine/moduleahead.h"
 #include "engine/outcomes.h"
 #include "engine/probememo.h"
+#include "engine/readfaults.h"
 #include "engine/runscope.h"
 #include "engine/workers.h"
 #include "res/resource.h"
@@ -18,6 +19,7 @@
 CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host) {
     CRunScope scope(host);
     CProbeMemo memo(host.Dirs().strProgramDir, CProbeMemo::Use::RecordOnly);
+    const CReadFaultWatch faults;
     list.Empty();
 
     // The modules are read while the walk goes on, with the work buffer's usual size.
@@ -67,6 +69,10 @@ CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host) {
     }
 
     buffer.Release();
+    if (const std::string strFault = faults.NewFault(); !strFault.empty()) {
+        DiscardRun(list, scope, host);
+        return FaultedRun(strFault);
+    }
     CRunOutcome outcome = SaveRun(list, host, counts.nLeftOut);
     outcome.strUnreadDrives = strUnread;
     outcome.nTooLong = counts.nTooLong;

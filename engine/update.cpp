@@ -10,6 +10,7 @@
 #include "engine/messages.h"
 #include "engine/outcomes.h"
 #include "engine/probememo.h"
+#include "engine/readfaults.h"
 #include "engine/recordlimit.h"
 #include "engine/runscope.h"
 #include "res/resource.h"
@@ -26,6 +27,7 @@ bool IsOnDrive(const CString& strPath, const std::string& strDrives) {
 CRunOutcome Update(CHyperLinkList& list, CRunHost& host) {
     CRunScope scope(host);
     CProbeMemo memo(host.Dirs().strProgramDir, CProbeMemo::Use::Answers);
+    const CReadFaultWatch faults;
     host.ShowPhase(IDS_READINGFILES);
     host.ShowCounterHeading();
     host.ShowCounter(RunCounter::NewFiles, 0);
@@ -125,6 +127,10 @@ CRunOutcome Update(CHyperLinkList& list, CRunHost& host) {
     }
 
     buffer.Release();
+    if (const std::string strFault = faults.NewFault(); !strFault.empty()) {
+        DiscardRun(list, scope, host);
+        return FaultedRun(strFault);
+    }
     // Nothing found to change and the file already holds the list: the save would write the
     // same bytes again.
     CRunOutcome outcome;

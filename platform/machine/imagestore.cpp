@@ -128,6 +128,15 @@ TSK_FS_INFO* OpenFileSystem(TSK_IMG_INFO* img, TSK_OFF_T offset, DriveKind kind)
     return fs;
 }
 
+// "\\A\\B.DLL" of the names from the root.
+std::string PlaceName(const std::vector<std::string>& real) {
+    std::string name;
+    for (const std::string& part : real) {
+        name += "\\" + part;
+    }
+    return name.empty() ? "\\" : name;
+}
+
 struct FileCloser {
     void operator()(TSK_FS_FILE* file) const { tsk_fs_file_close(file); }
 };
@@ -240,17 +249,35 @@ ImageStore::ImageStore(const fs::path& file, int partition, DriveKind kind)
     if (!m_fat && kind != DriveKind::CdRom) {
         throw ImageError(file.string() + ": an ISO 9660 image belongs on a cdrom drive");
     }
-    m_description.format = format + ", " + FileSystemName(type);
     m_description.size = static_cast<std::uint64_t>(m_tsk->fs->block_count) *
                          static_cast<std::uint64_t>(m_tsk->fs->block_size);
+    const std::uint64_t nNeeded = m_volumeOffset + m_description.size;
+    if (TSK_IMG_TYPE_ISRAW(m_tsk->img->itype) &&
+        nNeeded > static_cast<std::uint64_t>(m_tsk->img->size)) {
+        throw ImageError(file.string() + ": is cut short: its " + FileSystemName(type) +
+                         " volume ends at byte " + std::to_string(nNeeded) + ", the file has " +
+                         std::to_string(m_tsk->img->size) +
+                         " bytes; copy the image again from its source and compare the sizes");
+    }
+    m_description.format = format + ", " + FileSystemName(type);
     std::lock_guard lock(m_mutex);
     if (!ListLocked({})) {
-        throw ImageError(file.string() + ": its root folder cannot be read (" + m_lastError + ")");
+        throw ImageError(file.string() + ": its root folder cannot be read (" + m_lastFault + ")");
     }
     m_description.label = VolumeLabel();
 }
 
 ImageStore::~ImageStore() = default;
+
+void ImageStore::NoteReadFault(const std::string& what) {
+    m_lastFault = what + ": " + LibraryError();
+    ++m_nReadFaults;
+}
+
+std::string ImageStore::LastReadFault() const {
+    std::lock_guard lock(m_mutex);
+    return m_lastFault;
+}
 
 std::shared_ptr<const Listing> ImageStore::List(std::span<const std::string> folder) {
     std::lock_guard lock(m_mutex);
@@ -293,7 +320,7 @@ ImageStore::StoredEntries ImageStore::ReadStoredEntries(std::uint64_t folderAddr
     const ssize_t got = tsk_fs_file_read(folder.get(), 0, reinterpret_cast<char*>(bytes.data()),
                                          bytes.size(), TSK_FS_FILE_READ_FLAG_NONE);
     if (got <= 0) {
-        tsk_error_reset();
+        NoteReadFault("the directory entries of a folder");
         return stored;
     }
     for (std::size_t at = 0; at + kDirEntrySize <= static_cast<std::size_t>(got);
@@ -319,7 +346,7 @@ std::shared_ptr<const Listing> ImageStore::ReadFolder(std::uint64_t address,
                                                       const std::vector<std::string>& real) {
     TSK_FS_DIR* dir = tsk_fs_dir_open_meta(m_tsk->fs, address);
     if (!dir) {
-        m_lastError = LibraryError();
+        NoteReadFault("folder " + PlaceName(real));
         return nullptr;
     }
     const StoredEntries stored = m_fat ? ReadStoredEntries(address) : StoredEntries{};
@@ -409,7 +436,7 @@ unsigned ImageStore::Open(const StorePlace& place, int flags, mode_t, int* fd) {
     std::lock_guard lock(m_mutex);
     const FilePtr file(tsk_fs_file_open_meta(m_tsk->fs, nullptr, place.entry->id));
     if (!file || !file->meta) {
-        tsk_error_reset();
+        NoteReadFault("file " + PlaceName(place.real));
         return kReadFault;
     }
     // The file's clusters, read once into memory that the caller reads like any file.
@@ -423,8 +450,12 @@ unsigned ImageStore::Open(const StorePlace& place, int flags, mode_t, int* fd) {
         const auto want = static_cast<std::size_t>(std::min<TSK_OFF_T>(kCopyBlock, size - at));
         const ssize_t got =
             tsk_fs_file_read(file.get(), at, block.data(), want, TSK_FS_FILE_READ_FLAG_NONE);
-        if (got <= 0 || write(memory, block.data(), static_cast<std::size_t>(got)) != got) {
-            tsk_error_reset();
+        if (got <= 0) {
+            NoteReadFault("file " + PlaceName(place.real));
+            close(memory);
+            return kReadFault;
+        }
+        if (write(memory, block.data(), static_cast<std::size_t>(got)) != got) {
             close(memory);
             return kReadFault;
         }
@@ -440,6 +471,7 @@ struct ImageStore::Stream {
     ImageStore* store;
     FilePtr file;
     TSK_OFF_T position = 0;
+    std::vector<std::string> real; // for the message of a failed read
 
     static ssize_t Read(void* cookie, char* buffer, size_t size) {
         auto* stream = static_cast<Stream*>(cookie);
@@ -452,8 +484,8 @@ struct ImageStore::Stream {
             stream->file.get(), stream->position, buffer,
             static_cast<size_t>(std::min<TSK_OFF_T>(left, static_cast<TSK_OFF_T>(size))),
             TSK_FS_FILE_READ_FLAG_NONE);
-        if (got < 0) {
-            tsk_error_reset();
+        if (got <= 0) { // nothing where the file's size says there is more: cut or damaged
+            stream->store->NoteReadFault("file " + PlaceName(stream->real));
             errno = EIO;
             return -1;
         }
@@ -492,12 +524,12 @@ std::FILE* ImageStore::OpenStream(const StorePlace& place, unsigned* error) {
     std::unique_lock lock(m_mutex);
     FilePtr file(tsk_fs_file_open_meta(m_tsk->fs, nullptr, place.entry->id));
     if (!file || !file->meta) {
-        tsk_error_reset();
+        NoteReadFault("file " + PlaceName(place.real));
         *error = kReadFault;
         return nullptr;
     }
     lock.unlock();
-    auto* stream = new Stream{this, std::move(file)};
+    auto* stream = new Stream{this, std::move(file), 0, place.real};
     std::FILE* result =
         fopencookie(stream, "rb", {Stream::Read, nullptr, Stream::Seek, Stream::Close});
     if (!result) {
@@ -514,7 +546,7 @@ unsigned ImageStore::ReadAll(const StorePlace& place, std::vector<unsigned char>
     std::lock_guard lock(m_mutex);
     const FilePtr file(tsk_fs_file_open_meta(m_tsk->fs, nullptr, place.entry->id));
     if (!file || !file->meta) {
-        tsk_error_reset();
+        NoteReadFault("file " + PlaceName(place.real));
         return kReadFault;
     }
     bytes.resize(static_cast<std::size_t>(std::max<TSK_OFF_T>(file->meta->size, 0)));
@@ -523,7 +555,7 @@ unsigned ImageStore::ReadAll(const StorePlace& place, std::vector<unsigned char>
                                              reinterpret_cast<char*>(bytes.data() + at),
                                              bytes.size() - at, TSK_FS_FILE_READ_FLAG_NONE);
         if (got <= 0) {
-            tsk_error_reset();
+            NoteReadFault("file " + PlaceName(place.real));
             return kReadFault;
         }
         at += static_cast<std::size_t>(got);

@@ -142,6 +142,13 @@ int ReportOutcome(const char* command, const CRunOutcome& outcome) {
     case RunFailure::NotInList:
         std::fprintf(stderr, "kettrix %s: not in the list\n", command);
         break;
+    case RunFailure::ReadFault:
+        std::fprintf(stderr,
+                     "kettrix %s: drive %s; the image is cut short or damaged, so the run did "
+                     "not see the whole drive and HYPERLINK.HYP is unchanged. Check the image "
+                     "(its size against its source's, `fsck.fat -n` on a copy)\n",
+                     command, outcome.strReadFault.c_str());
+        break;
     case RunFailure::None:
         break;
     }
