@@ -1,13 +1,16 @@
 // One read and one scan of a module file, and the entry of its names into the list.
 #include "engine/modulescan.h"
 
+#include <cstdio>
 #include <memory>
+#include <new>
 #include <unordered_set>
 
 #include "linkdb/hyperlinklist.h"
 #include "module/ne_bytes.h"
 #include "module/refscan.h"
 #include "platform/kernel/wholefile.h"
+#include "res/resource.h"
 
 namespace {
 
@@ -19,39 +22,88 @@ const char kImportSuffix[] = ".DLL";
 
 } // namespace
 
+namespace {
+
+struct StreamCloser {
+    void operator()(std::FILE* pFile) const { std::fclose(pFile); }
+};
+
+// Reads up to nWant bytes at the end of bytes; the count read, which is short at the end of the
+// file. FALSE on a read error.
+BOOL ReadMore(std::FILE* pFile, std::vector<BYTE>& bytes, std::size_t nWant, std::size_t& nGot) {
+    const std::size_t nHad = bytes.size();
+    bytes.resize(nHad + nWant);
+    nGot = std::fread(bytes.data() + nHad, 1, nWant, pFile);
+    bytes.resize(nHad + nGot);
+    return std::ferror(pFile) ? FALSE : TRUE;
+}
+
+// The part of a long file read at a time after its first kWholeReadLimit bytes: a whole number
+// of scan blocks, large enough that the reads cost little beside the scan.
+constexpr std::size_t kStreamBlocks = 64;
+
+} // namespace
+
 ModuleScan ScanModuleFile(const std::optional<kettrix::kernel::HostFile>& host,
                           std::size_t nBlockSize, LPCSTR pszPath) {
     ModuleScan scan;
-    std::vector<BYTE> bytes;
-    if (!host || !kettrix::kernel::ReadWholeHostFile(*host, bytes)) {
+    const std::unique_ptr<std::FILE, StreamCloser> file(
+        host ? kettrix::kernel::OpenHostFileStream(*host) : nullptr);
+    if (!file) {
         return scan;
     }
-    const std::unique_ptr<NeModuleInfo, NeModuleInfoFree> pInfo(
-        ReadNeImportedNamesFromBytes(bytes.data(), bytes.size(), pszPath));
-    if (!pInfo) {
-        return scan;
-    }
-    scan.bRead = TRUE;
-    for (const NeNameEntry* pEntry = pInfo->pImportedNames; pEntry; pEntry = pEntry->pNext) {
-        scan.names.push_back(CString(pEntry->pszText) + kImportSuffix);
-    }
-    scan.nImports = scan.names.size();
-    std::unordered_set<std::string> seen;
-    CReferenceScanner scanner;
-    const refscan::NameSink enter = [&](std::string_view name) {
-        if (seen.emplace(name).second) {
-            scan.names.emplace_back(name.data(), static_cast<int>(name.size()));
+    try {
+        std::vector<BYTE> bytes;
+        std::size_t nGot = 0;
+        if (!ReadMore(file.get(), bytes, kWholeReadLimit, nGot)) {
+            return scan;
         }
-    };
-    // The same blocks as reads of the work buffer would deliver, so that the pumps match.
-    for (std::size_t at = 0; at < bytes.size(); at += nBlockSize) {
-        ++scan.nBlocks;
-        scanner.Scan(bytes.data() + at, std::min(nBlockSize, bytes.size() - at), enter);
+        const std::unique_ptr<NeModuleInfo, NeModuleInfoFree> pInfo(
+            ReadNeImportedNamesFromBytes(bytes.data(), bytes.size(), pszPath));
+        if (!pInfo) {
+            return scan;
+        }
+        for (const NeNameEntry* pEntry = pInfo->pImportedNames; pEntry; pEntry = pEntry->pNext) {
+            scan.names.push_back(CString(pEntry->pszText) + kImportSuffix);
+        }
+        scan.nImports = scan.names.size();
+        std::unordered_set<std::string> seen;
+        CReferenceScanner scanner;
+        const refscan::NameSink enter = [&](std::string_view name) {
+            if (seen.emplace(name).second) {
+                scan.names.emplace_back(name.data(), static_cast<int>(name.size()));
+            }
+        };
+        // The scan finds the same names on any division of the bytes; the count of blocks is
+        // that of reads of the work buffer, so that the pumps match.
+        std::uint64_t nTotal = 0;
+        for (BOOL bMore = bytes.size() == kWholeReadLimit;;) {
+            scanner.Scan(bytes.data(), bytes.size(), enter);
+            nTotal += bytes.size();
+            if (!bMore) {
+                break;
+            }
+            bytes.clear();
+            if (!ReadMore(file.get(), bytes, kStreamBlocks * nBlockSize, nGot)) {
+                scan.names.resize(0);
+                scan.nImports = 0;
+                return scan;
+            }
+            bMore = nGot == kStreamBlocks * nBlockSize;
+        }
+        scan.nBlocks = static_cast<std::size_t>((nTotal + nBlockSize - 1) / nBlockSize);
+        scan.bRead = TRUE;
+    } catch (const std::bad_alloc&) {
+        scan = ModuleScan();
+        scan.bNoMemory = TRUE;
     }
     return scan;
 }
 
-void EnterReferences(CHyperLinkList& list, const ModuleScan& scan, CRunHost& host) {
+void EnterReferences(CHyperLinkList& list, const ModuleScan& scan, CRunHost& host, LPCSTR pszPath) {
+    if (scan.bNoMemory) {
+        host.Message(IDS_MODULENOMEMORY, MB_OK | MB_ICONSTOP, pszPath);
+    }
     if (!scan.bRead) {
         return;
     }

@@ -1,7 +1,8 @@
-// Whole files for work spread over threads: the DOS path is mapped on the thread that owns the
+// Module files for work spread over threads: the DOS path is mapped on the thread that owns the
 // machine, and the bytes are read on any thread without touching the platform's state.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -19,7 +20,7 @@ struct HostFile {
 // The file behind a DOS path that names an existing file; no value otherwise.
 std::optional<HostFile> HostFileForReading(LPCSTR dosPath);
 
-// The whole file in one open and one read; false when it cannot be opened or read completely.
-bool ReadWholeHostFile(const HostFile& file, std::vector<BYTE>& bytes);
+// The file opened for reading in parts, on any thread; nullptr when it cannot be opened.
+std::FILE* OpenHostFileStream(const HostFile& file);
 
 } // namespace kettrix::kernel
