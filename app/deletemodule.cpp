@@ -4,6 +4,7 @@
 #include "app/backup.h"
 #include "app/globals.h"
 #include "app/listbusy.h"
+#include "app/listedcheck.h"
 #include "app/runprogress.h"
 #include "engine/linkruns.h"
 #include "linkdb/hyperlinklist.h"
@@ -31,6 +32,9 @@ BOOL DeleteModuleWithBackup(LPCSTR pszPath, CRunOutcome* pRemoval, BOOL* pbReloa
         if (pbReloaded) {
             *pbReloaded = TRUE;
         }
+    }
+    if (!CheckFileOfTheList(strPath)) {
+        return FALSE;
     }
 
     const CString strTarget = g_strSaveDir + strPath.Mid(strPath.ReverseFind('\\') + 1);

@@ -230,6 +230,14 @@ BOOL CProbeMemo::Note(LPCSTR pszPath, const kettrix::machine::EntryDetails* pSta
     return answer.bModule;
 }
 
+std::optional<std::uint64_t> CProbeMemo::FileIdOf(LPCSTR pszPath) const {
+    const Entry* pEntry = FindInFile(pszPath);
+    if (!pEntry || pEntry->stamp.fileId == 0) {
+        return std::nullopt;
+    }
+    return pEntry->stamp.fileId;
+}
+
 BOOL CProbeMemo::Unchanged(LPCSTR pszPath) const {
     const Entry* pEntry = FindInFile(pszPath);
     return pEntry && m_seen[static_cast<std::size_t>(pEntry - m_entries.data())].bUnchanged ? TRUE

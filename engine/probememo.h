@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -45,6 +46,9 @@ public:
     // was learnt from its bytes then still holds. FALSE for a path new to the file, changed,
     // met without a stamp or not met at all.
     BOOL Unchanged(LPCSTR pszPath) const;
+
+    // The file id the last run read for a path, when the file holds it with one.
+    std::optional<std::uint64_t> FileIdOf(LPCSTR pszPath) const;
 
     // The candidates of the last run's tests in the file: the size of the trees walked then.
     std::size_t LastRunCandidates() const { return m_entries.size(); }

@@ -205,4 +205,22 @@ TEST_F(MemoFaultTest, PathsTooLongForDosAreCountedAndNamedOncePerRun) {
     }
 }
 
+// An alias that moved to another file since the list was made (a long name sorting before the
+// listed one appeared): the delete of the alias refuses, and both files stay.
+TEST_F(MemoFaultTest, ADeleteOfAnAliasThatMovedToAnotherFileRefuses) {
+    kettrix::testing::NeBuilder b;
+    b.Module("LONGB");
+    Write("APPS/LongLibraryB.dll", b.Build());
+    ASSERT_EQ(Tool({"rebuild"}).exitCode, 0);
+    ASSERT_EQ(ListLinks().count("C:\\APPS\\LONGLI~1.DLL"), 1u);
+    kettrix::testing::NeBuilder a;
+    a.Module("LONGA");
+    Write("APPS/LongLibraryA.dll", a.Build());
+    const ToolRun run = Tool({"delete", "C:\\APPS\\LONGLI~1.DLL", "--yes"});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("nicht mehr die Datei"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::exists(m_machine.Host('C', "APPS/LongLibraryA.dll")));
+    EXPECT_TRUE(fs::exists(m_machine.Host('C', "APPS/LongLibraryB.dll")));
+}
+
 } // namespace
