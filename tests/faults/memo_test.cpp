@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include "engine/probememo.h"
 #include "linkdb/hyperlinklist.h"
@@ -88,13 +89,22 @@ protected:
     Links m_built;
 };
 
-// Each bit of the memo in turn flipped (a sample of them, spread over the file): neither the
-// update nor the rebuild lose a module or gain one.
+// Bits of the memo flipped one at a time (each module's answer, and a sample spread over the
+// file): neither the update nor the rebuild lose a module or gain one.
 TEST_F(MemoFaultTest, AMemoWithAFlippedBitChangesNoRun) {
     const std::string memo = Slurp(MemoHost());
     ASSERT_FALSE(memo.empty());
-    int nTrials = 0;
+    // The answer bit of every module's line ('1' to '0'), and bits spread over the file.
+    std::vector<std::size_t> bits;
+    for (std::size_t at = memo.find(" 1 C:\\"); at != std::string::npos;
+         at = memo.find(" 1 C:\\", at + 1)) {
+        bits.push_back((at + 1) * 8);
+    }
     for (std::size_t nBit = 3; nBit < memo.size() * 8; nBit += memo.size() * 8 / 23) {
+        bits.push_back(nBit);
+    }
+    int nTrials = 0;
+    for (const std::size_t nBit : bits) {
         std::string flipped = memo;
         flipped[nBit / 8] = static_cast<char>(flipped[nBit / 8] ^ (1 << (nBit % 8)));
         for (const char* command : {"update", "rebuild"}) {
