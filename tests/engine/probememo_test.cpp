@@ -172,6 +172,31 @@ TEST_F(ProbeMemoTest, AnUpdateKeepsTheRecordsOfADriveItCouldNotRead) {
     EXPECT_EQ(FileView(), before);
 }
 
+// Workers visit subtrees ahead and answer from the memo while the walking thread takes their
+// answers in: the memo's lines stay as read (ThreadSanitizer watches this one), and the update
+// of rewritten modules still ends as a rebuild would.
+TEST_F(ProbeMemoTest, WorkersAnswerFromTheMemoWhileTheWalkTakesTheAnswersIn) {
+    const JobsScope jobs("4");
+    for (int n = 0; n < 12; ++n) {
+        for (int k = 0; k < 6; ++k) {
+            WriteModule('C', "APPS/A" + std::to_string(n) + "/SUB/M" + std::to_string(k) + ".DLL",
+                        {k % 2 ? "KERNEL" : "M0"});
+        }
+    }
+    Rebuild(m_list);
+    for (int n = 0; n < 12; n += 2) {
+        WriteModule('C', "APPS/A" + std::to_string(n) + "/SUB/M1.DLL", {"M2"});
+    }
+    for (int round = 0; round < 2; ++round) {
+        CHyperLinkList updated{CHyperLinkList::EmptyList{}};
+        ASSERT_TRUE(updated.Load(g_strProgramDir));
+        Update(updated);
+        CHyperLinkList rebuilt{CHyperLinkList::EmptyList{}};
+        Rebuild(rebuilt);
+        EXPECT_EQ(View(updated), View(rebuilt)) << round;
+    }
+}
+
 TEST_F(ProbeMemoTest, AnUpdateWithNothingToChangeLeavesTheListFileAlone) {
     WriteModule('C', "APP/APP.EXE", {"LIB"});
     WriteModule('C', "APP/LIB.DLL");
