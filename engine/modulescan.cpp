@@ -52,10 +52,19 @@ ModuleScan ScanModuleFile(const std::optional<kettrix::kernel::HostFile>& host,
     if (!file) {
         return scan;
     }
+    // The size as the file's end tells it, so that a small file costs no more than itself.
+    if (std::fseek(file.get(), 0, SEEK_END) != 0) {
+        return scan;
+    }
+    const long lSize = std::ftell(file.get());
+    if (lSize < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) {
+        return scan;
+    }
+    const std::size_t nHead = std::min(static_cast<std::size_t>(lSize), kWholeReadLimit);
     try {
         std::vector<BYTE> bytes;
         std::size_t nGot = 0;
-        if (!ReadMore(file.get(), bytes, kWholeReadLimit, nGot)) {
+        if (!ReadMore(file.get(), bytes, nHead, nGot)) {
             return scan;
         }
         const std::unique_ptr<NeModuleInfo, NeModuleInfoFree> pInfo(
