@@ -20,27 +20,13 @@ struct NeModuleInfoFree {
 
 const char kImportSuffix[] = ".DLL";
 
-} // namespace
-
-namespace {
+// The later parts of a long file come in this size: small enough to stay in the processor's
+// cache between the read that fills it and the scan that follows.
+constexpr std::size_t kStreamPart = 256u << 10;
 
 struct StreamCloser {
     void operator()(std::FILE* pFile) const { std::fclose(pFile); }
 };
-
-// Reads up to nWant bytes at the end of bytes; the count read, which is short at the end of the
-// file. FALSE on a read error.
-BOOL ReadMore(std::FILE* pFile, std::vector<BYTE>& bytes, std::size_t nWant, std::size_t& nGot) {
-    const std::size_t nHad = bytes.size();
-    bytes.resize(nHad + nWant);
-    nGot = std::fread(bytes.data() + nHad, 1, nWant, pFile);
-    bytes.resize(nHad + nGot);
-    return std::ferror(pFile) ? FALSE : TRUE;
-}
-
-// The part of a long file read at a time after its first kWholeReadLimit bytes: a whole number
-// of scan blocks, large enough that the reads cost little beside the scan.
-constexpr std::size_t kStreamBlocks = 64;
 
 } // namespace
 
@@ -62,13 +48,15 @@ ModuleScan ScanModuleFile(const std::optional<kettrix::kernel::HostFile>& host,
     }
     const std::size_t nHead = std::min(static_cast<std::size_t>(lSize), kWholeReadLimit);
     try {
-        std::vector<BYTE> bytes;
-        std::size_t nGot = 0;
-        if (!ReadMore(file.get(), bytes, nHead, nGot)) {
+        // Not cleared first: every byte scanned is a byte read. A longer file's later parts
+        // come into the start of the same buffer in turn.
+        const std::unique_ptr<BYTE[]> pBuffer(new BYTE[std::max<std::size_t>(nHead, 1)]);
+        std::size_t nGot = std::fread(pBuffer.get(), 1, nHead, file.get());
+        if (std::ferror(file.get())) {
             return scan;
         }
         const std::unique_ptr<NeModuleInfo, NeModuleInfoFree> pInfo(
-            ReadNeImportedNamesFromBytes(bytes.data(), bytes.size(), pszPath));
+            ReadNeImportedNamesFromBytes(pBuffer.get(), nGot, pszPath));
         if (!pInfo) {
             return scan;
         }
@@ -86,19 +74,16 @@ ModuleScan ScanModuleFile(const std::optional<kettrix::kernel::HostFile>& host,
         // The scan finds the same names on any division of the bytes; the count of blocks is
         // that of reads of the work buffer, so that the pumps match.
         std::uint64_t nTotal = 0;
-        for (BOOL bMore = bytes.size() == kWholeReadLimit;;) {
-            scanner.Scan(bytes.data(), bytes.size(), enter);
-            nTotal += bytes.size();
-            if (!bMore) {
+        for (bool bMore = nHead == kWholeReadLimit;;) {
+            scanner.Scan(pBuffer.get(), nGot, enter);
+            nTotal += nGot;
+            if (!bMore || nGot == 0) {
                 break;
             }
-            bytes.clear();
-            if (!ReadMore(file.get(), bytes, kStreamBlocks * nBlockSize, nGot)) {
-                scan.names.resize(0);
-                scan.nImports = 0;
-                return scan;
+            nGot = std::fread(pBuffer.get(), 1, kStreamPart, file.get());
+            if (std::ferror(file.get())) {
+                return ModuleScan();
             }
-            bMore = nGot == kStreamBlocks * nBlockSize;
         }
         scan.nBlocks = static_cast<std::size_t>((nTotal + nBlockSize - 1) / nBlockSize);
         scan.bRead = TRUE;
