@@ -7,6 +7,7 @@
 #include "app/globals.h"
 #include "app/journalfile.h"
 #include "app/listbusy.h"
+#include "app/listedcheck.h"
 #include "app/runprogress.h"
 #include "engine/linkruns.h"
 #include "linkdb/hyperlinklist.h"
@@ -69,6 +70,9 @@ BOOL DeleteModuleWithBackup(LPCSTR pszPath, CRunOutcome* pRemoval, BOOL* pbReloa
         if (pbReloaded) {
             *pbReloaded = TRUE;
         }
+    }
+    if (!CheckFileOfTheList(strPath)) {
+        return FALSE;
     }
 
     const CString strTarget = g_strSaveDir + strPath.Mid(strPath.ReverseFind('\\') + 1);

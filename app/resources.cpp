@@ -137,6 +137,8 @@ constexpr StringEntry kStrings[] = {
     {IDS_CHANGESFOUND,     "Gefundene Veränderungen:"},
     {IDS_NEWFILES,         "Neue Dateien: "},
     {IDS_DELETEDFILES,     "Gelöschte Dateien: "},
+    {IDS_NOTLISTEDFILE,    "%1 ist nicht mehr die Datei, aus der die HyperLink-Liste erstellt wurde.\nBitte zuerst die HyperLinks aktualisieren; es wurde nichts gelöscht."},
+    {IDS_MODULENOMEMORY,   "Der Speicher reicht nicht, um %1 zu lesen.\nDas Modul wurde nicht untersucht."},
     {57344,                "Kettrix v1.0"},
     {57345,                "For Help, press F1"},
     {57346,                "Select an object on which to get Help"},

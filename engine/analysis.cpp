@@ -46,7 +46,7 @@ BOOL AnalyseRecords(CHyperLinkList& list, const std::vector<int>& positions, CRu
         if (!module.stamp.Holds()) {
             module = prepare(k);
         }
-        EnterReferences(list, module.scan, host);
+        EnterReferences(list, module.scan, host, list.GetRecord(i)->m_strPath);
         if (host.CancelRequested()) {
             return FALSE;
         }

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/kernel/wintypes.h"
 
 // Called with "X:\*.*" for each fixed disk; FALSE ends the loop. beforeDrive runs for every
-// drive number, scanned or not.
+// drive number, scanned or not. The letters of the fixed disks of the machine that could not
+// be read (folder missing, root not listable) go to unread: the scan saw none of their files,
+// which says nothing about whether they are still there.
 BOOL ScanFixedDrives(const std::function<void()>& beforeDrive,
-                     const std::function<BOOL(LPCSTR pszPattern)>& scanDrive);
+                     const std::function<BOOL(LPCSTR pszPattern)>& scanDrive, std::string& unread);

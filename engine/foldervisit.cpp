@@ -35,6 +35,15 @@ FolderVisit VisitFolder(const std::string& strDir, const std::string& strMask,
         if (!machine::MatchesMask(entry.dosName, strMask)) {
             continue;
         }
+        // A folder's path is parsed with its backslash at the end.
+        const std::size_t nPathLength =
+            strDir.size() + 1 + entry.dosName.size() + (entry.isDirectory ? 1 : 0);
+        if (nPathLength >= MAX_DOS_PATH &&
+            (entry.isDirectory || HasModuleExtension(entry.dosName.c_str()))) {
+            ++visit.nTooLong; // out of DOS's reach: neither opened nor entered
+            visit.nFiles += entry.isDirectory ? 0 : 1;
+            continue;
+        }
         if (entry.isDirectory) {
             if (IsBackupFolder(strBackupDir, strDir + "\\" + entry.dosName)) {
                 continue;

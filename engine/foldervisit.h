@@ -25,6 +25,7 @@ struct FolderVisit {
     std::size_t nFiles = 0;
     std::vector<ModuleCandidate> candidates;
     std::vector<std::string> subdirs; // the names of those to enter, in order
+    std::size_t nTooLong = 0;         // candidates and subdirectories whose path DOS cannot name
     ReadingStamp stamp;
 };
 

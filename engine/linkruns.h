@@ -14,15 +14,24 @@ CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host);
 CRunOutcome Update(CHyperLinkList& list, CRunHost& host);
 // The record becomes a free slot that no record refers to; saved when bSave.
 CRunOutcome RemoveModule(CHyperLinkList& list, LPCSTR pszPath, BOOL bSave, CRunHost& host);
+// Record r uses nothing any more, and is no longer among the users of what it used; the records
+// that use it still do.
+void ForgetUses(CHyperLinkList& list, WORD r);
+
+// What the scans of a run's trees could not take in.
+struct ScanCounts {
+    int nLeftOut = 0; // modules that found no record position
+    int nTooLong = 0; // candidates and folders whose path is too long for DOS
+};
 
 // The discovery scan of one tree: a new active record for each module; a module that finds no
-// record position is counted in nLeftOut. FALSE when a cancel request stopped it. With a memo,
-// files unchanged since the last run are not probed again; with a read-ahead, each record's
-// file is read as soon as it is found.
-BOOL ScanDirectory(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, int& nLeftOut,
+// record position is counted. FALSE when a cancel request stopped it. With a memo, files
+// unchanged since the last run are not probed again; with a read-ahead, each record's file is
+// read as soon as it is found.
+BOOL ScanDirectory(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, ScanCounts& counts,
                    CProbeMemo* pMemo = nullptr, CModuleReadAhead* pAhead = nullptr);
 // The update's scan: the path of each module into m_mapRefs.
-BOOL ScanForUpdate(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host,
+BOOL ScanForUpdate(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, ScanCounts& counts,
                    CProbeMemo* pMemo = nullptr);
 // The names one module refers to, into m_mapRefs: its imported modules, then the byte scan.
 void CollectReferences(CHyperLinkList& list, LPCSTR pszPath, CRunHost& host);

@@ -1,13 +1,16 @@
 // One read and one scan of a module file, and the entry of its names into the list.
 #include "engine/modulescan.h"
 
+#include <cstdio>
 #include <memory>
+#include <new>
 #include <unordered_set>
 
 #include "linkdb/hyperlinklist.h"
 #include "module/ne_bytes.h"
 #include "module/refscan.h"
 #include "platform/kernel/wholefile.h"
+#include "res/resource.h"
 
 namespace {
 
@@ -17,41 +20,85 @@ struct NeModuleInfoFree {
 
 const char kImportSuffix[] = ".DLL";
 
+// The later parts of a long file come in this size: small enough to stay in the processor's
+// cache between the read that fills it and the scan that follows.
+constexpr std::size_t kStreamPart = 256u << 10;
+
+struct StreamCloser {
+    void operator()(std::FILE* pFile) const { std::fclose(pFile); }
+};
+
 } // namespace
 
 ModuleScan ScanModuleFile(const std::optional<kettrix::kernel::HostFile>& host,
                           std::size_t nBlockSize, LPCSTR pszPath) {
     ModuleScan scan;
-    std::vector<BYTE> bytes;
-    if (!host || kettrix::kernel::ReadWholeHostFile(*host, bytes) != 0) {
+    unsigned nError = 0;
+    const std::unique_ptr<std::FILE, StreamCloser> file(
+        host ? kettrix::kernel::OpenHostFileStream(*host, &nError) : nullptr);
+    if (!file) {
         return scan;
     }
-    const std::unique_ptr<NeModuleInfo, NeModuleInfoFree> pInfo(
-        ReadNeImportedNamesFromBytes(bytes.data(), bytes.size(), pszPath));
-    if (!pInfo) {
+    // The size as the file's end tells it, so that a small file costs no more than itself.
+    if (std::fseek(file.get(), 0, SEEK_END) != 0) {
         return scan;
     }
-    scan.bRead = TRUE;
-    for (const NeNameEntry* pEntry = pInfo->pImportedNames; pEntry; pEntry = pEntry->pNext) {
-        scan.names.push_back(CString(pEntry->pszText) + kImportSuffix);
+    const long lSize = std::ftell(file.get());
+    if (lSize < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) {
+        return scan;
     }
-    scan.nImports = scan.names.size();
-    std::unordered_set<std::string> seen;
-    CReferenceScanner scanner;
-    const refscan::NameSink enter = [&](std::string_view name) {
-        if (seen.emplace(name).second) {
-            scan.names.emplace_back(name.data(), static_cast<int>(name.size()));
+    const std::size_t nHead = std::min(static_cast<std::size_t>(lSize), kWholeReadLimit);
+    try {
+        // Not cleared first: every byte scanned is a byte read. A longer file's later parts
+        // come into the start of the same buffer in turn.
+        const std::unique_ptr<BYTE[]> pBuffer(new BYTE[std::max<std::size_t>(nHead, 1)]);
+        std::size_t nGot = std::fread(pBuffer.get(), 1, nHead, file.get());
+        if (std::ferror(file.get())) {
+            return scan;
         }
-    };
-    // The same blocks as reads of the work buffer would deliver, so that the pumps match.
-    for (std::size_t at = 0; at < bytes.size(); at += nBlockSize) {
-        ++scan.nBlocks;
-        scanner.Scan(bytes.data() + at, std::min(nBlockSize, bytes.size() - at), enter);
+        const std::unique_ptr<NeModuleInfo, NeModuleInfoFree> pInfo(
+            ReadNeImportedNamesFromBytes(pBuffer.get(), nGot, pszPath));
+        if (!pInfo) {
+            return scan;
+        }
+        for (const NeNameEntry* pEntry = pInfo->pImportedNames; pEntry; pEntry = pEntry->pNext) {
+            scan.names.push_back(CString(pEntry->pszText) + kImportSuffix);
+        }
+        scan.nImports = scan.names.size();
+        std::unordered_set<std::string> seen;
+        CReferenceScanner scanner;
+        const refscan::NameSink enter = [&](std::string_view name) {
+            if (seen.emplace(name).second) {
+                scan.names.emplace_back(name.data(), static_cast<int>(name.size()));
+            }
+        };
+        // The scan finds the same names on any division of the bytes; the count of blocks is
+        // that of reads of the work buffer, so that the pumps match.
+        std::uint64_t nTotal = 0;
+        for (bool bMore = nHead == kWholeReadLimit;;) {
+            scanner.Scan(pBuffer.get(), nGot, enter);
+            nTotal += nGot;
+            if (!bMore || nGot == 0) {
+                break;
+            }
+            nGot = std::fread(pBuffer.get(), 1, kStreamPart, file.get());
+            if (std::ferror(file.get())) {
+                return ModuleScan();
+            }
+        }
+        scan.nBlocks = static_cast<std::size_t>((nTotal + nBlockSize - 1) / nBlockSize);
+        scan.bRead = TRUE;
+    } catch (const std::bad_alloc&) {
+        scan = ModuleScan();
+        scan.bNoMemory = TRUE;
     }
     return scan;
 }
 
-void EnterReferences(CHyperLinkList& list, const ModuleScan& scan, CRunHost& host) {
+void EnterReferences(CHyperLinkList& list, const ModuleScan& scan, CRunHost& host, LPCSTR pszPath) {
+    if (scan.bNoMemory) {
+        host.Message(IDS_MODULENOMEMORY, MB_OK | MB_ICONSTOP, pszPath);
+    }
     if (!scan.bRead) {
         return;
     }

@@ -15,17 +15,21 @@ class CHyperLinkList;
 
 struct ModuleScan {
     BOOL bRead = FALSE;         // the file was read and its imported names too
+    BOOL bNoMemory = FALSE;     // not read: its buffers could not be had
     std::vector<CString> names; // as entered: the imported names with ".DLL", then the scan's
     std::size_t nImports = 0;   // the first names, entered before the pumps
     std::size_t nBlocks = 0;    // reads of the block size the scan stands for
 };
 
 // Reads the file once, its imported names (the record named pszPath) and the byte scan in
-// blocks of nBlockSize bytes; nothing for no file and for a failed NE read. Runs on any thread:
-// it touches nothing of the machine but the file.
+// blocks of nBlockSize bytes; nothing for no file and for a failed NE read. Memory stays
+// bounded: a file is held whole up to kWholeReadLimit bytes, from which its NE tables are read;
+// the byte scan of a longer one goes on through the rest in parts. Runs on any thread: it
+// touches nothing of the machine but the file.
+constexpr std::size_t kWholeReadLimit = 16u << 20;
 ModuleScan ScanModuleFile(const std::optional<kettrix::kernel::HostFile>& host,
                           std::size_t nBlockSize, LPCSTR pszPath);
 
 // What CollectReferences enters for a scanned file: the imported names, then, pumping once per
-// block, the names of the scan.
-void EnterReferences(CHyperLinkList& list, const ModuleScan& scan, CRunHost& host);
+// block, the names of the scan. A file that memory could not hold is named in a warning.
+void EnterReferences(CHyperLinkList& list, const ModuleScan& scan, CRunHost& host, LPCSTR pszPath);

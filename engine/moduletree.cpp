@@ -20,8 +20,8 @@ constexpr int kDepthOfSubtrees = 2;
 class CModuleTreeWalk {
 public:
     CModuleTreeWalk(const std::string& strMask, CRunHost& host, const ModuleSink& onModule,
-                    CProbeMemo* pMemo)
-        : m_host(host), m_onModule(onModule), m_pMemo(pMemo),
+                    CProbeMemo* pMemo, int& nTooLong)
+        : m_host(host), m_onModule(onModule), m_pMemo(pMemo), m_nTooLong(nTooLong),
           m_strBackupDir(BackupFolderOf(host.Dirs())),
           m_subtrees(RunWorkers(), strMask, pMemo, m_strBackupDir), m_strMask(strMask) {}
 
@@ -34,6 +34,7 @@ public:
         if (!visit.bListed) {
             return TRUE;
         }
+        m_nTooLong += static_cast<int>(visit.nTooLong);
         auto candidate = visit.candidates.begin();
         for (std::size_t nFile = 0; nFile < visit.nFiles; ++nFile) {
             if (candidate != visit.candidates.end() && candidate->nFile == nFile) {
@@ -70,6 +71,7 @@ private:
     CRunHost& m_host;
     const ModuleSink& m_onModule;
     CProbeMemo* const m_pMemo;
+    int& m_nTooLong;
     const std::string m_strBackupDir;
     CSubtreeWalks m_subtrees;
     const std::string m_strMask;
@@ -77,7 +79,7 @@ private:
 
 } // namespace
 
-BOOL WalkModuleTree(LPCSTR pszPattern, CRunHost& host, const ModuleSink& onModule,
+BOOL WalkModuleTree(LPCSTR pszPattern, CRunHost& host, const ModuleSink& onModule, int& nTooLong,
                     CProbeMemo* pMemo) {
     const std::string strPattern = pszPattern;
     const std::size_t nSlash = strPattern.rfind('\\');
@@ -85,6 +87,6 @@ BOOL WalkModuleTree(LPCSTR pszPattern, CRunHost& host, const ModuleSink& onModul
         return host.CancelRequested() ? FALSE : TRUE; // names no directory
     }
     const std::string strMask = strPattern.substr(nSlash + 1);
-    CModuleTreeWalk walk(strMask, host, onModule, pMemo);
+    CModuleTreeWalk walk(strMask, host, onModule, pMemo, nTooLong);
     return walk.Walk(strPattern.substr(0, nSlash), 0, nullptr);
 }

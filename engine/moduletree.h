@@ -12,6 +12,7 @@ using ModuleSink = std::function<BOOL(LPCSTR pszPath)>;
 class CProbeMemo;
 
 // FALSE when a cancel request stopped the walk at this level or below, or the sink stopped it.
-// With a memo, candidates unchanged since the last run are not opened again.
-BOOL WalkModuleTree(LPCSTR pszPattern, CRunHost& host, const ModuleSink& onModule,
+// Candidates and folders whose path is too long for DOS are counted in nTooLong. With a memo,
+// candidates unchanged since the last run are not opened again.
+BOOL WalkModuleTree(LPCSTR pszPattern, CRunHost& host, const ModuleSink& onModule, int& nTooLong,
                     CProbeMemo* pMemo = nullptr);

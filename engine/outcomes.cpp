@@ -10,6 +10,12 @@ CRunOutcome EndedRun(RunResult result, RunFailure failure) {
     return outcome;
 }
 
+CRunOutcome FaultedRun(const std::string& strFault) {
+    CRunOutcome outcome = EndedRun(RunResult::Failed, RunFailure::ReadFault);
+    outcome.strReadFault = strFault;
+    return outcome;
+}
+
 CRunOutcome SaveRun(CHyperLinkList& list, CRunHost& host, int nLeftOut) {
     CRunOutcome outcome;
     outcome.nLeftOut = nLeftOut;

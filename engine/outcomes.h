@@ -5,6 +5,8 @@
 #include "linkdb/hyperlinklist.h"
 
 CRunOutcome EndedRun(RunResult result, RunFailure failure = RunFailure::None);
+// A run that met a read fault inside an image drive, described by strFault.
+CRunOutcome FaultedRun(const std::string& strFault);
 
 // Saves the list to the program directory: failed when that did not work, with warnings when
 // modules were left out, completed otherwise.

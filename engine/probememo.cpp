@@ -1,4 +1,5 @@
-// The probe memo: one text line per candidate file.
+// The probe memo: a heading, the machine's drives, one text line per candidate file, and the
+// CRC-32 of everything before it.
 #include "engine/probememo.h"
 
 #include <algorithm>
@@ -7,14 +8,21 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
+#include <zlib.h>
 
 #include "engine/moduleprobe.h"
+#include "platform/machine/machine.h"
 #include "platform/win16.h"
 
 namespace {
 
 const char kFileName[] = "HYPROBE.DAT";
-const char kHeading[] = "KETTRIX PROBES 1\n";
+const char kNewFileName[] = "HYPROBE.NEW";
+const char kHeading[] = "KETTRIX PROBES 2\n";
+const char kMachineWord[] = "MACHINE";
+const char kChecksumWord[] = "CRC32 ";
+constexpr std::size_t kChecksumLine = sizeof kChecksumWord - 1 + 8 + 1; // "CRC32 xxxxxxxx\n"
 
 // Takes the number at the start of the text and the blank after it.
 template <typename T> bool ReadNumber(std::string_view& text, T& value) {
@@ -26,6 +34,25 @@ template <typename T> bool ReadNumber(std::string_view& text, T& value) {
     return true;
 }
 
+// The next line without its end; the text moves past it.
+std::string_view TakeLine(std::string_view& text) {
+    const std::size_t nEnd = text.find('\n');
+    const std::string_view line = text.substr(0, nEnd);
+    text.remove_prefix(nEnd == std::string_view::npos ? text.size() : nEnd + 1);
+    return line;
+}
+
+std::uint32_t Checksum(std::string_view text) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    // zlib takes its length as uInt: long texts go in parts.
+    while (!text.empty()) {
+        const std::size_t n = std::min<std::size_t>(text.size(), 1u << 30);
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(n));
+        text.remove_prefix(n);
+    }
+    return static_cast<std::uint32_t>(crc);
+}
+
 struct StreamCloser {
     void operator()(std::FILE* pFile) const { std::fclose(pFile); }
 };
@@ -33,49 +60,103 @@ using Stream = std::unique_ptr<std::FILE, StreamCloser>;
 
 } // namespace
 
-CProbeMemo::CProbeMemo(const CString& strProgramDir) : m_strPath(strProgramDir + kFileName) {
-    Read();
-}
-
-void CProbeMemo::Read() {
-    const Stream file(dos_fopen(m_strPath, "rb"));
-    char block[65536];
-    for (std::size_t n; file && (n = std::fread(block, 1, sizeof block, file.get())) > 0;) {
-        m_text.append(block, n);
-    }
-    std::string_view text = m_text;
-    if (!file || !text.starts_with(kHeading)) {
-        m_bChanged = true;
+CProbeMemo::CProbeMemo(const CString& strProgramDir, Use use)
+    : m_strPath(strProgramDir + kFileName), m_strNewPath(strProgramDir + kNewFileName) {
+    m_bChanged = true;
+    if (use == Use::RecordOnly) {
         return;
     }
-    text.remove_prefix(std::strlen(kHeading));
-    while (!text.empty()) {
-        const std::size_t nEnd = text.find('\n');
-        std::string_view line = text.substr(0, nEnd);
-        text.remove_prefix(nEnd == std::string_view::npos ? text.size() : nEnd + 1);
-        while (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
+    const Stream file(dos_fopen(m_strPath, "rb"));
+    char block[65536];
+    bool bRead = file != nullptr;
+    for (std::size_t n; bRead && (n = std::fread(block, 1, sizeof block, file.get())) > 0;) {
+        m_text.append(block, n);
+    }
+    bRead = bRead && !std::ferror(file.get());
+    m_bChanged = !bRead || !Parse();
+    m_seen.resize(m_entries.size());
+}
+
+std::string CProbeMemo::MachineLine() {
+    const kettrix::machine::Machine& pc = kettrix::machine::Current();
+    std::string line = kMachineWord;
+    for (int i = 0; i < 26; ++i) {
+        const auto& drive = pc.drive(i);
+        if (!drive) {
+            continue;
         }
+        // The folder (or image) as the drive reaches it now; a drive moved to another folder,
+        // or a folder put in the place of another, is another machine.
+        const auto root = drive->image ? std::optional(drive->host) : pc.DriveRoot(i);
+        struct stat st {};
+        char szDrive[64];
+        if (root && stat(root->c_str(), &st) == 0) {
+            std::snprintf(szDrive, sizeof szDrive, " %c=%" PRIuMAX ".%" PRIuMAX,
+                          static_cast<char>('A' + i), static_cast<std::uintmax_t>(st.st_dev),
+                          static_cast<std::uintmax_t>(st.st_ino));
+        } else {
+            std::snprintf(szDrive, sizeof szDrive, " %c=-", static_cast<char>('A' + i));
+        }
+        line += szDrive;
+    }
+    return line;
+}
+
+bool CProbeMemo::Parse() {
+    std::string_view text = m_text;
+    if (!text.starts_with(kHeading) || text.size() < kChecksumLine) {
+        return false;
+    }
+    // The last line is the checksum of the rest: a memo cut, grown or changed by one bit
+    // teaches nothing, and every candidate is tested again.
+    const std::string_view trailer = text.substr(text.size() - kChecksumLine);
+    std::uint32_t nStored = 0;
+    const char* const pDigits = trailer.data() + std::strlen(kChecksumWord);
+    if (!trailer.starts_with(kChecksumWord) || trailer.back() != '\n' ||
+        std::from_chars(pDigits, trailer.data() + kChecksumLine - 1, nStored, 16).ptr !=
+            trailer.data() + kChecksumLine - 1) {
+        return false;
+    }
+    text.remove_suffix(kChecksumLine);
+    if (Checksum(text) != nStored) {
+        return false;
+    }
+    text.remove_prefix(std::strlen(kHeading));
+    if (TakeLine(text) != MachineLine()) {
+        return false; // written for other drives: its file ids mean other files
+    }
+    while (!text.empty()) {
+        std::string_view line = TakeLine(text);
         Entry entry;
         unsigned nModule = 0;
         if (!ReadNumber(line, entry.stamp.size) || !ReadNumber(line, entry.stamp.mtime) ||
             !ReadNumber(line, entry.stamp.mtimeNs) || !ReadNumber(line, entry.stamp.fileId) ||
-            !ReadNumber(line, nModule) || line.empty()) {
-            // A damaged file teaches nothing: every candidate is tested again.
+            !ReadNumber(line, nModule) || nModule > 1 || line.empty()) {
             m_entries.clear();
-            m_bChanged = true;
-            return;
+            return false;
         }
         entry.path = line;
         entry.bModule = nModule != 0;
         m_entries.push_back(entry);
     }
-    // Written in order of paths; a path met twice counts with its last line.
-    std::stable_sort(m_entries.begin(), m_entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.path < b.path; });
-    const auto last = std::unique(m_entries.rbegin(), m_entries.rend(),
-                                  [](const Entry& a, const Entry& b) { return a.path == b.path; });
-    m_entries.erase(m_entries.begin(), last.base());
+    // Written in order of paths, each once: anything else was not written by a run.
+    const auto byPath = [](const Entry& a, const Entry& b) { return a.path < b.path; };
+    if (std::adjacent_find(m_entries.begin(), m_entries.end(), [&](const Entry& a, const Entry& b) {
+            return !byPath(a, b);
+        }) != m_entries.end()) {
+        m_entries.clear();
+        return false;
+    }
+    return true;
+}
+
+std::string CProbeMemo::Seal(std::string_view lines) {
+    std::string text = kHeading + MachineLine() + "\n";
+    text.append(lines);
+    char szChecksum[kChecksumLine + 1];
+    std::snprintf(szChecksum, sizeof szChecksum, "%s%08" PRIx32 "\n", kChecksumWord,
+                  Checksum(text));
+    return text + szChecksum;
 }
 
 CProbeMemo::Stamp CProbeMemo::StampOf(const kettrix::machine::EntryDetails& details) {
@@ -119,59 +200,97 @@ BOOL CProbeMemo::Note(LPCSTR pszPath, const kettrix::machine::EntryDetails* pSta
         return answer.bModule;
     }
     const Stamp stamp = StampOf(*pStamp);
-    Entry* pEntry = answer.nLine < m_entries.size() ? &m_entries[answer.nLine] : FindAdded(pszPath);
-    if (!answer.bProbed) {
-        if (pEntry && !pEntry->bSeen) {
-            pEntry->bSeen = true;
-            return answer.bModule;
-        }
+    const bool bInFile = answer.nLine < m_entries.size();
+    Seen* pSeen = bInFile ? &m_seen[answer.nLine] : nullptr;
+    if (!answer.bProbed && pSeen->bSeen) {
         // Met twice in one run: opened again.
         answer.bModule = ProbeNeSignature(pszPath);
         answer.bProbed = true;
     }
+    const bool bModule = answer.bModule != FALSE;
+    if (bInFile) {
+        const Entry& line = m_entries[answer.nLine];
+        const bool bSame = line.stamp == stamp && stamp.fileId != 0 && line.bModule == bModule;
+        pSeen->bUnchanged = bSame && (!pSeen->bSeen || pSeen->bUnchanged);
+        pSeen->bSeen = true;
+        pSeen->stamp = stamp;
+        pSeen->bModule = bModule;
+        m_bChanged = m_bChanged || !bSame;
+        return answer.bModule;
+    }
+    Entry* pEntry = FindAdded(pszPath);
     if (!pEntry) {
         const auto [it, bNew] = m_added.try_emplace(pszPath);
         it->second.path = it->first;
         pEntry = &it->second;
-        m_bChanged = true;
     }
-    const bool bModule = answer.bModule != FALSE;
-    m_bChanged = m_bChanged || !(pEntry->stamp == stamp) || pEntry->bModule != bModule;
     pEntry->stamp = stamp;
     pEntry->bModule = bModule;
-    pEntry->bSeen = true;
+    m_bChanged = true;
     return answer.bModule;
 }
 
-void CProbeMemo::Save() {
-    std::vector<const Entry*> seen;
-    seen.reserve(m_entries.size() + m_added.size());
-    for (const Entry& entry : m_entries) {
-        if (entry.bSeen) {
-            seen.push_back(&entry);
-        } else {
-            m_bChanged = true;
+std::optional<std::uint64_t> CProbeMemo::FileIdOf(LPCSTR pszPath) const {
+    const Entry* pEntry = FindInFile(pszPath);
+    if (!pEntry || pEntry->stamp.fileId == 0) {
+        return std::nullopt;
+    }
+    return pEntry->stamp.fileId;
+}
+
+BOOL CProbeMemo::Unchanged(LPCSTR pszPath) const {
+    const Entry* pEntry = FindInFile(pszPath);
+    return pEntry && m_seen[static_cast<std::size_t>(pEntry - m_entries.data())].bUnchanged ? TRUE
+                                                                                            : FALSE;
+}
+
+std::string CProbeMemo::Text() const {
+    std::vector<Entry> kept;
+    kept.reserve(m_entries.size() + m_added.size());
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_seen[i].bSeen) {
+            kept.push_back(Entry{m_entries[i].path, m_seen[i].stamp, m_seen[i].bModule});
         }
+    }
+    for (const auto& [path, entry] : m_added) {
+        kept.push_back(entry);
+    }
+    std::sort(kept.begin(), kept.end(),
+              [](const Entry& a, const Entry& b) { return a.path < b.path; });
+    std::string lines;
+    char szNumbers[128];
+    for (const Entry& entry : kept) {
+        std::snprintf(szNumbers, sizeof szNumbers, "%" PRIu64 " %" PRId64 " %ld %" PRIu64 " %u ",
+                      entry.stamp.size, entry.stamp.mtime, entry.stamp.mtimeNs, entry.stamp.fileId,
+                      entry.bModule ? 1u : 0u);
+        lines.append(szNumbers).append(entry.path).append("\n");
+    }
+    return Seal(lines);
+}
+
+void CProbeMemo::Save() {
+    for (const Seen& seen : m_seen) {
+        m_bChanged = m_bChanged || !seen.bSeen; // a path gone since
     }
     if (!m_bChanged) {
         return;
     }
-    for (const auto& [path, entry] : m_added) {
-        seen.push_back(&entry);
-    }
-    std::sort(seen.begin(), seen.end(),
-              [](const Entry* a, const Entry* b) { return a->path < b->path; });
-    const Stream file(dos_fopen(m_strPath, "wb"));
-    if (!file) {
+    const std::string text = Text();
+    // A new file, complete and on the medium, replaces the old one: a memo is never half
+    // written. One left by a run that stopped is taken away first.
+    dos_remove(m_strNewPath);
+    CFile file;
+    if (!file.Open(m_strNewPath, CFile::modeCreateNew)) {
         return;
     }
-    bool bWritten = std::fputs(kHeading, file.get()) >= 0;
-    for (const Entry* pEntry : seen) {
-        bWritten = bWritten &&
-                   std::fprintf(file.get(), "%" PRIu64 " %" PRId64 " %ld %" PRIu64 " %u %.*s\n",
-                                pEntry->stamp.size, pEntry->stamp.mtime, pEntry->stamp.mtimeNs,
-                                pEntry->stamp.fileId, pEntry->bModule ? 1u : 0u,
-                                static_cast<int>(pEntry->path.size()), pEntry->path.data()) > 0;
+    try {
+        file.Write(text.data(), static_cast<UINT>(text.size()));
+        file.Flush();
+        file.Close();
+        CFile::Replace(m_strPath, m_strNewPath);
+        m_bChanged = false;
+    } catch (const CException&) {
+        file.Abort();
+        dos_remove(m_strNewPath);
     }
-    m_bChanged = !bWritten;
 }

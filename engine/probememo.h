@@ -1,11 +1,14 @@
 // The walk's module tests of the last complete run, kept in a small file beside HYPERLINK.HYP:
 // a candidate whose size, modification time and file identity are those of the last run is a
-// module or not as it was then, without opening it. The file is ignored when it is missing or
-// unreadable, and written anew after a run that found something different.
+// module or not as it was then, without opening it. The file is a cache and nothing more: it
+// counts only with its checksum intact and on the machine whose drives it was written for, it is
+// ignored otherwise, and a full rebuild never reads it. It is written anew (a new file that
+// replaces the old one) after a run that found something different.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,8 +19,12 @@
 
 class CProbeMemo {
 public:
-    // Reads the file of the program directory, when there is a valid one.
-    explicit CProbeMemo(const CString& strProgramDir);
+    // Whether the run takes answers from the file: the rebuild opens every candidate and only
+    // writes what it found.
+    enum class Use { Answers, RecordOnly };
+
+    // Reads the file of the program directory, when there is a valid one and the use asks.
+    CProbeMemo(const CString& strProgramDir, Use use);
 
     static constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
     struct Answer {
@@ -28,18 +35,31 @@ public:
 
     // The discovery scan's module test (extension checked by the caller), answered from the
     // last run when the file's stamp (size, time and file id, as the walk read them) is
-    // unchanged, otherwise by opening the file. Changes nothing: on any thread while the walk
-    // runs, each path tested once.
+    // unchanged, otherwise by opening the file. Reads only what the file held, which nothing
+    // changes during the walk: on any thread while the walk runs, each path tested once.
     Answer Test(LPCSTR pszPath, const kettrix::machine::EntryDetails* pStamp) const;
     // Takes the answer of Test (with the same stamp) for this run, on the walking thread; the
     // result of the test. Without a stamp nothing is kept.
     BOOL Note(LPCSTR pszPath, const kettrix::machine::EntryDetails* pStamp, Answer answer);
 
+    // After the walk: the file held this path with the stamp the walk read now, so that what
+    // was learnt from its bytes then still holds. FALSE for a path new to the file, changed,
+    // met without a stamp or not met at all.
+    BOOL Unchanged(LPCSTR pszPath) const;
+
+    // The file id the last run read for a path, when the file holds it with one.
+    std::optional<std::uint64_t> FileIdOf(LPCSTR pszPath) const;
+
     // The candidates of the last run's tests in the file: the size of the trees walked then.
     std::size_t LastRunCandidates() const { return m_entries.size(); }
 
-    // Writes the tests of this run when they differ from the file's; for complete runs only.
+    // Writes the tests of this run when they differ from the file's; for complete runs whose
+    // list was saved only. A failure leaves the old file, which the next run checks as always.
     void Save();
+
+    // A whole memo file of this machine around the given entry lines (each ending in a line
+    // feed): its heading, its drives and its checksum.
+    static std::string Seal(std::string_view lines);
 
 private:
     struct Stamp {
@@ -53,19 +73,31 @@ private:
         std::string_view path; // into m_text, or into m_added's keys
         Stamp stamp;
         bool bModule = false;
-        bool bSeen = false; // tested in this run
+    };
+    // What this run found for a line of the file; apart from the lines, which workers read.
+    struct Seen {
+        bool bSeen = false;
+        bool bUnchanged = false;
+        Stamp stamp;
+        bool bModule = false;
     };
 
     static Stamp StampOf(const kettrix::machine::EntryDetails& details);
-    void Read();
+    // The drives the file was written for: each drive's letter and the identity of its root.
+    static std::string MachineLine();
+    // Takes m_text apart into m_entries; FALSE (and no entries) for anything but a whole memo.
+    bool Parse();
     // The line of the file for a path, or nullptr.
     const Entry* FindInFile(std::string_view path) const;
     // The entry this run added for a path the file does not hold, or nullptr.
     Entry* FindAdded(std::string_view path);
+    std::string Text() const;
 
     CString m_strPath;
+    CString m_strNewPath;
     std::string m_text;                             // the file as read
     std::vector<Entry> m_entries;                   // the file's lines, by path
+    std::vector<Seen> m_seen;                       // by line of the file
     std::unordered_map<std::string, Entry> m_added; // paths the file does not hold
     bool m_bChanged = false;
 };

@@ -1,5 +1,6 @@
 // Rebuild: discovery on every fixed disk, analysis of every module, save.
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include "engine/analysis.h"
@@ -10,29 +11,33 @@
 #include "engine/moduleahead.h"
 #include "engine/outcomes.h"
 #include "engine/probememo.h"
+#include "engine/readfaults.h"
 #include "engine/runscope.h"
 #include "engine/workers.h"
 #include "res/resource.h"
 
 CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host) {
     CRunScope scope(host);
-    CProbeMemo memo(host.Dirs().strProgramDir);
+    CProbeMemo memo(host.Dirs().strProgramDir, CProbeMemo::Use::RecordOnly);
+    const CReadFaultWatch faults;
     list.Empty();
 
     // The modules are read while the walk goes on, with the work buffer's usual size.
     CModuleReadAhead ahead(RunWorkers(), CScanBuffer::kFirstRequest - 1u);
-    int nLeftOut = 0;
+    ScanCounts counts;
+    std::string strUnread;
     ScanFixedDrives([&] { host.ShowPhase(IDS_READINGFILES); },
                     [&](LPCSTR pszPattern) {
-                        return ScanDirectory(list, pszPattern, host, nLeftOut, &memo, &ahead);
-                    });
+                        return ScanDirectory(list, pszPattern, host, counts, &memo, &ahead);
+                    },
+                    strUnread);
     ahead.Finish();
     if (host.CancelRequested()) {
         host.ClearCancel();
         DiscardRun(list, scope, host);
         return EndedRun(RunResult::Cancelled);
     }
-    if (nLeftOut > 0) {
+    if (counts.nLeftOut > 0) {
         ReportRecordLimit(host);
     }
 
@@ -64,8 +69,17 @@ CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host) {
     }
 
     buffer.Release();
-    memo.Save();
-    const CRunOutcome outcome = SaveRun(list, host, nLeftOut);
+    if (const std::string strFault = faults.NewFault(); !strFault.empty()) {
+        DiscardRun(list, scope, host);
+        return FaultedRun(strFault);
+    }
+    CRunOutcome outcome = SaveRun(list, host, counts.nLeftOut);
+    outcome.strUnreadDrives = strUnread;
+    outcome.nTooLong = counts.nTooLong;
+    // The memo speaks for the list on the disk only.
+    if (outcome.bSaved) {
+        memo.Save();
+    }
     scope.End();
     return outcome;
 }

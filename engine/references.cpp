@@ -7,5 +7,5 @@
 void CollectReferences(CHyperLinkList& list, LPCSTR pszPath, CRunHost& host) {
     const ModuleScan scan = ScanModuleFile(kettrix::kernel::HostFileForReading(pszPath),
                                            list.m_nScanBufferSize - 1u, pszPath);
-    EnterReferences(list, scan, host);
+    EnterReferences(list, scan, host, pszPath);
 }

@@ -17,6 +17,16 @@ void RemoveEvery(CWordArray& ar, WORD wValue) {
 
 } // namespace
 
+void ForgetUses(CHyperLinkList& list, WORD r) {
+    CWordArray& uses = list.GetRecord(r)->m_wUses;
+    for (int k = 0; k < uses.GetSize(); ++k) {
+        if (uses[k] < list.m_arRecords.GetSize()) {
+            RemoveEvery(list.GetRecord(uses[k])->m_wUsedBy, r);
+        }
+    }
+    uses.SetSize(0);
+}
+
 CRunOutcome RemoveModule(CHyperLinkList& list, LPCSTR pszPath, BOOL bSave, CRunHost& host) {
     // A copy: the caller's text may be the record's own path, which is emptied below.
     const CString strPath = pszPath;

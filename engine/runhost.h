@@ -2,6 +2,8 @@
 // question it asks (was cancelling requested?), and what the run did in the end.
 #pragma once
 
+#include <string>
+
 #include "platform/afx.h"
 #include "platform/win16.h"
 
@@ -24,6 +26,7 @@ enum class RunFailure {
     NoWorkBuffer, // message 1 was shown; the list is read back from HYPERLINK.HYP
     SaveFailed,   // HYPERLINK.HYP could not be written and is as it was
     NotInList,    // a removal of a path the list does not hold
+    ReadFault,    // an image drive could not be read whole; the list is read back from the file
 };
 
 struct CRunOutcome {
@@ -32,6 +35,11 @@ struct CRunOutcome {
     int nLeftOut = 0; // modules that found no record position
     BOOL bSaved = FALSE;
     CFileException saveError; // why the save failed
+    // Fixed disks that could not be read: the update kept their records as they were, the
+    // rebuild has none of their modules. The run did not see the whole machine.
+    std::string strUnreadDrives;
+    int nTooLong = 0;         // files and folders left out because DOS cannot name their paths
+    std::string strReadFault; // ReadFault: the drive, its image and what could not be read
 };
 
 // The two counters of the update.

@@ -4,14 +4,14 @@
 #include "engine/moduletree.h"
 #include "engine/recordlimit.h"
 
-BOOL ScanDirectory(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, int& nLeftOut,
+BOOL ScanDirectory(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, ScanCounts& counts,
                    CProbeMemo* pMemo, CModuleReadAhead* pAhead) {
     return WalkModuleTree(
         pszPattern, host,
         [&](LPCSTR pszPath) {
             // The walk goes on past a full list, so that the run can say how many were left out.
             if (!RecordFits(list)) {
-                ++nLeftOut;
+                ++counts.nLeftOut;
                 return TRUE;
             }
             CHyperLinkData* pRecord = new CHyperLinkData;
@@ -23,15 +23,16 @@ BOOL ScanDirectory(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, int&
             }
             return TRUE;
         },
-        pMemo);
+        counts.nTooLong, pMemo);
 }
 
-BOOL ScanForUpdate(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, CProbeMemo* pMemo) {
+BOOL ScanForUpdate(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, ScanCounts& counts,
+                   CProbeMemo* pMemo) {
     return WalkModuleTree(
         pszPattern, host,
         [&list](LPCSTR pszPath) {
             list.m_mapRefs.SetAt(pszPath, pszPath);
             return TRUE;
         },
-        pMemo);
+        counts.nTooLong, pMemo);
 }

@@ -1,5 +1,6 @@
 // Update: the scan collects paths; vanished modules are removed, new ones get free or new
-// positions, and only the new ones are analysed.
+// positions, and the new ones are analysed, with those whose file changed since the last run.
+#include <string>
 #include <vector>
 
 #include "engine/analysis.h"
@@ -9,13 +10,24 @@
 #include "engine/messages.h"
 #include "engine/outcomes.h"
 #include "engine/probememo.h"
+#include "engine/readfaults.h"
 #include "engine/recordlimit.h"
 #include "engine/runscope.h"
 #include "res/resource.h"
 
+namespace {
+
+bool IsOnDrive(const CString& strPath, const std::string& strDrives) {
+    return strPath.GetLength() > 1 && strPath[1] == ':' &&
+           strDrives.find(strPath[0]) != std::string::npos;
+}
+
+} // namespace
+
 CRunOutcome Update(CHyperLinkList& list, CRunHost& host) {
     CRunScope scope(host);
-    CProbeMemo memo(host.Dirs().strProgramDir);
+    CProbeMemo memo(host.Dirs().strProgramDir, CProbeMemo::Use::Answers);
+    const CReadFaultWatch faults;
     host.ShowPhase(IDS_READINGFILES);
     host.ShowCounterHeading();
     host.ShowCounter(RunCounter::NewFiles, 0);
@@ -23,8 +35,12 @@ CRunOutcome Update(CHyperLinkList& list, CRunHost& host) {
     int nNew = 0;
     int nDeleted = 0;
 
+    std::string strUnread;
+    ScanCounts counts;
     ScanFixedDrives(
-        [] {}, [&](LPCSTR pszPattern) { return ScanForUpdate(list, pszPattern, host, &memo); });
+        [] {},
+        [&](LPCSTR pszPattern) { return ScanForUpdate(list, pszPattern, host, counts, &memo); },
+        strUnread);
     if (host.CancelRequested()) {
         host.ClearCancel();
         list.m_mapRefs.RemoveAll();
@@ -37,13 +53,18 @@ CRunOutcome Update(CHyperLinkList& list, CRunHost& host) {
     std::vector<CString> deleted;
     for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
         const CHyperLinkData* pRecord = list.GetRecord(i);
-        if (pRecord->m_byStatus == RECORD_STATE_FREE) {
-            continue;
+        if (pRecord->m_byStatus == RECORD_STATE_FREE || IsOnDrive(pRecord->m_strPath, strUnread)) {
+            continue; // a drive that could not be read keeps its records as they are
         }
         if (!list.m_mapRefs.RemoveKey(pRecord->m_strPath)) {
             host.ShowCounter(RunCounter::DeletedFiles, ++nDeleted);
             host.Pump();
             deleted.push_back(pRecord->m_strPath);
+        } else if (!memo.Unchanged(pRecord->m_strPath)) {
+            // Rewritten, replaced or never seen by the memo: what its bytes said then may no
+            // longer hold, so it is analysed again at its position, as a new one would be.
+            ForgetUses(list, static_cast<WORD>(i));
+            list.GetRecord(i)->m_byStatus = RECORD_STATE_NEW;
         }
     }
 
@@ -106,17 +127,25 @@ CRunOutcome Update(CHyperLinkList& list, CRunHost& host) {
     }
 
     buffer.Release();
-    memo.Save();
+    if (const std::string strFault = faults.NewFault(); !strFault.empty()) {
+        DiscardRun(list, scope, host);
+        return FaultedRun(strFault);
+    }
     // Nothing found to change and the file already holds the list: the save would write the
     // same bytes again.
+    CRunOutcome outcome;
     if (nNew == 0 && nDeleted == 0 && nNoRoom == 0 && positions.empty() &&
         list.IsFileCurrent(host.Dirs().strProgramDir)) {
-        scope.End();
-        CRunOutcome outcome;
         outcome.bSaved = TRUE;
-        return outcome;
+    } else {
+        outcome = SaveRun(list, host, nNoRoom);
     }
-    const CRunOutcome outcome = SaveRun(list, host, nNoRoom);
+    outcome.strUnreadDrives = strUnread;
+    outcome.nTooLong = counts.nTooLong;
+    // The memo speaks for the list on the disk only.
+    if (outcome.bSaved) {
+        memo.Save();
+    }
     scope.End();
     return outcome;
 }

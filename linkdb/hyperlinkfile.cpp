@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "linkdb/hyperlinklist.h"
@@ -100,6 +102,18 @@ void CheckLinks(const CHyperLinkList& list, const std::vector<DWORD>& entryOffse
 
 // Every free slot is a removed record, listed once: an update gives it to a new module, which
 // would otherwise take over another module's record or links.
+// One record per module: a second record of a path would be linked and removed apart from the
+// first, and the index would see only one of them.
+void CheckPaths(const CHyperLinkList& list, const std::vector<DWORD>& entryOffsets) {
+    std::unordered_set<std::string_view> paths;
+    for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
+        const CString& strPath = list.GetRecord(i)->m_strPath;
+        if (!strPath.IsEmpty() && !paths.insert(strPath.View()).second) {
+            Reject(format::kDuplicatePath, entryOffsets[static_cast<std::size_t>(i)]);
+        }
+    }
+}
+
 void CheckFreeSlots(const CHyperLinkList& list, DWORD dwEndOffset) {
     std::set<WORD> seen;
     const int nSlots = list.m_arFreeSlots.GetSize();
@@ -178,6 +192,7 @@ BOOL CHyperLinkList::LoadFrom(CFile& file, CArchiveException* pError) {
         ReadFreeSlots(ar);
         ar.Close();
         CheckLinks(*this, entryOffsets);
+        CheckPaths(*this, entryOffsets);
     } catch (const CArchiveException& e) {
         m_lastLoadError = {CListLoadError::rejected, e.m_cause, e.m_dwOffset};
         if (pError) {

@@ -30,9 +30,10 @@ constexpr DWORD kMinRecordEntrySize = 2 + 1 + 1 + 2 * kCountSize;
 // own causes; each would make a later update misbehave.
 enum ContentError : int {
     kBadState = CArchiveException::badSchema + 1, // a state outside 0 to 2
-    kBadFreeSlot, // a free slot that is not a removed record (state 2, no path, no links), or
-                  // one listed twice
-    kOneWayLink,  // a link recorded in the uses of one record but not the used-by of the other
+    kBadFreeSlot,   // a free slot that is not a removed record (state 2, no path, no links), or
+                    // one listed twice
+    kOneWayLink,    // a link recorded in the uses of one record but not the used-by of the other
+    kDuplicatePath, // a path that an earlier record holds already
 };
 
 } // namespace kettrix::linkdb::format

@@ -218,6 +218,7 @@ std::string UpperPath(std::string_view path) {
 
 OtherFiles FindOtherNeFiles(const CRunDirs& dirs, const OtherFiles* knownRun) {
     OtherFileWalk walk(dirs, knownRun);
+    std::string unread; // the run itself reports a drive that cannot be read
     ScanFixedDrives([] {},
                     [&walk](LPCSTR pszPattern) {
                         // "X:\*.*" names the drive's root "X:".
@@ -226,7 +227,8 @@ OtherFiles FindOtherNeFiles(const CRunDirs& dirs, const OtherFiles* knownRun) {
                             walk.Walk(strRoot, *root);
                         }
                         return TRUE;
-                    });
+                    },
+                    unread);
     OtherFiles found = walk.Finish();
     std::sort(found.files.begin(), found.files.end(),
               [](const OtherNeFile& a, const OtherNeFile& b) { return a.path < b.path; });

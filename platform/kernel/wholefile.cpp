@@ -1,4 +1,4 @@
-// Mapping a DOS path once and reading the whole file with a single read.
+// Mapping a DOS path once, and opening the file it names.
 #include "platform/kernel/wholefile.h"
 
 #include "platform/machine/machine.h"
@@ -13,8 +13,9 @@ std::optional<HostFile> HostFileForReading(LPCSTR dosPath) {
     return HostFile{location.store, location.place};
 }
 
-unsigned ReadWholeHostFile(const HostFile& file, std::vector<BYTE>& bytes) {
-    return file.store ? file.store->ReadAll(file.place, bytes) : machine::kFileNotFound;
+std::FILE* OpenHostFileStream(const HostFile& file, unsigned* error) {
+    *error = machine::kFileNotFound;
+    return file.store ? file.store->OpenStream(file.place, error) : nullptr;
 }
 
 } // namespace kettrix::kernel

@@ -1,7 +1,8 @@
-// Whole files for work spread over threads: the DOS path is mapped on the thread that owns the
+// Module files for work spread over threads: the DOS path is mapped on the thread that owns the
 // machine, and the bytes are read on any thread without touching the platform's state.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -19,8 +20,8 @@ struct HostFile {
 // The file behind a DOS path that names an existing file; no value otherwise.
 std::optional<HostFile> HostFileForReading(LPCSTR dosPath);
 
-// The whole file in one open and one read; 0, or the DOS error when it cannot be opened or read
-// completely (kFileNotFound, kAccessDenied, kReadFault, ...).
-unsigned ReadWholeHostFile(const HostFile& file, std::vector<BYTE>& bytes);
+// The file opened for reading in parts, on any thread; nullptr when it cannot be opened, with the
+// DOS error in *error (kFileNotFound, kAccessDenied, kReadFault, ...).
+std::FILE* OpenHostFileStream(const HostFile& file, unsigned* error);
 
 } // namespace kettrix::kernel

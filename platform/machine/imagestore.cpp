@@ -13,6 +13,7 @@
 #include "platform/dos/dos.h"
 #include "platform/machine/ascii.h"
 #include "platform/machine/dospath.h"
+#include "platform/machine/vmdkextents.h"
 
 // Last: the library defines TRUE and FALSE as macros.
 #include <tsk/libtsk.h>
@@ -112,6 +113,30 @@ TSK_IMG_TYPE_ENUM ContainerType(const fs::path& file) {
     return TSK_IMG_TYPE_RAW;
 }
 
+// Only the two file systems drives hold are tried, FAT and ISO 9660, the drive's own first (an
+// ISO 9660 image on a fixed drive is found so as to say where it belongs). The library's
+// detection of every type it knows would also read files beside the image.
+TSK_FS_INFO* OpenFileSystem(TSK_IMG_INFO* img, TSK_OFF_T offset, DriveKind kind) {
+    const TSK_FS_TYPE_ENUM order[2] = {
+        kind == DriveKind::CdRom ? TSK_FS_TYPE_ISO9660_DETECT : TSK_FS_TYPE_FAT_DETECT,
+        kind == DriveKind::CdRom ? TSK_FS_TYPE_FAT_DETECT : TSK_FS_TYPE_ISO9660_DETECT};
+    TSK_FS_INFO* fs = tsk_fs_open_img(img, offset, order[0]);
+    if (!fs) {
+        tsk_error_reset();
+        fs = tsk_fs_open_img(img, offset, order[1]);
+    }
+    return fs;
+}
+
+// "\\A\\B.DLL" of the names from the root.
+std::string PlaceName(const std::vector<std::string>& real) {
+    std::string name;
+    for (const std::string& part : real) {
+        name += "\\" + part;
+    }
+    return name.empty() ? "\\" : name;
+}
+
 struct FileCloser {
     void operator()(TSK_FS_FILE* file) const { tsk_fs_file_close(file); }
 };
@@ -142,8 +167,17 @@ ImageStore::ImageStore(const fs::path& file, int partition, DriveKind kind)
     if (!fs::is_regular_file(file, ec)) {
         throw ImageError(file.string() + ": no such image file");
     }
+    const TSK_IMG_TYPE_ENUM container = ContainerType(file);
+    if (container == TSK_IMG_TYPE_VMDK_VMDK) {
+        // The library would open (and misread) whatever path an extent line names.
+        if (const auto extent = VmdkExtentOutsideFolder(file)) {
+            throw ImageError(file.string() + ": its VMDK descriptor names the extent \"" + *extent +
+                             "\", which is not a file in the image's folder; only extents "
+                             "beside the image are read");
+        }
+    }
     tsk_error_reset();
-    m_tsk->img = tsk_img_open_utf8_sing(file.c_str(), ContainerType(file), 0);
+    m_tsk->img = tsk_img_open_utf8_sing(file.c_str(), container, 0);
     if (!m_tsk->img) {
         throw ImageError(file.string() + ": not an image the library reads (" + LibraryError() +
                          ")");
@@ -177,8 +211,7 @@ ImageStore::ImageStore(const fs::path& file, int partition, DriveKind kind)
                 continue;
             }
             const auto offset = static_cast<TSK_OFF_T>(parts[i]->start * m_tsk->vs->block_size);
-            m_tsk->fs = tsk_fs_open_img(
-                m_tsk->img, offset, partition != 0 ? TSK_FS_TYPE_DETECT : TSK_FS_TYPE_FAT_DETECT);
+            m_tsk->fs = OpenFileSystem(m_tsk->img, offset, kind);
             if (m_tsk->fs) {
                 m_volumeOffset = static_cast<std::uint64_t>(offset);
                 m_volumeSize = parts[i]->len * m_tsk->vs->block_size;
@@ -200,7 +233,7 @@ ImageStore::ImageStore(const fs::path& file, int partition, DriveKind kind)
             throw ImageError(file.string() + ": has no partition table, so #" +
                              std::to_string(partition) + " names nothing");
         }
-        m_tsk->fs = tsk_fs_open_img(m_tsk->img, 0, TSK_FS_TYPE_DETECT);
+        m_tsk->fs = OpenFileSystem(m_tsk->img, 0, kind);
         if (!m_tsk->fs) {
             throw ImageError(file.string() +
                              ": neither a partition table nor a FAT or ISO 9660 file system (" +
@@ -216,17 +249,35 @@ ImageStore::ImageStore(const fs::path& file, int partition, DriveKind kind)
     if (!m_fat && kind != DriveKind::CdRom) {
         throw ImageError(file.string() + ": an ISO 9660 image belongs on a cdrom drive");
     }
-    m_description.format = format + ", " + FileSystemName(type);
     m_description.size = static_cast<std::uint64_t>(m_tsk->fs->block_count) *
                          static_cast<std::uint64_t>(m_tsk->fs->block_size);
+    const std::uint64_t nNeeded = m_volumeOffset + m_description.size;
+    if (TSK_IMG_TYPE_ISRAW(m_tsk->img->itype) &&
+        nNeeded > static_cast<std::uint64_t>(m_tsk->img->size)) {
+        throw ImageError(file.string() + ": is cut short: its " + FileSystemName(type) +
+                         " volume ends at byte " + std::to_string(nNeeded) + ", the file has " +
+                         std::to_string(m_tsk->img->size) +
+                         " bytes; copy the image again from its source and compare the sizes");
+    }
+    m_description.format = format + ", " + FileSystemName(type);
     std::lock_guard lock(m_mutex);
     if (!ListLocked({})) {
-        throw ImageError(file.string() + ": its root folder cannot be read (" + m_lastError + ")");
+        throw ImageError(file.string() + ": its root folder cannot be read (" + m_lastFault + ")");
     }
     m_description.label = VolumeLabel();
 }
 
 ImageStore::~ImageStore() = default;
+
+void ImageStore::NoteReadFault(const std::string& what) {
+    m_lastFault = what + ": " + LibraryError();
+    ++m_nReadFaults;
+}
+
+std::string ImageStore::LastReadFault() const {
+    std::lock_guard lock(m_mutex);
+    return m_lastFault;
+}
 
 std::shared_ptr<const Listing> ImageStore::List(std::span<const std::string> folder) {
     std::lock_guard lock(m_mutex);
@@ -269,7 +320,7 @@ ImageStore::StoredEntries ImageStore::ReadStoredEntries(std::uint64_t folderAddr
     const ssize_t got = tsk_fs_file_read(folder.get(), 0, reinterpret_cast<char*>(bytes.data()),
                                          bytes.size(), TSK_FS_FILE_READ_FLAG_NONE);
     if (got <= 0) {
-        tsk_error_reset();
+        NoteReadFault("the directory entries of a folder");
         return stored;
     }
     for (std::size_t at = 0; at + kDirEntrySize <= static_cast<std::size_t>(got);
@@ -295,7 +346,7 @@ std::shared_ptr<const Listing> ImageStore::ReadFolder(std::uint64_t address,
                                                       const std::vector<std::string>& real) {
     TSK_FS_DIR* dir = tsk_fs_dir_open_meta(m_tsk->fs, address);
     if (!dir) {
-        m_lastError = LibraryError();
+        NoteReadFault("folder " + PlaceName(real));
         return nullptr;
     }
     const StoredEntries stored = m_fat ? ReadStoredEntries(address) : StoredEntries{};
@@ -385,7 +436,7 @@ unsigned ImageStore::Open(const StorePlace& place, int flags, mode_t, int* fd) {
     std::lock_guard lock(m_mutex);
     const FilePtr file(tsk_fs_file_open_meta(m_tsk->fs, nullptr, place.entry->id));
     if (!file || !file->meta) {
-        tsk_error_reset();
+        NoteReadFault("file " + PlaceName(place.real));
         return kReadFault;
     }
     // The file's clusters, read once into memory that the caller reads like any file.
@@ -399,8 +450,12 @@ unsigned ImageStore::Open(const StorePlace& place, int flags, mode_t, int* fd) {
         const auto want = static_cast<std::size_t>(std::min<TSK_OFF_T>(kCopyBlock, size - at));
         const ssize_t got =
             tsk_fs_file_read(file.get(), at, block.data(), want, TSK_FS_FILE_READ_FLAG_NONE);
-        if (got <= 0 || write(memory, block.data(), static_cast<std::size_t>(got)) != got) {
-            tsk_error_reset();
+        if (got <= 0) {
+            NoteReadFault("file " + PlaceName(place.real));
+            close(memory);
+            return kReadFault;
+        }
+        if (write(memory, block.data(), static_cast<std::size_t>(got)) != got) {
             close(memory);
             return kReadFault;
         }
@@ -416,6 +471,7 @@ struct ImageStore::Stream {
     ImageStore* store;
     FilePtr file;
     TSK_OFF_T position = 0;
+    std::vector<std::string> real; // for the message of a failed read
 
     static ssize_t Read(void* cookie, char* buffer, size_t size) {
         auto* stream = static_cast<Stream*>(cookie);
@@ -428,8 +484,8 @@ struct ImageStore::Stream {
             stream->file.get(), stream->position, buffer,
             static_cast<size_t>(std::min<TSK_OFF_T>(left, static_cast<TSK_OFF_T>(size))),
             TSK_FS_FILE_READ_FLAG_NONE);
-        if (got < 0) {
-            tsk_error_reset();
+        if (got <= 0) { // nothing where the file's size says there is more: cut or damaged
+            stream->store->NoteReadFault("file " + PlaceName(stream->real));
             errno = EIO;
             return -1;
         }
@@ -468,12 +524,12 @@ std::FILE* ImageStore::OpenStream(const StorePlace& place, unsigned* error) {
     std::unique_lock lock(m_mutex);
     FilePtr file(tsk_fs_file_open_meta(m_tsk->fs, nullptr, place.entry->id));
     if (!file || !file->meta) {
-        tsk_error_reset();
+        NoteReadFault("file " + PlaceName(place.real));
         *error = kReadFault;
         return nullptr;
     }
     lock.unlock();
-    auto* stream = new Stream{this, std::move(file)};
+    auto* stream = new Stream{this, std::move(file), 0, place.real};
     std::FILE* result =
         fopencookie(stream, "rb", {Stream::Read, nullptr, Stream::Seek, Stream::Close});
     if (!result) {
@@ -490,7 +546,7 @@ unsigned ImageStore::ReadAll(const StorePlace& place, std::vector<unsigned char>
     std::lock_guard lock(m_mutex);
     const FilePtr file(tsk_fs_file_open_meta(m_tsk->fs, nullptr, place.entry->id));
     if (!file || !file->meta) {
-        tsk_error_reset();
+        NoteReadFault("file " + PlaceName(place.real));
         return kReadFault;
     }
     bytes.resize(static_cast<std::size_t>(std::max<TSK_OFF_T>(file->meta->size, 0)));
@@ -499,7 +555,7 @@ unsigned ImageStore::ReadAll(const StorePlace& place, std::vector<unsigned char>
                                              reinterpret_cast<char*>(bytes.data() + at),
                                              bytes.size() - at, TSK_FS_FILE_READ_FLAG_NONE);
         if (got <= 0) {
-            tsk_error_reset();
+            NoteReadFault("file " + PlaceName(place.real));
             return kReadFault;
         }
         at += static_cast<std::size_t>(got);

@@ -1,6 +1,7 @@
 // A drive backed by a disk or CD image, read-only, through The Sleuth Kit.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -46,6 +47,8 @@ public:
     unsigned ReadAll(const StorePlace& place, std::vector<unsigned char>& bytes) override;
 
     bool ReadSectors(long first, int count, void* buffer) override;
+    std::uint64_t ReadFaults() const override { return m_nReadFaults; }
+    std::string LastReadFault() const override;
     StoreDescription Describe() const override { return m_description; }
     void Changed(std::span<const std::string>) override {}
 
@@ -63,6 +66,8 @@ private:
     std::shared_ptr<const Listing> ReadFolder(std::uint64_t address,
                                               const std::vector<std::string>& real);
     StoredEntries ReadStoredEntries(std::uint64_t folderAddress);
+    // Counts a failed read of what (a folder or file) with the library's reason.
+    void NoteReadFault(const std::string& what);
     std::string VolumeLabel();
 
     std::unique_ptr<Handles> m_tsk;
@@ -70,8 +75,9 @@ private:
     std::uint64_t m_volumeSize = 0;
     bool m_fat = false;
     StoreDescription m_description;
-    std::string m_lastError; // the library's reason for the last folder it could not read
-    std::mutex m_mutex;      // the library's handles serve one caller at a time
+    std::string m_lastFault; // what the last failed read was, with the library's reason
+    std::atomic<std::uint64_t> m_nReadFaults{0};
+    mutable std::mutex m_mutex; // the library's handles serve one caller at a time
     std::unordered_map<std::string, std::shared_ptr<const Listing>> m_folders; // by DOS folder
     std::unordered_map<std::uint64_t, EntryDetails> m_details;                 // by address
 };

@@ -73,6 +73,12 @@ std::optional<fs::path> Machine::DriveRoot(int drive) const {
 }
 
 std::optional<DosPath> Machine::Parse(std::string_view text) const {
+    // A full path ("X:\..."), as every path of a run's workers is, reads nothing of the current
+    // drive and directories, which the thread that owns the machine may change meanwhile.
+    if (text.size() >= 3 && text[1] == ':' && (text[2] == '\\' || text[2] == '/')) {
+        static const std::array<DosPath, 26> kUnused{};
+        return ParseDosPath(text, 0, kUnused);
+    }
     return ParseDosPath(text, m_currentDrive, m_currentDirs);
 }
 

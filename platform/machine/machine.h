@@ -48,6 +48,8 @@ public:
     const DosPath& currentDirectory(int drive) const { return m_currentDirs.at(drive); }
     void setCurrentDirectory(const DosPath& dir) { m_currentDirs.at(dir.drive) = dir; }
 
+    // A full path ("X:\...") is parsed on any thread; others on the machine's thread only, as
+    // they depend on the current drive and directories.
     std::optional<DosPath> Parse(std::string_view text) const;
 
     // Maps a path to its entry. A missing last name is no error when allowMissing is set (for

@@ -97,6 +97,10 @@ public:
     // True when the store serves one thread at a time (an image read through one handle):
     // threads that use it together only wait for each other.
     virtual bool OneThreadAtATime() const { return false; }
+    // Reads that failed inside the store's medium (an image cut short or damaged), counted
+    // since it opened, and what the last one was: a folder or file that could not be read whole.
+    virtual std::uint64_t ReadFaults() const { return 0; }
+    virtual std::string LastReadFault() const { return {}; }
     // The listing of the folder at the given DOS names from the root; nullptr when none is there.
     virtual std::shared_ptr<const Listing> List(std::span<const std::string> folder) = 0;
     // Attributes, size and time of an entry of `folder`; false when it cannot be read.

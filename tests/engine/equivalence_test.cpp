@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
 #include <memory>
 #include <random>
+#include <sys/stat.h>
 
 #include "engine/linking.h"
 #include "engine/moduleprobe.h"
@@ -152,21 +155,8 @@ public:
             const std::string name = std::string(Pick(kNames)) + (Pick(4) == 0   ? ".VBX"
                                                                   : Pick(3) == 0 ? ".EXE"
                                                                                  : ".DLL");
-            kettrix::testing::NeBuilder builder;
-            builder.Module("M");
-            for (std::size_t k = Pick(4); k > 0; --k) {
-                builder.Import(Pick(kImports));
-            }
-            std::string data(Pick(3) == 0 ? 0x5FFF - 5 + Pick(10) : Pick(3000), 'x');
-            for (std::size_t k = Pick(5); k > 0; --k) {
-                // Appended: GCC 12 at -O3 warns falsely (-Wrestrict) on " " + std::string.
-                std::string text(1, ' ');
-                text.append(Pick(kNames)).append(Pick(2) ? ".dll " : ".VBX ");
-                data.insert(std::min(data.size(), Pick(data.size() + 1)), text);
-            }
-            builder.Segment(data);
             const std::string relative = dir.empty() ? name : dir + "/" + name;
-            m_machine.WriteFile('C', relative, builder.Build());
+            m_machine.WriteFile('C', relative, RandomModule());
             m_written.push_back(relative);
             if (Pick(5) == 0) {
                 SetAttributes(relative, Pick(kFileAttributes));
@@ -196,6 +186,38 @@ public:
                       fs::copy_options::overwrite_existing);
         fs::remove(host);
         return dosPath;
+    }
+
+    // Some modules get other imports and names in the same file, with the modification time
+    // set back to its second, as a tool that keeps dates would leave them.
+    void RewriteSome() {
+        for (const std::string& relative : m_written) {
+            const fs::path host = m_machine.Host('C', relative);
+            struct stat st {};
+            if (Pick(3) != 0 || stat(host.c_str(), &st) != 0) {
+                continue;
+            }
+            std::ofstream(host, std::ios::binary | std::ios::trunc) << RandomModule();
+            const struct timespec times[2] = {st.st_atim, {st.st_mtim.tv_sec, 0}};
+            utimensat(AT_FDCWD, host.c_str(), times, 0);
+        }
+    }
+
+    std::string RandomModule() {
+        kettrix::testing::NeBuilder builder;
+        builder.Module("M");
+        for (std::size_t k = Pick(4); k > 0; --k) {
+            builder.Import(Pick(kImports));
+        }
+        std::string data(Pick(3) == 0 ? 0x5FFF - 5 + Pick(10) : Pick(3000), 'x');
+        for (std::size_t k = Pick(5); k > 0; --k) {
+            // Appended: GCC 12 at -O3 warns falsely (-Wrestrict) on " " + std::string.
+            std::string text(1, ' ');
+            text.append(Pick(kNames)).append(Pick(2) ? ".dll " : ".VBX ");
+            data.insert(std::min(data.size(), Pick(data.size() + 1)), text);
+        }
+        builder.Segment(data);
+        return builder.Build();
     }
 
     // Some files go and some stop being modules, as between two runs.
@@ -360,6 +382,30 @@ TEST_F(EquivalenceTest, RebuildAndUpdateAgreeAfterADeletionWithBackup) {
         for (const char* pszDir : {"APPS", "apps", "libs", "LIBS", "KETTRIX/SAVE"}) {
             fs::remove_all(m_machine.Host('C', pszDir));
         }
+    }
+}
+
+TEST_F(EquivalenceTest, AnUpdateAfterRewritesInPlaceEqualsARebuild) {
+    for (std::uint32_t seed = 31; seed <= 36; ++seed) {
+        RandomTree tree(m_machine, seed);
+        m_machine.config().path = tree.RandomPath();
+        m_machine.Reboot();
+        tree.Grow(30);
+        Rebuild(m_list);
+        // Only rewrites: files that come or go change how unchanged modules' names resolve,
+        // which an update leaves to the next rebuild.
+        tree.RewriteSome();
+        CHyperLinkList updated{CHyperLinkList::EmptyList{}};
+        ASSERT_TRUE(updated.Load(g_strProgramDir));
+        Update(updated);
+        CHyperLinkList rebuilt{CHyperLinkList::EmptyList{}};
+        Rebuild(rebuilt);
+        EXPECT_EQ(View(updated), View(rebuilt)) << "seed " << seed;
+        m_list.Empty();
+        for (const char* dir : {"APPS", "apps", "libs", "LIBS", "WINDOWS"}) {
+            fs::remove_all(m_machine.Host('C', dir));
+        }
+        fs::create_directories(m_machine.Host('C', "WINDOWS/SYSTEM"));
     }
 }
 

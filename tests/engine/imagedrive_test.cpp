@@ -171,7 +171,7 @@ TEST_F(ImageDriveEngineTest, TheToolNamesTheLineOfABrokenImageAndExitsWithFailur
         const ToolRun run = Run({command});
         EXPECT_EQ(run.exitCode, 1) << command;
         EXPECT_THAT(run.err, ::testing::HasSubstr("machine.ini:3: drive D: "));
-        EXPECT_THAT(run.err, ::testing::HasSubstr("root folder cannot be read"));
+        EXPECT_THAT(run.err, ::testing::HasSubstr("is cut short"));
     }
 }
 

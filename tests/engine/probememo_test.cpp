@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "platform/machine/machine.h"
+#include "tests/support/ne_builder.h"
 
 namespace {
 
@@ -72,8 +73,127 @@ TEST_F(ProbeMemoTest, AMissingOrDamagedMemoIsIgnoredAndWrittenAnew) {
         CHyperLinkList list{CHyperLinkList::EmptyList{}};
         Rebuild(list);
         EXPECT_EQ(View(list).size(), 2u) << pszMemo;
-        EXPECT_EQ(MemoBytes().rfind("KETTRIX PROBES 1\n", 0), 0u) << pszMemo;
+        EXPECT_EQ(MemoBytes().rfind("KETTRIX PROBES 2\n", 0), 0u) << pszMemo;
         EXPECT_NE(MemoBytes().find("C:\\APP\\APP.EXE"), std::string::npos) << pszMemo;
+    }
+}
+
+// One bit of an answer flipped, the drives' line changed, the checksum cut off: the update
+// opens every candidate again, so the unchanged module stays in the list.
+TEST_F(ProbeMemoTest, AMemoThatFailsItsChecksumOrNamesOtherDrivesIsNotBelieved) {
+    WriteModule('C', "APP/APP.EXE", {"LIB"});
+    WriteModule('C', "APP/LIB.DLL");
+    Rebuild(m_list);
+    const std::string good = MemoBytes();
+    const auto flip = [](std::string text, const std::string& what, char by) {
+        text[text.find(what)] = by;
+        return text;
+    };
+    const std::string apszMemos[] = {
+        flip(good, "1 C:\\APP\\LIB.DLL", '0'),
+        flip(good, "C=", 'Q'),
+        good.substr(0, good.rfind("CRC32")),
+    };
+    for (const std::string& memo : apszMemos) {
+        m_machine.WriteFile('C', "KETTRIX/HYPROBE.DAT", memo);
+        CHyperLinkList list{CHyperLinkList::EmptyList{}};
+        ASSERT_TRUE(list.Load(g_strProgramDir));
+        Update(list);
+        EXPECT_EQ(View(list).count("C:\\APP\\LIB.DLL"), 1u) << memo;
+        EXPECT_EQ(MemoBytes(), good);
+    }
+}
+
+// The rebuild reads every file: a memo, however whole, does not stand in for the bytes.
+TEST_F(ProbeMemoTest, TheRebuildOpensEveryCandidateWhateverTheMemoSays) {
+    WriteModule('C', "APP/APP.EXE", {"LIB"});
+    WriteModule('C', "APP/LIB.DLL");
+    Rebuild(m_list);
+    RewriteKeepingStamp(m_machine.Host('C', "APP/LIB.DLL"), 'x');
+    CHyperLinkList list{CHyperLinkList::EmptyList{}};
+    Rebuild(list);
+    EXPECT_EQ(View(list).count("C:\\APP\\LIB.DLL"), 0u);
+    EXPECT_NE(MemoBytes().find(" 0 C:\\APP\\LIB.DLL\n"), std::string::npos);
+}
+
+// A module rewritten in place (same file, time set back to the second) is analysed again at its
+// position by the update, and the links it made before go.
+TEST_F(ProbeMemoTest, AnUpdateAnalysesAgainAModuleRewrittenInPlace) {
+    WriteModule('C', "APP/APP.EXE", {"OLD"});
+    WriteModule('C', "APP/OLD.DLL");
+    WriteModule('C', "APP/NEW.DLL");
+    Rebuild(m_list);
+    const CString strApp = "C:\\APP\\APP.EXE";
+    int nApp = -1;
+    for (int i = 0; i < m_list.m_arRecords.GetSize(); ++i) {
+        nApp = m_list.GetRecord(i)->m_strPath == strApp ? i : nApp;
+    }
+    const fs::path app = m_machine.Host('C', "APP/APP.EXE");
+    struct stat st {};
+    ASSERT_EQ(stat(app.c_str(), &st), 0);
+    const ino_t inode = st.st_ino;
+    {
+        kettrix::testing::NeBuilder builder;
+        builder.Module("APP").Import("NEW");
+        const std::string bytes = builder.Build();
+        std::ofstream(app, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    const struct timespec times[2] = {st.st_atim, {st.st_mtim.tv_sec, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, app.c_str(), times, 0), 0);
+    ASSERT_EQ(InodeOf(app), inode);
+
+    CHyperLinkList list{CHyperLinkList::EmptyList{}};
+    ASSERT_TRUE(list.Load(g_strProgramDir));
+    Update(list);
+    const ListView view = View(list);
+    EXPECT_EQ(view.at("C:\\APP\\APP.EXE").uses, (std::set<std::string>{"C:\\APP\\NEW.DLL"}));
+    EXPECT_TRUE(view.at("C:\\APP\\OLD.DLL").usedBy.empty());
+    EXPECT_EQ(list.GetRecord(nApp)->m_strPath, strApp);
+}
+
+// A fixed disk whose folder went away: the update keeps its records, and says it could not
+// read it.
+TEST_F(ProbeMemoTest, AnUpdateKeepsTheRecordsOfADriveItCouldNotRead) {
+    m_machine.AddDrive('D', kettrix::machine::DriveKind::Fixed);
+    m_machine.Reboot();
+    WriteModule('C', "APP/LIB.DLL");
+    WriteModule('D', "PROG/PROG.EXE", {"LIB"});
+    m_machine.config().path = "C:\\WINDOWS;C:\\APP";
+    m_machine.Reboot();
+    Rebuild(m_list);
+    const ListView before = FileView();
+    ASSERT_EQ(before.at("C:\\APP\\LIB.DLL").usedBy, (std::set<std::string>{"D:\\PROG\\PROG.EXE"}));
+    fs::rename(m_machine.Host('D'), m_machine.Host('D').string() + ".gone");
+    m_machine.Reboot();
+    CHyperLinkList list{CHyperLinkList::EmptyList{}};
+    ASSERT_TRUE(list.Load(g_strProgramDir));
+    const CRunOutcome outcome = Update(list);
+    EXPECT_EQ(outcome.strUnreadDrives, "D");
+    EXPECT_EQ(FileView(), before);
+}
+
+// Workers visit subtrees ahead and answer from the memo while the walking thread takes their
+// answers in: the memo's lines stay as read (ThreadSanitizer watches this one), and the update
+// of rewritten modules still ends as a rebuild would.
+TEST_F(ProbeMemoTest, WorkersAnswerFromTheMemoWhileTheWalkTakesTheAnswersIn) {
+    const JobsScope jobs("4");
+    for (int n = 0; n < 12; ++n) {
+        for (int k = 0; k < 6; ++k) {
+            WriteModule('C', "APPS/A" + std::to_string(n) + "/SUB/M" + std::to_string(k) + ".DLL",
+                        {k % 2 ? "KERNEL" : "M0"});
+        }
+    }
+    Rebuild(m_list);
+    for (int n = 0; n < 12; n += 2) {
+        WriteModule('C', "APPS/A" + std::to_string(n) + "/SUB/M1.DLL", {"M2"});
+    }
+    for (int round = 0; round < 2; ++round) {
+        CHyperLinkList updated{CHyperLinkList::EmptyList{}};
+        ASSERT_TRUE(updated.Load(g_strProgramDir));
+        Update(updated);
+        CHyperLinkList rebuilt{CHyperLinkList::EmptyList{}};
+        Rebuild(rebuilt);
+        EXPECT_EQ(View(updated), View(rebuilt)) << round;
     }
 }
 

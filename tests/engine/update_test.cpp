@@ -59,9 +59,10 @@ TEST_F(UpdateTest, ANewModuleTakesTheLastFreedPosition) {
     ASSERT_EQ(m_list.m_arRecords.GetSize(), 3);
     EXPECT_EQ(RecordPaths(), (std::vector<std::string>{"C:\\APP\\A.EXE", "C:\\APP\\C.DLL", ""}));
     EXPECT_EQ(WordsOf(m_list.m_arFreeSlots), Words{2});
-    // A is not analysed again, so its import of C gives no link; its link to B is gone.
-    EXPECT_TRUE(Record(0).m_wUses.GetSize() == 0);
-    EXPECT_TRUE(Record(1).m_wUsedBy.GetSize() == 0);
+    // No memo tells that A is unchanged since its analysis: it is analysed again at its
+    // position, so its link to B is gone and its import of C gives a link.
+    EXPECT_EQ(WordsOf(Record(0).m_wUses), Words{1});
+    EXPECT_EQ(WordsOf(Record(1).m_wUsedBy), Words{0});
     EXPECT_EQ(Record(1).m_byStatus, 1);
     EXPECT_EQ(Record(2).m_byStatus, 2);
     EXPECT_EQ(FileView(), View(m_list));

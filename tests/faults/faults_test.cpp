@@ -95,6 +95,8 @@ protected:
     }
     void Restore() {
         RestoreModules();
+        // Modules written anew are other files than those the rebuild's memo recorded.
+        fs::remove(m_machine.Host('C', "KETTRIX/HYPROBE.DAT"));
         std::ofstream(HypHost(), std::ios::binary | std::ios::trunc) << m_full;
     }
 

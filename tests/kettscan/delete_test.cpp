@@ -254,6 +254,8 @@ TEST_F(DeleteTest, ADeletionTheSystemRefusesKeepsRecordAndListsButClearsAttribut
     // A directory of a module's name: its attributes can be cleared, the deletion is refused.
     std::filesystem::remove(m_machine.Host('C', "APPS/UNUSED.DLL"));
     m_machine.MakeDir('C', "APPS/UNUSED.DLL");
+    // Without the memo the program cannot tell that this is not the listed file.
+    std::filesystem::remove(m_machine.Host('C', "KETTRIX/HYPROBE.DAT"));
     PressDelete({IDYES, IDOK, IDYES, IDOK});
     const auto seen = SeenSince();
     ASSERT_FALSE(seen.empty());

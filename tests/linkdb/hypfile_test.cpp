@@ -85,10 +85,17 @@ TEST_F(HypFileTest, ThreeByteLengthsAndTrailingBytesLoad) {
     EXPECT_EQ(ModelOf(list), TwoModuleList());
 }
 
+// A file with a path in two records is rejected (see below); a list built in memory that holds
+// one twice indexes the later record.
 TEST_F(HypFileTest, LaterRecordWinsTheIndexForARepeatedPath) {
-    WriteHyp(EncodeHyp({{{"C:\\A.DLL", 1, {}, {}}, {"C:\\A.DLL", 1, {}, {}}}, {}}));
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    ASSERT_TRUE(list.Load(kProgramDir));
+    for (int i = 0; i < 2; ++i) {
+        CHyperLinkData* pRecord = new CHyperLinkData;
+        pRecord->m_strPath = "C:\\A.DLL";
+        pRecord->m_byStatus = RECORD_STATE_ACTIVE;
+        list.m_arRecords.Add(pRecord);
+    }
+    list.BuildIndex();
     CObject* pIndex = nullptr;
     ASSERT_TRUE(list.m_mapIndex.Lookup("C:\\A.DLL", pIndex));
     EXPECT_EQ(static_cast<CLinkIndex*>(pIndex)->m_nIndex, 1);
@@ -157,6 +164,10 @@ TEST_F(HypFileTest, DamagedFilesAreRejectedWithReasonAndOffset) {
          32},
         {"free slot with a link", EncodeHyp({{{"", 2, {1}, {}}, {"C:\\A.DLL", 1, {}, {0}}}, {0}}),
          format::kBadFreeSlot, 50},
+        {"path in two records",
+         EncodeHyp(
+             {{{"C:\\A.DLL", 1, {}, {}}, {"C:\\B.DLL", 1, {}, {}}, {"C:\\A.DLL", 1, {}, {}}}, {}}),
+         format::kDuplicatePath, 52},
     };
     for (const Rejection& c : cases) {
         SCOPED_TRACE(c.name);

@@ -223,7 +223,7 @@ TEST_F(ImageDriveTest, BrokenAndUnsupportedImagesAreErrorsOfTheirMachineIniLine)
         {variant("text.img", [](std::string& b) { b = "just text\n"; }),
          "neither a partition table nor a FAT"},
         {variant("cut.img", [&](std::string& b) { b.resize(disk.Offset() + 512); }),
-         "root folder cannot be read"},
+         "is cut short: its FAT16 volume ends at byte"},
         {variant("garbage.img",
                  [](std::string& b) {
                      for (std::size_t i = 446; i < 510; ++i) {

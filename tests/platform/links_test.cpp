@@ -69,15 +69,19 @@ TEST_F(LinkRuleTest, ALinkIsRenamedAttributedAndRemovedAsItself) {
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(m_target)));
 }
 
-TEST_F(LinkRuleTest, AWholeFileReadGivesTheDosError) {
+TEST_F(LinkRuleTest, AFileOpenedForReadingGivesTheDosError) {
     const auto file = kettrix::kernel::HostFileForReading("C:\\WINDOWS\\SYSTEM\\TARGET.DLL");
     ASSERT_TRUE(file);
-    std::vector<BYTE> bytes;
-    EXPECT_EQ(kettrix::kernel::ReadWholeHostFile(*file, bytes), 0u);
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "the module");
+    unsigned error = 0;
+    std::FILE* stream = kettrix::kernel::OpenHostFileStream(*file, &error);
+    ASSERT_NE(stream, nullptr);
+    char bytes[32] = {};
+    EXPECT_EQ(std::string(bytes, std::fread(bytes, 1, sizeof bytes, stream)), "the module");
+    std::fclose(stream);
     fs::remove(m_target);
     fs::remove(machine.Host('C', "WINDOWS/SYSTEM/HARD.DLL"));
-    EXPECT_EQ(kettrix::kernel::ReadWholeHostFile(*file, bytes), kettrix::machine::kFileNotFound);
+    EXPECT_EQ(kettrix::kernel::OpenHostFileStream(*file, &error), nullptr);
+    EXPECT_EQ(error, kettrix::machine::kFileNotFound);
 }
 
 } // namespace

@@ -41,6 +41,8 @@ TEST_F(DeleteCommandTest, YesDeletesWithTheBackupExactlyAsTheProgramDoes) {
     // The same deletion through the program's own path, on the same files.
     m_machine.WriteFile('C', "APPS/LIB.DLL", m_module);
     m_machine.WriteFile('C', "KETTRIX/HYPERLIN.HYP", m_list0);
+    // The module written anew is another file than the one the memo recorded.
+    std::filesystem::remove(m_machine.Host('C', "KETTRIX/HYPROBE.DAT"));
     std::filesystem::remove(m_machine.Host('C', "KETTRIX/SAVE/LIB.DLL"));
     m_list.Empty();
     ASSERT_TRUE(m_list.Load(g_strProgramDir));

@@ -30,8 +30,12 @@ TEST_F(MachineWarningsTest, ADriveWithoutItsFolderIsNamedAndSkipped) {
     WriteIni("[drives]\nC = fixed, " + m_machine.Host('C').string() + "\nD = fixed, " +
              missing.string() + "\n");
     const ToolRun run = Run({"rebuild"});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // The list was written without the drive, and the run says so by failing.
+    EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_NE(run.err.find("warning: drive D: has no folder " + missing.string()),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("drive D: could not be read; the list holds none of its modules"),
               std::string::npos)
         << run.err;
 }

@@ -158,12 +158,12 @@ const ReportCase kReportCases[] = {
     {"DeleteForceDeletesALibraryInUse",
      {"delete", "--yes", "--force", "C:\\WINDOWS\\SYSTEM\\SNDLIB.DLL"},
      0,
-     "deleted C:\\WINDOWS\\SYSTEM\\SNDLIB.DLL\n",
+     "backup: C:\\KETTRIX\\SAVE\\SNDLIB.DLL\ndeleted C:\\WINDOWS\\SYSTEM\\SNDLIB.DLL\n",
      ""},
     {"DeleteOfWhatNothingUsesRunsAsBefore",
      {"delete", "--yes", "C:\\WINDOWS\\SYSTEM\\ORPHAN.DLL"},
      0,
-     "deleted C:\\WINDOWS\\SYSTEM\\ORPHAN.DLL\n",
+     "backup: C:\\KETTRIX\\SAVE\\ORPHAN.DLL\ndeleted C:\\WINDOWS\\SYSTEM\\ORPHAN.DLL\n",
      ""},
 };
 

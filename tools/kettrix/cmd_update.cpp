@@ -37,19 +37,21 @@ int RunUpdate(const std::vector<std::string>& args) {
 }
 
 const Command kUpdate{
-    "update", "bring HYPERLINK.HYP up to date with the drives, analysing only new modules",
+    "update", "bring HYPERLINK.HYP up to date with the drives, analysing new and changed modules",
     "usage: kettrix update\n\n"
     "Loads HYPERLINK.HYP (an empty list when there is none), scans the fixed drives, removes\n"
-    "the records of vanished modules, adds and analyses the new ones and saves, exactly as the\n"
-    "program's \"HyperLinks aktualisieren\" does. Progress, with the counts of new and deleted\n"
-    "files, goes to standard error; the summary to standard output.\n"
+    "the records of vanished modules, adds and analyses the new ones, analyses again at its\n"
+    "position each listed module whose size, time or file changed since the last run, and\n"
+    "saves, exactly as the program's \"HyperLinks aktualisieren\" does. Progress, with the\n"
+    "counts of new and deleted files, goes to standard error; the summary to standard output.\n"
     "Beside the list it also finds every NE file of another extension (drivers, applets, screen\n"
     "savers, codecs) with the names it uses, for unused, missing, users and delete, and keeps\n"
     "them in WINLOADS.DAT; the program never reads that file.\n"
     "Ctrl-C is \"Abbruch\": the run stops at its next check and the file stays as it was.\n\n"
     "While another Kettrix changes the list, the run waits a few seconds, then fails.\n\n"
+    "A fixed drive that cannot be read keeps its records as they are; the run then fails.\n\n"
     "Exit status: 0 completed (a warning when the list is full and modules were left out),\n"
-    "1 failed (message on standard error), 130 cancelled.",
+    "1 failed (message on standard error; also when a drive could not be read), 130 cancelled.",
     RunUpdate};
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "app/globals.h"
 #include "app/resources.h"
@@ -165,16 +166,31 @@ const char* SaveCauseText(const CFileException& error) {
     }
 }
 
+// A run that could not read every fixed disk did not see the whole machine: it fails, after
+// saying what became of the drives' records.
+int UnreadDrivesExit(const char* command, const CRunOutcome& outcome) {
+    if (outcome.strUnreadDrives.empty()) {
+        return kExitOk;
+    }
+    const bool bKept = std::string_view(command) == "update";
+    for (const char cDrive : outcome.strUnreadDrives) {
+        std::fprintf(
+            stderr, "kettrix %s: warning: drive %c: could not be read; %s\n", command, cDrive,
+            bKept ? "its records are kept as they were" : "the list holds none of its modules");
+    }
+    return kExitFailed;
+}
+
 int ReportOutcome(const char* command, const CRunOutcome& outcome) {
     switch (outcome.result) {
     case RunResult::Completed:
-        return kExitOk;
+        return UnreadDrivesExit(command, outcome);
     case RunResult::CompletedWithWarnings:
         std::fprintf(stderr,
                      "kettrix %s: warning: the list is full, %d %s left out; HYPERLINK.HYP was "
                      "written\n",
                      command, outcome.nLeftOut, outcome.nLeftOut == 1 ? "module" : "modules");
-        return kExitOk;
+        return UnreadDrivesExit(command, outcome);
     case RunResult::Cancelled:
         std::fprintf(stderr, "kettrix %s: cancelled; HYPERLINK.HYP is unchanged\n", command);
         return kExitCancelled;
@@ -200,10 +216,28 @@ int ReportOutcome(const char* command, const CRunOutcome& outcome) {
     case RunFailure::NotInList:
         std::fprintf(stderr, "kettrix %s: not in the list\n", command);
         break;
+    case RunFailure::ReadFault:
+        std::fprintf(stderr,
+                     "kettrix %s: drive %s; the image is cut short or damaged, so the run did "
+                     "not see the whole drive and HYPERLINK.HYP is unchanged. Check the image "
+                     "(its size against its source's, `fsck.fat -n` on a copy)\n",
+                     command, outcome.strReadFault.c_str());
+        break;
     case RunFailure::None:
         break;
     }
     return kExitFailed;
+}
+
+// Once per run, however many there were.
+void WarnTooLongPaths(const char* command, const CRunOutcome& outcome) {
+    if (outcome.nTooLong > 0) {
+        std::fprintf(stderr,
+                     "kettrix %s: warning: %d %s longer than DOS allows (%zu characters) and not "
+                     "scanned\n",
+                     command, outcome.nTooLong, outcome.nTooLong == 1 ? "path is" : "paths are",
+                     MAX_DOS_PATH - 1);
+    }
 }
 
 int RunWithProgress(const char* command, CHyperLinkList& list, const Run& run,
@@ -226,6 +260,7 @@ int RunWithProgress(const char* command, CHyperLinkList& list, const Run& run,
         std::fprintf(stderr, "kettrix %s: Ctrl-C came after the run's last check; it completed\n",
                      command);
     }
+    WarnTooLongPaths(command, outcome);
     const int nExit = ReportOutcome(command, outcome);
     if (outcome.bSaved) {
         const ListCounts counts = CountList(list);

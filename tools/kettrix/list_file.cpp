@@ -37,6 +37,8 @@ const char* ArchiveErrorText(int cause) {
         return "a free slot that is not a removed record, or listed twice";
     case kettrix::linkdb::format::kOneWayLink:
         return "a link recorded on one side only";
+    case kettrix::linkdb::format::kDuplicatePath:
+        return "a path held by two records";
     default:
         return "format error";
     }

@@ -98,6 +98,11 @@ void TerminalHost::Message(UINT nStringID, UINT /*nType*/, LPCSTR pszArgument) {
         std::fprintf(stderr, "kettrix %s: the list holds at most %s modules\n", m_command,
                      pszArgument ? pszArgument : "");
         return;
+    case IDS_MODULENOMEMORY:
+        std::fprintf(stderr,
+                     "kettrix %s: warning: not enough memory to read %s; it was not analysed\n",
+                     m_command, pszArgument ? pszArgument : "");
+        return;
     default: {
         // The program's own text, with its %1 filled in as the message box would show it.
         CString strText;
