@@ -172,6 +172,7 @@ std::optional<CallCount> CountCalls(const Command& command, const std::string& t
     traced.argv.insert(traced.argv.end(), command.argv.begin(), command.argv.end());
     const ProcessResult run = RunProcess(traced);
     if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) {
+        std::remove(traceFile.c_str());
         return std::nullopt;
     }
     // One line per call with -f, after the thread's id; a call that another thread's line

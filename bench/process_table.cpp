@@ -10,7 +10,6 @@
 // adds the rebuild and the update with the default workers on those cores only.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -56,12 +55,15 @@ std::string Tool(const char* name) {
     return (g_binDir / name).string();
 }
 
-Command Kettrix(const Tree& tree, std::vector<std::string> args, const char* jobs) {
+// kettrix with KETTRIX_JOBS at `jobs` (nullptr: the default workers) on the tree's machine.
+Command Kettrix(const Tree& tree, std::vector<std::string> args, const char* jobs,
+                const std::optional<cpu_set_t>& cpus = std::nullopt) {
     Command command;
     command.argv = {Tool("kettrix")};
     command.argv.insert(command.argv.end(), args.begin(), args.end());
     command.env = {{"KETTRIX_PREFIX", tree.prefix.string()},
                    {"KETTRIX_JOBS", jobs ? std::optional<std::string>(jobs) : std::nullopt}};
+    command.cpus = cpus;
     return command;
 }
 
@@ -69,24 +71,26 @@ Command Floor(const char* mode, const Tree& tree) {
     return Command{{Tool("floors"), mode, tree.drive.string()}, {}, std::nullopt};
 }
 
-// The jobs of one tree; the floors first, so that the rest can name them.
+// The jobs of one tree; the floors first, at these positions, so that the rest can name them.
+constexpr int kWalkStat = 1;
+constexpr int kWalkRead = 2;
+
 std::vector<Job> TreeJobs(const Tree& tree, const Options& options) {
     std::vector<Job> jobs = {
         {"walk", Floor("walk", tree), -1},
         {"walk + stat", Floor("stat", tree), -1},
         {"walk + read once", Floor("read", tree), -1},
-        {"kettrix rebuild", Kettrix(tree, {"rebuild"}, nullptr), 2},
-        {"KETTRIX_JOBS=1 kettrix rebuild", Kettrix(tree, {"rebuild"}, "1"), 2},
-        {"kettrix update", Kettrix(tree, {"update"}, nullptr), 1},
-        {"KETTRIX_JOBS=1 kettrix update", Kettrix(tree, {"update"}, "1"), 1},
+        {"kettrix rebuild", Kettrix(tree, {"rebuild"}, nullptr), kWalkRead},
+        {"KETTRIX_JOBS=1 kettrix rebuild", Kettrix(tree, {"rebuild"}, "1"), kWalkRead},
+        {"kettrix update", Kettrix(tree, {"update"}, nullptr), kWalkStat},
+        {"KETTRIX_JOBS=1 kettrix update", Kettrix(tree, {"update"}, "1"), kWalkStat},
     };
     if (options.cores) {
-        for (const char* command : {"rebuild", "update"}) {
-            Job job{std::string("kettrix ") + command + ", cores " + options.coresText,
-                    Kettrix(tree, {command}, nullptr), command[0] == 'r' ? 2 : 1};
-            job.command.cpus = options.cores;
-            jobs.push_back(job);
-        }
+        const std::string on = ", cores " + options.coresText;
+        jobs.push_back({"kettrix rebuild" + on, Kettrix(tree, {"rebuild"}, nullptr, options.cores),
+                        kWalkRead});
+        jobs.push_back(
+            {"kettrix update" + on, Kettrix(tree, {"update"}, nullptr, options.cores), kWalkStat});
     }
     return jobs;
 }
@@ -240,14 +244,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     g_binDir = fs::canonical("/proc/self/exe").parent_path();
+    fs::path root;
+    int status = 0;
     try {
-        const fs::path root = kettrix::bench::MakeTableRoot();
+        root = kettrix::bench::MakeTableRoot();
         PrintTable(options, root);
-        std::error_code ec;
-        fs::remove_all(root, ec);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "process_table: %s\n", e.what());
-        return 1;
+        status = 1;
     }
-    return 0;
+    if (!root.empty()) {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    return status;
 }
