@@ -1,7 +1,10 @@
-// One table of the engine's whole runs against the floor of the same work, measured in one run:
-// the full rebuild against walking the tree and reading every module once, the update with
-// nothing changed against a plain walk, with one worker and with the default workers, and the
-// system calls of each per module (counted by strace when it is installed).
+// One table of the engine's runs inside this process against the floor of the same work,
+// measured in one run: the full rebuild against walking the tree and reading every module once,
+// the update with nothing changed against a plain walk, with one worker and with the default
+// workers, and the system calls of each per module (counted by strace when it is installed).
+// From the second round on the folders come from the machine's listings in memory, and the start,
+// the loading of the list and the progress output are outside the timing: bench/process_table
+// measures the runs as users start them.
 //
 //   rebuild_table [modules...]        default 1000 8000 16000
 //   rebuild_table --sample            also the sample tree of a fresh machine
@@ -15,12 +18,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sched.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -29,7 +30,9 @@
 #include "app/resources.h"
 #include "app/runprogress.h"
 #include "bench/benchmachine.h"
-#include "bench/treegen.h"
+#include "bench/benchtree.h"
+#include "bench/process.h"
+#include "bench/rounds.h"
 #include "engine/linkruns.h"
 #include "linkdb/hyperlinklist.h"
 #include "platform/afx/afxwin.h"
@@ -39,14 +42,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using kettrix::bench::Measure;
+using kettrix::bench::RunResult;
+using kettrix::bench::Tree;
 
 constexpr int kRuns = 9; // rounds after one warm-up round; the median is shown
-
-struct Tree {
-    fs::path prefix;
-    fs::path drive;
-    std::size_t modules = 0;
-};
 
 void UseTree(const Tree& tree) {
     kettrix::bench::UseMachine(tree.prefix);
@@ -156,19 +156,6 @@ double RunJob(const Tree& tree, Job job) {
     return 0;
 }
 
-// The measurements of one row, taken in rounds that run every job once, so that whatever else
-// the machine does meanwhile weighs on the floors and the jobs alike.
-struct Measure {
-    Job job;
-    const char* jobs; // KETTRIX_JOBS, or nullptr for the default
-    std::vector<double> times;
-
-    double Median() {
-        std::sort(times.begin(), times.end());
-        return times[times.size() / 2];
-    }
-};
-
 void SetJobs(const char* value) {
     if (value) {
         setenv("KETTRIX_JOBS", value, 1);
@@ -177,68 +164,32 @@ void SetJobs(const char* value) {
     }
 }
 
-void MeasureInRounds(const Tree& tree, std::vector<Measure>& measures) {
-    for (int round = 0; round <= kRuns; ++round) {
-        for (Measure& measure : measures) {
-            SetJobs(measure.jobs);
-            const double seconds = RunJob(tree, measure.job);
-            if (round > 0) {
-                measure.times.push_back(seconds); // round 0 warms up
-            }
-        }
-    }
-    SetJobs(nullptr);
+// One measure of a row: the job with KETTRIX_JOBS at `jobs`, or the default for nullptr.
+Measure InProcess(const Tree& tree, Job job, const char* jobs) {
+    return {[&tree, job, jobs] {
+                SetJobs(jobs);
+                const double seconds = RunJob(tree, job);
+                SetJobs(nullptr);
+                return RunResult{seconds};
+            },
+            {}};
 }
 
 std::string g_self;
-
-bool HaveStrace() {
-    return std::system("strace -V > /dev/null 2>&1") == 0;
-}
 
 // The system calls of one job in a child process under strace, less those of starting the
 // child and loading the list alone.
 long CountCalls(const Tree& tree, Job job) {
     const auto count = [&](Job what) -> long {
-        const fs::path out = tree.prefix.parent_path() / "strace.txt";
-        const std::string command = "KETTRIX_JOBS=1 strace -f -c -U calls,name -o '" +
-                                    out.string() + "' '" + g_self + "' --job " + NameOf(what) +
-                                    " '" + tree.prefix.string() + "' > /dev/null 2>&1";
-        if (std::system(command.c_str()) != 0) {
-            return -1;
-        }
-        std::ifstream in(out);
-        std::string line;
-        long total = -1;
-        while (std::getline(in, line)) {
-            long calls = 0;
-            char name[32] = {};
-            if (std::sscanf(line.c_str(), "%ld %31s", &calls, name) == 2 &&
-                std::strcmp(name, "total") == 0) {
-                total = calls;
-            }
-        }
-        return total;
+        const kettrix::bench::Command command{
+            {g_self, "--job", NameOf(what), tree.prefix.string()}, {{"KETTRIX_JOBS", "1"}}, {}};
+        const auto calls = kettrix::bench::CountCalls(
+            command, (tree.prefix.parent_path() / "strace.txt").string());
+        return calls ? calls->total : -1;
     };
     const long calls = count(job);
     const long base = count(Job::None);
     return calls < 0 || base < 0 ? -1 : calls - base;
-}
-
-Tree MakeTree(std::size_t nModules, const fs::path& root) {
-    Tree tree;
-    tree.prefix = root / ("tree" + std::to_string(nModules)) / "machine";
-    fs::create_directories(tree.prefix.parent_path());
-    kettrix::machine::Boot(tree.prefix);
-    tree.drive = tree.prefix / "drive_c";
-    kettrix::bench::TreeShape shape;
-    shape.modules = nModules;
-    shape.seed = 6;
-    tree.modules = kettrix::bench::GenerateWindowsTree(tree.drive, shape).modules;
-    // The new files on the medium before anything is timed: their write-back would otherwise
-    // run beside the first rows.
-    sync();
-    return tree;
 }
 
 void PrintRow(const char* label, const Tree& tree, bool countCalls) {
@@ -250,16 +201,17 @@ void PrintRow(const char* label, const Tree& tree, bool countCalls) {
         Rebuild(list, host);
     }
     std::vector<Measure> measures = {
-        {Job::WalkRead, "1", {}}, {Job::Rebuild, "1", {}}, {Job::Rebuild, nullptr, {}},
-        {Job::Walk, "1", {}},     {Job::Update, "1", {}},  {Job::Update, nullptr, {}},
+        InProcess(tree, Job::WalkRead, "1"),    InProcess(tree, Job::Rebuild, "1"),
+        InProcess(tree, Job::Rebuild, nullptr), InProcess(tree, Job::Walk, "1"),
+        InProcess(tree, Job::Update, "1"),      InProcess(tree, Job::Update, nullptr),
     };
-    MeasureInRounds(tree, measures);
-    const double walkRead = measures[0].Median();
-    const double rebuild1 = measures[1].Median();
-    const double rebuildN = measures[2].Median();
-    const double walk = measures[3].Median();
-    const double update1 = measures[4].Median();
-    const double updateN = measures[5].Median();
+    kettrix::bench::MeasureInRounds(measures, kRuns);
+    const double walkRead = measures[0].Seconds();
+    const double rebuild1 = measures[1].Seconds();
+    const double rebuildN = measures[2].Seconds();
+    const double walk = measures[3].Seconds();
+    const double update1 = measures[4].Seconds();
+    const double updateN = measures[5].Seconds();
     std::printf("%-7s %6zu | %8.3f %8.3f %5.2fx %8.3f %5.2fx | %8.3f %8.3f %5.2fx %8.3f %5.2fx |",
                 label, tree.modules, walkRead, rebuild1, rebuild1 / walkRead, rebuildN,
                 rebuildN / walkRead, walk, update1, update1 / walk, updateN, updateN / walk);
@@ -300,7 +252,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 4 && std::strcmp(argv[1], "--make") == 0) {
-        const Tree tree = MakeTree(std::strtoul(argv[2], nullptr, 10), argv[3]);
+        const Tree tree = kettrix::bench::MakeTree(std::strtoul(argv[2], nullptr, 10), argv[3]);
         UseTree(tree);
         CHyperLinkList list{CHyperLinkList::EmptyList{}};
         RebuildOnce(list);
@@ -319,34 +271,20 @@ int main(int argc, char** argv) {
     if (sizes.empty()) {
         sizes = {1000, 8000, 16000};
     }
-    std::string pattern = (fs::temp_directory_path() / "kettrix-table-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const fs::path root = pattern;
-    const bool countCalls = HaveStrace();
+    const fs::path root = kettrix::bench::MakeTableRoot();
+    const bool countCalls = kettrix::bench::HaveStrace();
     cpu_set_t cpus;
     const int nCores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
-    std::printf("seconds, median of %d warm runs; ratios against the floor; %d cores\n", kRuns,
-                nCores);
+    std::printf("in-process, seconds, median of %d warm runs; ratios against the floor; %d cores\n",
+                kRuns, nCores);
     std::printf("%-14s | %-44s | %-44s |%s\n", "tree", "walk+read  rebuild 1 job    rebuild",
                 "walk       update 1 job     update",
                 countCalls ? " syscalls/module: rebuild walk+read update walk" : "");
     if (sample) {
-        Tree tree;
-        tree.prefix = root / "sample" / "machine";
-        tree.drive = tree.prefix / "drive_c";
-        kettrix::machine::Boot(tree.prefix);
-        UseTree(tree);
-        CHyperLinkList list{CHyperLinkList::EmptyList{}};
-        CWaitDialogHost host;
-        Rebuild(list, host);
-        tree.modules = static_cast<std::size_t>(list.m_arRecords.GetSize());
-        PrintRow("sample", tree, countCalls);
+        PrintRow("sample", kettrix::bench::MakeSampleTree(root), countCalls);
     }
     for (std::size_t n : sizes) {
-        const Tree tree = MakeTree(n, root);
+        const Tree tree = kettrix::bench::MakeTree(n, root);
         PrintRow("tree", tree, countCalls);
         std::error_code ec;
         fs::remove_all(tree.prefix.parent_path(), ec);
