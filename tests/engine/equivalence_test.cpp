@@ -314,12 +314,19 @@ TEST_F(EquivalenceTest, UpdateGivesTheSameFileWithOneWorkerAndWithSeveral) {
     tree.Grow(30);
     Rebuild(m_list);
     const std::string before = FileBytes();
+    // Both updates start from the same list and the same memo: the first one's memo would tell
+    // the second that the modules it analysed again are as it saw them.
+    const fs::path memo =
+        kettrix::machine::Current().Locate("C:\\KETTRIX\\HYPROBE.DAT", true).Host();
+    std::ifstream memoIn(memo, std::ios::binary);
+    const std::string memoBefore(std::istreambuf_iterator<char>(memoIn), {});
     tree.RemoveSome();
     tree.Grow(20);
     std::string results[2];
     const char* const apszJobs[] = {"1", "4"};
     for (int k = 0; k < 2; ++k) {
         WriteFileBytes(before);
+        std::ofstream(memo, std::ios::binary | std::ios::trunc) << memoBefore;
         const JobsScope jobs(apszJobs[k]);
         CHyperLinkList list{CHyperLinkList::EmptyList{}};
         ASSERT_TRUE(list.Load(g_strProgramDir));
