@@ -27,7 +27,7 @@ constexpr DWORD kModuleList =
     LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT | WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP;
 
 // The maker's notice lines, shown in the main window and the About box.
-constexpr const char* kNoticeName = "Die Kettrix-Entwickler";
+constexpr const char* kNoticeName = "Kettrix-Team";
 constexpr const char* kNoticeAddress = "Quelltext und Hinweise: siehe README";
 constexpr const char* kNoticeRights = "Freie Software";
 

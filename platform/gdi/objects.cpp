@@ -57,11 +57,16 @@ void Remove(const void* handle) {
     TheTable().objects.erase(reinterpret_cast<std::uintptr_t>(handle));
 }
 
-// Every face is drawn with the one bitmap sans serif font the platform ships; "System" is its
-// bold 16-pixel size, as the original's system font is about that.
+const user::FontSpec& SystemFont() {
+    static const user::FontSpec system{"System", 16, true};
+    return system;
+}
+
+// Two bitmap fonts stand in for every face: the System font in its one size, and MS Sans Serif
+// in the strike nearest the height asked for.
 user::FontSpec Realize(const LOGFONT& logFont) {
     if (std::strcmp(logFont.lfFaceName, "System") == 0) {
-        return {"MS Sans Serif", 16, true};
+        return SystemFont();
     }
     return {"MS Sans Serif", StrikeFor(logFont.lfHeight), logFont.lfWeight >= 600};
 }

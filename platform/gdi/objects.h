@@ -49,6 +49,8 @@ void Remove(const void* handle);
 
 // The face and pixel size the backend draws a logical font with.
 user::FontSpec Realize(const LOGFONT& logFont);
+// The bold proportional System font of captions, menus and message boxes.
+const user::FontSpec& SystemFont();
 const user::FontSpec& SpecOf(HFONT font); // the system font for null
 Image ImageOf(const res::Picture& picture);
 

@@ -102,10 +102,11 @@ BOOL MessageBoxProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM) {
     return FALSE;
 }
 
-// Layout in dialog units of the dialog font: icon left, text beside it, buttons centred below.
+// Layout in dialog units of the System font, the message box's own: icon left, text beside it,
+// buttons centred below.
 int RunMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
     constexpr int kMargin = 8, kButtonWidth = 40, kButtonHeight = 14, kButtonGap = 6;
-    const HFONT font = CreateDialogFont(8, "MS Sans Serif");
+    const HFONT font = CreateDialogFont(8, "System");
     const SIZE units = BaseUnitsOf(font);
     const HDC hdc = GetDC(nullptr);
     SelectObject(hdc, font);
@@ -155,7 +156,7 @@ int RunMessageBox(HWND owner, const std::string& text, const std::string& captio
     const res::DialogTemplate tpl{0,     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
                                   width, buttonY + kButtonHeight + kMargin,
                                   0,     utf8Caption.c_str(),
-                                  8,     "MS Sans Serif",
+                                  8,     "System",
                                   items};
     const HWND hDlg = CreateDialogFromTemplate(nullptr, tpl, owner, MessageBoxProc, 0);
     const int result = RunModalLoop(hDlg, nullptr);

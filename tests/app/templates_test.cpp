@@ -42,7 +42,7 @@ constexpr auto B = WindowClass::Button;
 constexpr auto L = WindowClass::ListBox;
 
 // The maker's notice lines, the same in the main window and the About box.
-constexpr const char* kName = "Die Kettrix-Entwickler";
+constexpr const char* kName = "Kettrix-Team";
 constexpr const char* kAddress = "Quelltext und Hinweise: siehe README";
 constexpr const char* kRights = "Freie Software";
 

@@ -4,6 +4,8 @@
 //   gui_window abort                       the progress dialog during a pumped loop
 //   gui_window disabled                    the main window: deaf while disabled, then enabled
 //   gui_window asking                      the main window asking a question (its pop-up)
+//   gui_window fileinfo                    "Datei Informationen" over the main window; prints
+//                                          the way it ended
 //   gui_window bringforward <caption>      what a second start does with the first's window
 //   gui_window main                        the program's own main window on the machine of
 //                                          $KETTRIX_PREFIX; Escape prints what the lists show
@@ -19,6 +21,7 @@
 #include <thread>
 
 #include "app/extenttracker.h"
+#include "app/fileinfodialog.h"
 #include "app/globals.h"
 #include "app/kettrixapp.h"
 #include "app/maindialog.h"
@@ -171,6 +174,11 @@ BEGIN_MESSAGE_MAP(CShownAboutDialog, CDialog)
 ON_WM_PAINT()
 END_MESSAGE_MAP()
 
+// As long as a module's description gets (117 characters): its field shows the words that fit.
+constexpr const char* kLongDescription =
+    "Common Dialogs DLL (3.10.103) for the Microsoft Windows Operating System, with the file, "
+    "print and colour dialogs, v3";
+
 class CShownDialog : public CDialog {
 public:
     explicit CShownDialog(UINT id) : CDialog(id) {}
@@ -184,10 +192,7 @@ protected:
                 GetDlgItem(id)->SetFont(&g_fontNormal);
             }
             GetDlgItem(IDC_MODULENAME)->SetWindowText("COMMDLG");
-            // As long as a module's description gets (117 characters): it ends at the field.
-            GetDlgItem(IDC_DESCRIPTION)
-                ->SetWindowText("Common Dialogs DLL (3.10.103) for the Microsoft Windows "
-                                "Operating System, with the file, print and colour dialogs, v3");
+            GetDlgItem(IDC_DESCRIPTION)->SetWindowText(kLongDescription);
         }
         return TRUE;
     }
@@ -272,6 +277,18 @@ int AskOverTheMainWindow() {
     MessageBeep(MB_ICONQUESTION);
     const int answer = AfxMessageBox(IDS_LISTMISSING, MB_YESNO | MB_ICONQUESTION);
     std::printf("answer %d\n", answer);
+    main.DestroyWindow();
+    return 0;
+}
+
+int InformOverTheMainWindow() {
+    CShownMainDialog main;
+    main.Create(IDD_MAIN);
+    Ready(main.m_hWnd, IDC_DELETE);
+    CFileInfoDialog info(nullptr);
+    info.m_strModuleName = "COMMDLG";
+    info.m_strDescription = kLongDescription;
+    std::printf("result %d\n", info.DoModal());
     main.DestroyWindow();
     return 0;
 }
@@ -384,7 +401,7 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: gui_window dialog <id> | messagebox <stop|question> | abort | disabled | "
-            "asking | bringforward <caption> | main | help | list <count>\n");
+            "asking | fileinfo | bringforward <caption> | main | help | list <count>\n");
         return 2;
     }
     // The program's application object, so that menu commands reach its command table.
@@ -418,6 +435,9 @@ int main(int argc, char** argv) {
     }
     if (mode == "asking") {
         return AskOverTheMainWindow();
+    }
+    if (mode == "fileinfo") {
+        return InformOverTheMainWindow();
     }
     if (mode == "bringforward" && argc > 2) {
         return BringForward(argv[2]);

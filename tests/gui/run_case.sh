@@ -223,6 +223,50 @@ help)
     golden "$name" "$window"
     kill "$pid"
     ;;
+help-small)
+    # On a 640x480 screen the help window stays inside it, frame and scroll bar too.
+    # The window manager's frame comes a moment after the window.
+    wait_for_line '^ready' 10
+    read -r left right top bottom < <(frame_extents | tr -d ,) || true # none when bare
+    read -r screen_width screen_height < <(xdotool getdisplaygeometry)
+    inside() {
+        eval "$(xdotool getwindowgeometry --shell "$window")"
+        [ $((X - ${left:-0})) -ge 0 ] && [ $((Y - ${top:-0})) -ge 0 ] &&
+            [ $((X + WIDTH + ${right:-0})) -le "$screen_width" ] &&
+            [ $((Y + HEIGHT + ${bottom:-0})) -le "$screen_height" ]
+    }
+    for _ in $(seq 50); do
+        inside && break
+        sleep 0.1
+    done
+    inside || fail "${WIDTH}x${HEIGHT} at $X,$Y (frame $left $right $top $bottom) leaves the screen"
+    golden "$name" "$window"
+    kill "$pid"
+    ;;
+fileinfo-keys)
+    # "Datei Informationen" over the main window keeps the keyboard wherever the pointer is:
+    # Alt+H does not open the main window's menu behind it, Escape closes the dialog.
+    wait_for_line '^ready' 10
+    for _ in $(seq 100); do
+        [ "$(xdotool search --onlyvisible --class kettrix | wc -l)" -ge 2 ] && break
+        sleep 0.1
+    done
+    # The program opens it with no owner: the main window is the taller of the two.
+    owner=$(for w in $(xdotool search --onlyvisible --class kettrix); do
+        eval "$(xdotool getwindowgeometry --shell "$w")"
+        echo "$HEIGHT $w"
+    done | sort -n | tail -1 | cut -d' ' -f2)
+    eval "$(xdotool getwindowgeometry --shell "$owner")"
+    xdotool mousemove $((X + 20)) $((Y + HEIGHT - 20))
+    [ -n "$bare" ] && golden fileinfo-over-main "$owner"
+    xdotool key alt+h
+    [ -n "$bare" ] && golden fileinfo-over-main "$owner"
+    alive
+    xdotool key Escape
+    wait_for_line '^result' 10
+    wait "$pid" || fail "gui_window failed"
+    grep -q '^result 2$' "$work/out" || fail "Escape did not cancel the dialog"
+    ;;
 modal-keys)
     # The question over the main window keeps the keyboard, wherever the pointer is: "n" is
     # "&Nein" with the pointer on the main window.

@@ -26,10 +26,13 @@ set(gui_cases
     "bring-forward\;dialog 121" "bring-forward-popup\;asking" "list-long\;list 32764"
     "main-space\;main" "messagebox-escape\;messagebox stop"
     "messagebox-keys\;messagebox question" "modal-keys\;asking"
-    "messagebox-close\;messagebox stop")
+    "messagebox-close\;messagebox stop" "help-small\;help" "fileinfo-keys\;fileinfo")
 # The keyboard cases run once more with no window manager at all (".bare").
 set(bare_cases menu-keys list-keys list-long main-space messagebox-escape messagebox-keys
-    modal-keys messagebox-close main-window dialog-106 dialog-104 messagebox-stop)
+    modal-keys messagebox-close main-window dialog-106 dialog-104 messagebox-stop help-small
+    fileinfo-keys)
+# Cases on the smallest screen the original ran on.
+set(small_screen_cases help-small)
 # Each case gets a fresh Xvfb of its own on a free display (xvfb_case.sh).
 foreach(case ${gui_cases})
     list(GET case 0 name)
@@ -45,7 +48,11 @@ foreach(case ${gui_cases})
                          ${CMAKE_CURRENT_SOURCE_DIR}/gui/run_case.sh $<TARGET_FILE:gui_window>
                          $<TARGET_FILE:kettrix> ${PROJECT_BINARY_DIR}/gui-shots ${variant}
                          ${arguments})
+        set(screen 800x600)
+        if(name IN_LIST small_screen_cases)
+            set(screen 640x480)
+        endif()
         set_tests_properties(gui.${variant} PROPERTIES TIMEOUT 60 ENVIRONMENT
-            "KETTRIX_BACKEND=fltk;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/gui/lsan.supp:print_suppressions=0")
+            "KETTRIX_BACKEND=fltk;KETTRIX_GUI_SCREEN=${screen};LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/gui/lsan.supp:print_suppressions=0")
     endforeach()
 endforeach()

@@ -5,6 +5,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
 #include "platform/user/dialog.h"
+#include "platform/user/dialogmgr.h"
 #include "tests/user/headless_test.h"
 #include "tests/user/test_resources.h"
 
@@ -23,6 +24,20 @@ TEST_F(GdiTest, LogicalFontsMapToTheSizesTheBitmapFontHas) {
     for (const auto& [height, cell] : cases) {
         const HFONT font = SansSerif(height, FW_NORMAL);
         EXPECT_EQ(kettrix::gdi::SpecOf(font).pixelHeight, cell) << height;
+        DeleteObject(font);
+    }
+}
+
+// Captions, menus and message boxes use the System font whatever size is asked for; message
+// boxes lay out in its base units, 8 x 16 as on a VGA display.
+TEST_F(GdiTest, TheSystemFaceIsTheOneSystemFont) {
+    for (const int pointSize : {8, 10, 12}) {
+        const HFONT font = kettrix::user::CreateDialogFont(pointSize, "System");
+        EXPECT_EQ(kettrix::gdi::SpecOf(font).face, "System") << pointSize;
+        EXPECT_EQ(kettrix::gdi::SpecOf(font).pixelHeight, 16) << pointSize;
+        const SIZE units = kettrix::user::BaseUnitsOf(font);
+        EXPECT_EQ(units.cx, 8) << pointSize;
+        EXPECT_EQ(units.cy, 16) << pointSize;
         DeleteObject(font);
     }
 }

@@ -1,5 +1,6 @@
 // The 3.1 caption: navy with white text while active, white with black text otherwise; the
 // system-menu box on the left, the minimise button on the right, each as square as the bar.
+// And what a window manager is asked for: the functions a window offers, a place on the screen.
 #include "platform/backend/fltk/caption.h"
 
 #include <FL/Fl.H>
@@ -7,9 +8,15 @@
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
+#include <X11/Xatom.h>
+
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <optional>
 
 #include "platform/backend/fltk/look.h"
+#include "platform/gdi/objects.h"
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
 #include "platform/user/styles.h"
@@ -56,6 +63,55 @@ void OnClose(Fl_Widget*, void* handle) {
     user::PostInput(static_cast<HWND>(handle), WM_CLOSE, 0, 0);
 }
 
+// The frame around a shown window (left, right, top, bottom), once the window manager set it.
+std::optional<std::array<long, 4>> FrameExtentsOf(Fl_Window* shown) {
+    const Atom atom = XInternAtom(fl_display, "_NET_FRAME_EXTENTS", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(fl_display, fl_xid(shown), atom, 0, 4, False, XA_CARDINAL,
+                                          &type, &format, &count, &after, &data);
+    std::optional<std::array<long, 4>> extents;
+    if (status == Success && data && format == 32 && count == 4) {
+        const auto* values = reinterpret_cast<const long*>(data);
+        extents = std::array<long, 4>{values[0], values[1], values[2], values[3]};
+    }
+    if (data) {
+        XFree(data);
+    }
+    return extents;
+}
+
+// The window manager frames a window a moment after it is mapped: asked again for two seconds.
+constexpr double kFramePoll = 0.05;
+constexpr int kFramePolls = 40;
+
+struct PendingFit {
+    explicit PendingFit(Fl_Window* shown) : window(shown) {}
+    Fl_Widget_Tracker window;
+    int polls = 0;
+};
+
+void FitWhenFramed(void* data) {
+    auto* pending = static_cast<PendingFit*>(data);
+    auto* window = static_cast<Fl_Window*>(pending->window.widget());
+    const auto extents = window && window->shown() ? FrameExtentsOf(window) : std::nullopt;
+    if (!extents && window && ++pending->polls < kFramePolls) {
+        Fl::repeat_timeout(kFramePoll, FitWhenFramed, data);
+        return;
+    }
+    if (extents) {
+        const auto [left, right, top, bottom] = *extents;
+        int x = 0, y = 0, w = 0, h = 0;
+        Fl::screen_work_area(x, y, w, h);
+        window->resize(x + static_cast<int>(left), y + static_cast<int>(top),
+                       std::min(window->w(), w - static_cast<int>(left + right)),
+                       std::min(window->h(), h - static_cast<int>(top + bottom)));
+    }
+    delete pending;
+}
+
 } // namespace
 
 bool WindowManagerRuns() {
@@ -90,6 +146,10 @@ void AskWindowManagerFor(Fl_Window* shown, DWORD style) {
                     reinterpret_cast<const unsigned char*>(hints), 5);
 }
 
+void FitIntoWorkArea(Fl_Window* shown) {
+    Fl::add_timeout(kFramePoll, FitWhenFramed, new PendingFit(shown));
+}
+
 void DrawCaption(int x, int y, int w, const CaptionLook& look) {
     fl_color(look.active ? kNavy : FL_WHITE);
     fl_rectf(x, y, w, kBar);
@@ -104,7 +164,7 @@ void DrawCaption(int x, int y, int w, const CaptionLook& look) {
         right -= kBar;
         DrawMinimizeBox(right, y);
     }
-    fl_font(FontOf({"MS Sans Serif", 13, true}), 13);
+    fl_font(FontOf(gdi::SystemFont()), gdi::SystemFont().pixelHeight);
     fl_color(look.active ? FL_WHITE : FL_BLACK);
     fl_push_clip(left, y, right - left, kBar);
     fl_draw(look.text.c_str(), left, y, right - left, kBar, FL_ALIGN_CENTER, nullptr, 0);
@@ -119,8 +179,8 @@ void OpenSystemMenu(user::Window& window, int x, int y) {
         {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     };
     for (Fl_Menu_Item& item : items) {
-        item.labelfont(FontOf({"MS Sans Serif", 13, true}));
-        item.labelsize(13);
+        item.labelfont(FontOf(gdi::SystemFont()));
+        item.labelsize(gdi::SystemFont().pixelHeight);
     }
     // A pulldown below the box, not a popup at the pointer.
     if (const Fl_Menu_Item* chosen = items->pulldown(x, y, 0, 0)) {

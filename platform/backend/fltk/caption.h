@@ -17,6 +17,9 @@ bool WindowManagerRuns();
 // Tells the window manager what a shown captioned window offers: moving always, Close with a
 // system menu, Minimize with a minimise box; no resizing or maximising (the Motif hints).
 void AskWindowManagerFor(Fl_Window* shown, DWORD style);
+// Fits a shown window, the frame a window manager gives it included, into the screen's work
+// area as soon as the window manager tells the frame's size.
+void FitIntoWorkArea(Fl_Window* shown);
 
 struct CaptionLook {
     std::string text; // UTF-8

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/fltk/caption.h"
 #include "platform/backend/fltk/look.h"
 #include "platform/backend/fltk/scrollbar.h"
 #include "platform/machine/machine.h"
@@ -164,10 +165,15 @@ public:
         m_title = title;
         label(m_title.c_str());
         m_text.SetText(utf8);
-        if (!shown()) { // a small screen takes it whole, its scroll bar too
+        // A small screen takes it whole, its scroll bar too; a window manager fits its frame in.
+        const bool tooLarge = !shown() && (w() > Fl::w() || h() > Fl::h());
+        if (tooLarge) {
             size(std::min(w(), Fl::w()), std::min(h(), Fl::h()));
         }
         show();
+        if (tooLarge && WindowManagerRuns()) {
+            FitIntoWorkArea(this);
+        }
         Fl::focus(&m_text);
     }
 

@@ -1,5 +1,5 @@
-// The original's look on FLTK: bitmap MS Sans Serif through its own fontconfig file, grey
-// dialogs, bevelled black-bordered buttons.
+// The original's look on FLTK: bitmap MS Sans Serif and System through its own fontconfig file,
+// grey dialogs, bevelled black-bordered buttons.
 #include "platform/backend/fltk/look.h"
 
 #include <FL/Fl.H>
@@ -14,6 +14,7 @@ namespace {
 
 constexpr Fl_Font kRegular = FL_FREE_FONT;
 constexpr Fl_Font kBold = FL_FREE_FONT + 1;
+constexpr Fl_Font kSystem = FL_FREE_FONT + 2;
 constexpr Fl_Boxtype kButton = FL_FREE_BOXTYPE;
 constexpr Fl_Boxtype kButtonDown = static_cast<Fl_Boxtype>(FL_FREE_BOXTYPE + 1);
 constexpr Fl_Boxtype kDefaultButton = static_cast<Fl_Boxtype>(FL_FREE_BOXTYPE + 2);
@@ -70,13 +71,14 @@ void DrawMenuFrame(int x, int y, int w, int h, Fl_Color) {
 
 void SetUpFonts() {
     // Debian's fontconfig rejects bitmap-only fonts: the program's own config (fonts.conf with
-    // its data) adds the Wine font folder and accepts the one family it needs.
+    // its data) adds the Wine font folder and accepts the two families it needs.
     if (const auto config = machine::DataPath("fonts.conf")) {
         setenv("FONTCONFIG_FILE", config->c_str(), 1);
     }
     // FLTK reads the first character as the style: ' ' plain, 'B' bold.
     Fl::set_font(kRegular, " MS Sans Serif");
     Fl::set_font(kBold, "BMS Sans Serif");
+    Fl::set_font(kSystem, "BSystem");
     Fl::set_boxtype(kButton, DrawButton, 2, 2, 4, 4);
     Fl::set_boxtype(kButtonDown, DrawButtonDown, 2, 2, 4, 4);
     Fl::set_boxtype(kDefaultButton, DrawDefaultButton, 3, 3, 6, 6);
@@ -84,6 +86,9 @@ void SetUpFonts() {
 }
 
 Fl_Font FontOf(const user::FontSpec& face) {
+    if (face.face == "System") {
+        return kSystem;
+    }
     return face.bold ? kBold : kRegular;
 }
 

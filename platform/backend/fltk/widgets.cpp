@@ -284,12 +284,10 @@ Fl_Widget* BuildChild(user::Window& child, int left, int top) {
             }
             const Fl_Align horizontal =
                 (child.style & SS_TYPEMASK) == SS_CENTER ? FL_ALIGN_CENTER : FL_ALIGN_LEFT;
-            // One-line statics do not wrap: the toolkit's bold is a little wider than the
-            // original's, and a label must not lose its last letters to a second line. Every
-            // static clips at its own rectangle, as the original's do.
-            const bool oneLine = h < 2 * gdi::SpecOf(child.font).pixelHeight;
+            // A static breaks its text at words and clips at its own rectangle, as the
+            // original's do: a one-line static shows the words that fit on its first line.
             text->align(horizontal | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_CLIP |
-                        (oneLine ? FL_ALIGN_NOWRAP : FL_ALIGN_WRAP));
+                        FL_ALIGN_WRAP);
             widget = text;
         }
         }
@@ -441,8 +439,8 @@ DialogWindow* Build(user::Window& dialog) {
         bar->color(FL_WHITE);
         bar->down_box(FL_FLAT_BOX);
         bar->selection_color(fl_rgb_color(0, 0, 128));
-        bar->textfont(FontOf({"MS Sans Serif", 13, true}));
-        bar->textsize(13);
+        bar->textfont(FontOf(gdi::SystemFont()));
+        bar->textsize(gdi::SystemFont().pixelHeight);
         for (const res::MenuItem& item : menu->items) {
             bar->add(MenuPath(item.popup, item.text).c_str(), 0, OnMenu,
                      reinterpret_cast<void*>(static_cast<std::uintptr_t>(item.id)));

@@ -15,8 +15,9 @@ namespace {
 class HeadlessBackend;
 HeadlessBackend* g_current = nullptr;
 
-// A simple stand-in for the bitmap dialog font: every character as wide as the average, so
-// that dialog units come out as the display gives them (7 x 13 for the bold dialog font).
+// A simple stand-in for the bitmap fonts: every character as wide as the average, so that
+// dialog units come out as the display gives them (7 x 13 for the bold dialog font, 8 x 16 for
+// the System font).
 int CharWidth(const user::FontSpec& face) {
     return face.pixelHeight * (face.bold ? 7 : 5) / 13;
 }
