@@ -10,6 +10,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "platform/crt/failures.h"
 #include "platform/dos/dos.h"
 #include "platform/machine/dospath.h"
 
@@ -99,6 +100,15 @@ unsigned WriteErrorOf(int error) {
 // file too, which may be a module.
 bool HasOtherNames(const struct stat& st) {
     return S_ISREG(st.st_mode) && st.st_nlink > 1;
+}
+
+// fsync(2) of a folder, or the failure a test asked for.
+bool SyncFolder(int folderFd) {
+    if (const int error = crt::failures::FolderSyncFailure()) {
+        errno = error;
+        return false;
+    }
+    return fsync(folderFd) == 0;
 }
 
 bool IsReadOnly(int folderFd, const std::string& name) {
@@ -563,7 +573,7 @@ unsigned FolderStore::Replace(const StorePlace& replaced, const StorePlace& repl
     }
     // The new file has the name now: a folder that does not sync leaves it there, not the old.
     const Fd folder = m_root.OpenFolder({replaced.real.begin(), replaced.real.end() - 1}, O_RDONLY);
-    return folder && fsync(folder.get()) == 0 ? kNoError : kWriteFault;
+    return folder && SyncFolder(folder.get()) ? kNoError : kWriteFault;
 }
 
 bool FolderStore::IsLink(const StorePlace& place) {
@@ -579,7 +589,7 @@ unsigned FolderStore::Commit(const StorePlace& folder) {
     if (!fd) {
         return kPathNotFound;
     }
-    return fsync(fd.get()) == 0 ? kNoError : kAccessDenied;
+    return SyncFolder(fd.get()) ? kNoError : kAccessDenied;
 }
 
 unsigned FolderStore::SetAttributes(const StorePlace& place, unsigned attrib) {
