@@ -181,7 +181,8 @@ template <typename Visit> void ReadNames(int folderFd, Visit visit) {
 
 } // namespace
 
-FolderStore::FolderStore(const fs::path& folder) : m_root(folder) {
+FolderStore::FolderStore(const fs::path& folder, const fs::path& aliasFile)
+    : m_root(folder), m_aliases(aliasFile, m_root.path()) {
 }
 
 StoreDescription FolderStore::Describe() const {
@@ -317,7 +318,7 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Read(const std::vector<std
         entry.isDirectory = type == DT_DIR;
         entries.push_back(std::move(entry));
     });
-    AssignDosNames(entries);
+    AssignDosNames(entries, &m_aliases, real);
     auto node = std::make_shared<Node>();
     node->listing = std::make_shared<Listing>(real, std::move(entries));
     node->identity = identity;

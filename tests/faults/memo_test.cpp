@@ -215,8 +215,29 @@ TEST_F(MemoFaultTest, PathsTooLongForDosAreCountedAndNamedOncePerRun) {
     }
 }
 
-// An alias that moved to another file since the list was made (a long name sorting before the
-// listed one appeared): the delete of the alias refuses, and both files stay.
+// A long name sorting before a listed one appears: the listed one keeps its alias in every later
+// process, so that the delete of the alias deletes the file the list was made from.
+TEST_F(MemoFaultTest, AnAliasStaysWithItsFileWhenANameSortingBeforeItAppears) {
+    kettrix::testing::NeBuilder b;
+    b.Module("LONGB");
+    Write("APPS/LongLibraryB.dll", b.Build());
+    ASSERT_EQ(Tool({"rebuild"}).exitCode, 0);
+    ASSERT_EQ(ListLinks().count("C:\\APPS\\LONGLI~1.DLL"), 1u);
+    kettrix::testing::NeBuilder a;
+    a.Module("LONGA");
+    Write("APPS/LongLibraryA.dll", a.Build());
+    const ToolRun info = Tool({"info", "C:\\APPS\\LONGLI~1.DLL"});
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_NE(info.out.find("LONGB"), std::string::npos) << info.out;
+    const ToolRun run = Tool({"delete", "C:\\APPS\\LONGLI~1.DLL", "--yes"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::exists(m_machine.Host('C', "APPS/LongLibraryA.dll")));
+    EXPECT_FALSE(fs::exists(m_machine.Host('C', "APPS/LongLibraryB.dll")));
+    EXPECT_EQ(ListLinks().count("C:\\APPS\\LONGLI~1.DLL"), 0u);
+}
+
+// An alias that moved to another file all the same (the machine's alias table was lost): the
+// delete of the alias refuses, and both files stay.
 TEST_F(MemoFaultTest, ADeleteOfAnAliasThatMovedToAnotherFileRefuses) {
     kettrix::testing::NeBuilder b;
     b.Module("LONGB");
@@ -226,6 +247,7 @@ TEST_F(MemoFaultTest, ADeleteOfAnAliasThatMovedToAnotherFileRefuses) {
     kettrix::testing::NeBuilder a;
     a.Module("LONGA");
     Write("APPS/LongLibraryA.dll", a.Build());
+    ASSERT_TRUE(fs::remove(m_machine.prefix() / "aliases-C.dat"));
     const ToolRun run = Tool({"delete", "C:\\APPS\\LONGLI~1.DLL", "--yes"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_NE(run.err.find("nicht mehr die Datei"), std::string::npos) << run.err;
