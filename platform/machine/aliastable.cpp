@@ -13,6 +13,7 @@
 
 #include "platform/machine/confined.h"
 #include "platform/machine/shortname.h"
+#include "platform/machine/store.h"
 
 namespace kettrix::machine {
 
@@ -164,7 +165,7 @@ void AliasTable::Reload() {
     if (m_file.empty()) {
         return;
     }
-    const Fd fd(open(m_file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    Fd fd(open(m_file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st;
     if (!fd || fstat(fd.get(), &st) != 0) {
         return; // none yet, or not readable: what this process gives is all there is
@@ -173,23 +174,12 @@ void AliasTable::Reload() {
         return;
     }
     m_read = st;
-    std::string bytes;
-    if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) <= kMaxFileBytes) {
-        bytes.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t got = read(fd.get(), bytes.data() + done, bytes.size() - done);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                break;
-            }
-            done += static_cast<std::size_t>(got);
-        }
-        bytes.resize(done);
+    std::vector<unsigned char> bytes;
+    if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes ||
+        ReadOpenFile(fd.release(), static_cast<std::uint64_t>(st.st_size), bytes) != 0) {
+        bytes.clear();
     }
-    if (!Load(bytes)) {
+    if (!Load({bytes.begin(), bytes.end()})) {
         m_folders.clear(); // damaged: the aliases are given afresh, and the next write mends it
     }
 }

@@ -215,17 +215,25 @@ TEST_F(MemoFaultTest, PathsTooLongForDosAreCountedAndNamedOncePerRun) {
     }
 }
 
-// A long name sorting before a listed one appears: the listed one keeps its alias in every later
-// process, so that the delete of the alias deletes the file the list was made from.
-TEST_F(MemoFaultTest, AnAliasStaysWithItsFileWhenANameSortingBeforeItAppears) {
-    kettrix::testing::NeBuilder b;
-    b.Module("LONGB");
-    Write("APPS/LongLibraryB.dll", b.Build());
-    ASSERT_EQ(Tool({"rebuild"}).exitCode, 0);
-    ASSERT_EQ(ListLinks().count("C:\\APPS\\LONGLI~1.DLL"), 1u);
-    kettrix::testing::NeBuilder a;
-    a.Module("LONGA");
-    Write("APPS/LongLibraryA.dll", a.Build());
+// LongLibraryB.dll listed as LONGLI~1.DLL, then LongLibraryA.dll, which sorts before it, put
+// beside it.
+class AliasFaultTest : public MemoFaultTest {
+protected:
+    AliasFaultTest() {
+        kettrix::testing::NeBuilder b;
+        b.Module("LONGB");
+        Write("APPS/LongLibraryB.dll", b.Build());
+        EXPECT_EQ(Tool({"rebuild"}).exitCode, 0);
+        EXPECT_EQ(ListLinks().count("C:\\APPS\\LONGLI~1.DLL"), 1u);
+        kettrix::testing::NeBuilder a;
+        a.Module("LONGA");
+        Write("APPS/LongLibraryA.dll", a.Build());
+    }
+};
+
+// The listed file keeps its alias in every later process, so that the delete of the alias
+// deletes the file the list was made from.
+TEST_F(AliasFaultTest, AnAliasStaysWithItsFileWhenANameSortingBeforeItAppears) {
     const ToolRun info = Tool({"info", "C:\\APPS\\LONGLI~1.DLL"});
     EXPECT_EQ(info.exitCode, 0) << info.err;
     EXPECT_NE(info.out.find("LONGB"), std::string::npos) << info.out;
@@ -238,15 +246,7 @@ TEST_F(MemoFaultTest, AnAliasStaysWithItsFileWhenANameSortingBeforeItAppears) {
 
 // An alias that moved to another file all the same (the machine's alias table was lost): the
 // delete of the alias refuses, and both files stay.
-TEST_F(MemoFaultTest, ADeleteOfAnAliasThatMovedToAnotherFileRefuses) {
-    kettrix::testing::NeBuilder b;
-    b.Module("LONGB");
-    Write("APPS/LongLibraryB.dll", b.Build());
-    ASSERT_EQ(Tool({"rebuild"}).exitCode, 0);
-    ASSERT_EQ(ListLinks().count("C:\\APPS\\LONGLI~1.DLL"), 1u);
-    kettrix::testing::NeBuilder a;
-    a.Module("LONGA");
-    Write("APPS/LongLibraryA.dll", a.Build());
+TEST_F(AliasFaultTest, ADeleteOfAnAliasThatMovedToAnotherFileRefuses) {
     ASSERT_TRUE(fs::remove(m_machine.prefix() / "aliases-C.dat"));
     const ToolRun run = Tool({"delete", "C:\\APPS\\LONGLI~1.DLL", "--yes"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
