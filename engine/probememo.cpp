@@ -268,12 +268,12 @@ std::string CProbeMemo::Text() const {
     return Seal(lines);
 }
 
-void CProbeMemo::Save() {
+BOOL CProbeMemo::Save() {
     for (const Seen& seen : m_seen) {
         m_bChanged = m_bChanged || !seen.bSeen; // a path gone since
     }
     if (!m_bChanged) {
-        return;
+        return TRUE;
     }
     const std::string text = Text();
     // A new file, complete and on the medium, replaces the old one: a memo is never half
@@ -281,7 +281,7 @@ void CProbeMemo::Save() {
     dos_remove(m_strNewPath);
     CFile file;
     if (!file.Open(m_strNewPath, CFile::modeCreateNew)) {
-        return;
+        return TRUE;
     }
     try {
         file.Write(text.data(), static_cast<UINT>(text.size()));
@@ -289,8 +289,19 @@ void CProbeMemo::Save() {
         file.Close();
         CFile::Replace(m_strPath, m_strNewPath);
         m_bChanged = false;
+    } catch (const CFileException& e) {
+        file.Abort();
+        dos_remove(m_strNewPath);
+        // A link stays a link until someone takes it away: every later run would skip the
+        // memo without a word.
+        return e.m_lOsError == ERROR_CANT_RESOLVE_FILENAME ? FALSE : TRUE;
     } catch (const CException&) {
         file.Abort();
         dos_remove(m_strNewPath);
     }
+    return TRUE;
+}
+
+CString CProbeMemo::Path() const {
+    return m_strPath;
 }

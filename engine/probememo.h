@@ -55,7 +55,10 @@ public:
 
     // Writes the tests of this run when they differ from the file's; for complete runs whose
     // list was saved only. A failure leaves the old file, which the next run checks as always.
-    void Save();
+    // FALSE when the file is a link, which is never written through: it stays until removed.
+    BOOL Save();
+    // The file's DOS path.
+    CString Path() const;
 
     // A whole memo file of this machine around the given entry lines (each ending in a line
     // feed): its heading, its drives and its checksum.

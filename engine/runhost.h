@@ -40,6 +40,7 @@ struct CRunOutcome {
     std::string strUnreadDrives;
     int nTooLong = 0;         // files and folders left out because DOS cannot name their paths
     std::string strReadFault; // ReadFault: the drive, its image and what could not be read
+    std::string strMemoLink;  // the probe memo's path when it is a link and was not written
 };
 
 // The two counters of the update.

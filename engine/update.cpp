@@ -143,8 +143,8 @@ CRunOutcome Update(CHyperLinkList& list, CRunHost& host) {
     outcome.strUnreadDrives = strUnread;
     outcome.nTooLong = counts.nTooLong;
     // The memo speaks for the list on the disk only.
-    if (outcome.bSaved) {
-        memo.Save();
+    if (outcome.bSaved && !memo.Save()) {
+        outcome.strMemoLink = memo.Path();
     }
     scope.End();
     return outcome;

@@ -15,6 +15,9 @@ void FailWritesAfter(std::size_t calls);
 // Every later dos_locking that locks fails with errno `error`, as on a file system without
 // locks; 0 ends it.
 void FailLocksWith(int error);
+// Every later sync of a folder drive's folder (the last step of replacing a file, a commit) fails
+// with errno `error`, as on a disk that stops taking writes; 0 ends it.
+void FailFolderSyncsWith(int error);
 void ResetFailures();
 
 } // namespace kettrix::crt

@@ -13,6 +13,7 @@ std::size_t g_farFailures = 0;
 std::size_t g_readsLeft = kNever;
 std::size_t g_writesLeft = kNever;
 int g_lockError = 0;
+int g_folderSyncError = 0;
 
 // True when the call must fail; counts a success otherwise.
 bool Take(std::size_t& left) {
@@ -43,11 +44,16 @@ void FailLocksWith(int error) {
     g_lockError = error;
 }
 
+void FailFolderSyncsWith(int error) {
+    g_folderSyncError = error;
+}
+
 void ResetFailures() {
     g_farFailures = 0;
     g_readsLeft = kNever;
     g_writesLeft = kNever;
     g_lockError = 0;
+    g_folderSyncError = 0;
 }
 
 namespace failures {
@@ -68,6 +74,9 @@ bool TakeWriteFailure() {
 }
 int LockFailure() {
     return g_lockError;
+}
+int FolderSyncFailure() {
+    return g_folderSyncError;
 }
 
 } // namespace failures

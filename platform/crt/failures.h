@@ -8,5 +8,7 @@ bool TakeReadFailure();
 bool TakeWriteFailure();
 // The errno a lock must fail with, or 0.
 int LockFailure();
+// The errno a folder's sync must fail with, or 0.
+int FolderSyncFailure();
 
 } // namespace kettrix::crt::failures

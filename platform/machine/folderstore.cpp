@@ -10,6 +10,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "platform/crt/failures.h"
 #include "platform/dos/dos.h"
 #include "platform/machine/dospath.h"
 
@@ -101,6 +102,15 @@ bool HasOtherNames(const struct stat& st) {
     return S_ISREG(st.st_mode) && st.st_nlink > 1;
 }
 
+// fsync(2) of a folder, or the failure a test asked for.
+bool SyncFolder(int folderFd) {
+    if (const int error = crt::failures::FolderSyncFailure()) {
+        errno = error;
+        return false;
+    }
+    return fsync(folderFd) == 0;
+}
+
 bool IsReadOnly(int folderFd, const std::string& name) {
     struct stat st;
     return fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
@@ -171,7 +181,8 @@ template <typename Visit> void ReadNames(int folderFd, Visit visit) {
 
 } // namespace
 
-FolderStore::FolderStore(const fs::path& folder) : m_root(folder) {
+FolderStore::FolderStore(const fs::path& folder, const fs::path& aliasFile)
+    : m_root(folder), m_aliases(aliasFile, m_root.path()) {
 }
 
 StoreDescription FolderStore::Describe() const {
@@ -307,7 +318,7 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Read(const std::vector<std
         entry.isDirectory = type == DT_DIR;
         entries.push_back(std::move(entry));
     });
-    AssignDosNames(entries);
+    AssignDosNames(entries, &m_aliases, real);
     auto node = std::make_shared<Node>();
     node->listing = std::make_shared<Listing>(real, std::move(entries));
     node->identity = identity;
@@ -563,7 +574,7 @@ unsigned FolderStore::Replace(const StorePlace& replaced, const StorePlace& repl
     }
     // The new file has the name now: a folder that does not sync leaves it there, not the old.
     const Fd folder = m_root.OpenFolder({replaced.real.begin(), replaced.real.end() - 1}, O_RDONLY);
-    return folder && fsync(folder.get()) == 0 ? kNoError : kWriteFault;
+    return folder && SyncFolder(folder.get()) ? kNoError : kWriteFault;
 }
 
 bool FolderStore::IsLink(const StorePlace& place) {
@@ -579,7 +590,7 @@ unsigned FolderStore::Commit(const StorePlace& folder) {
     if (!fd) {
         return kPathNotFound;
     }
-    return fsync(fd.get()) == 0 ? kNoError : kAccessDenied;
+    return SyncFolder(fd.get()) ? kNoError : kAccessDenied;
 }
 
 unsigned FolderStore::SetAttributes(const StorePlace& place, unsigned attrib) {

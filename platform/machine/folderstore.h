@@ -5,6 +5,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/machine/aliastable.h"
 #include "platform/machine/confined.h"
 #include "platform/machine/recentfolders.h"
 #include "platform/machine/sharded.h"
@@ -14,7 +15,9 @@ namespace kettrix::machine {
 
 class FolderStore : public DriveStore {
 public:
-    explicit FolderStore(const std::filesystem::path& folder);
+    // `aliasFile` keeps the aliases of long host names between processes; none when empty.
+    explicit FolderStore(const std::filesystem::path& folder,
+                         const std::filesystem::path& aliasFile = {});
 
     bool valid() const { return m_root.valid(); }
     const std::filesystem::path& root() const { return m_root.path(); }
@@ -70,6 +73,7 @@ private:
     void Forget(const std::vector<std::string>& real);
 
     ConfinedRoot m_root;
+    AliasTable m_aliases;
     // By DOS folder; every access to a folder of the machine asks it, from every thread.
     Sharded<std::unordered_map<std::string, std::shared_ptr<const Node>>, 16> m_nodes;
     std::mutex m_mutex;                                       // guards m_details

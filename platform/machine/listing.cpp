@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <unordered_set>
 
+#include "platform/machine/aliastable.h"
 #include "platform/machine/ascii.h"
 #include "platform/machine/dospath.h"
 #include "platform/machine/shortname.h"
@@ -60,7 +61,8 @@ std::vector<std::string> Listing::RealOf(const StoreEntry& entry) const {
 
 // Three passes, so that names which are valid short names keep them whatever else the folder
 // holds: exact short names first, then names that only need upper-casing, then aliases.
-void AssignDosNames(std::vector<StoreEntry>& entries) {
+void AssignDosNames(std::vector<StoreEntry>& entries, AliasTable* aliases,
+                    std::span<const std::string> folder) {
     std::sort(entries.begin(), entries.end(),
               [](const StoreEntry& a, const StoreEntry& b) { return a.hostName < b.hostName; });
     // The usual folder of a Windows tree: every host name is a short name already (host names
@@ -89,6 +91,17 @@ void AssignDosNames(std::vector<StoreEntry>& entries) {
         } else {
             pending.push_back(&entry);
         }
+    }
+    if (aliases && !pending.empty()) {
+        std::vector<std::string> names;
+        for (const StoreEntry* entry : pending) {
+            names.push_back(entry->hostName);
+        }
+        const std::vector<std::string> given = aliases->Give(folder, names, taken);
+        for (std::size_t i = 0; i < pending.size(); ++i) {
+            pending[i]->dosName = given[i];
+        }
+        pending.clear();
     }
     for (StoreEntry* entry : pending) {
         entry->dosName = MakeAlias(

@@ -31,6 +31,14 @@ StorePlace NamePlace(const Location& at) {
     return place;
 }
 
+// Beside machine.ini, one per drive letter: the aliases the drive's long host names were given.
+fs::path AliasFileOf(const fs::path& prefix, std::size_t drive) {
+    if (prefix.empty()) {
+        return {};
+    }
+    return prefix / ("aliases-" + std::string(1, static_cast<char>('A' + drive)) + ".dat");
+}
+
 } // namespace
 
 Machine::Machine(MachineConfig config) : m_config(std::move(config)) {
@@ -47,7 +55,8 @@ Machine::Machine(MachineConfig config) : m_config(std::move(config)) {
                                    static_cast<char>('A' + i) + ": " + e.what());
             }
         } else if (drive) {
-            auto store = std::make_unique<FolderStore>(drive->host);
+            auto store =
+                std::make_unique<FolderStore>(drive->host, AliasFileOf(m_config.prefix, i));
             if (store->valid()) {
                 m_roots[i] = store->root();
                 m_stores[i] = std::move(store);

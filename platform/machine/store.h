@@ -70,9 +70,13 @@ private:
     std::unordered_map<std::string_view, std::size_t> m_index; // dosName -> entry, large ones
 };
 
-// Gives each entry its DOS name: valid short names keep them, others get stable aliases, and
-// sorts the entries by DOS name.
-void AssignDosNames(std::vector<StoreEntry>& entries);
+class AliasTable;
+
+// Gives each entry its DOS name: valid short names keep them, others get aliases, and sorts the
+// entries by DOS name. With a table, the aliases of `folder` (host names from the drive's root)
+// are those the table gave before; without one, they follow the order of the host names.
+void AssignDosNames(std::vector<StoreEntry>& entries, AliasTable* aliases = nullptr,
+                    std::span<const std::string> folder = {});
 
 // Where a DOS path lands in a store.
 struct StorePlace {

@@ -96,15 +96,17 @@ TEST_F(LinkTest, TheListAndTheMemoAsLinksToAModuleNeverLeadAWriteIntoIt) {
         LinkKind kind;
         const char* command;
         int exitCode;
-        const char* message; // on standard error; none for the memo, a cache that is skipped
+        const char* message; // on standard error; the memo, a cache, is only warned of
     };
+    constexpr char kMemoWarning[] = "warning: C:\\KETTRIX\\HYPROBE.DAT is a link and was not "
+                                    "written, so updates read every module; remove the link";
     const Case cases[] = {
         {"HYPERLIN.HYP", LinkKind::symbolic, "rebuild", 1, "is a link"},
         {"HYPERLIN.HYP", LinkKind::hard, "rebuild", 1, "is a link"},
         {"HYPERLIN.HYP", LinkKind::symbolic, "update", 1, "cannot be read"},
-        {"HYPROBE.DAT", LinkKind::symbolic, "update", 0, nullptr},
-        {"HYPROBE.DAT", LinkKind::hard, "update", 0, nullptr},
-        {"HYPROBE.DAT", LinkKind::hard, "rebuild", 0, nullptr},
+        {"HYPROBE.DAT", LinkKind::symbolic, "update", 0, kMemoWarning},
+        {"HYPROBE.DAT", LinkKind::hard, "update", 0, kMemoWarning},
+        {"HYPROBE.DAT", LinkKind::hard, "rebuild", 0, kMemoWarning},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.kind == LinkKind::hard ? " hard " : " symbolic ") +
@@ -124,6 +126,9 @@ TEST_F(LinkTest, TheListAndTheMemoAsLinksToAModuleNeverLeadAWriteIntoIt) {
         fs::remove(at);
         Module("WINDOWS/SYSTEM/ALTLIB.DLL", "ALTLIB", "", "old");
     }
+    // Once the link is gone, the next run writes the memo and says nothing of it.
+    Rebuild();
+    EXPECT_FALSE(Contains(Run({"update"}).err, "HYPROBE.DAT"));
 }
 
 TEST_F(LinkTest, ASaveFolderOrBackupThatIsALinkIsRefusedAndMovesNothing) {

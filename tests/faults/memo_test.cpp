@@ -215,17 +215,39 @@ TEST_F(MemoFaultTest, PathsTooLongForDosAreCountedAndNamedOncePerRun) {
     }
 }
 
-// An alias that moved to another file since the list was made (a long name sorting before the
-// listed one appeared): the delete of the alias refuses, and both files stay.
-TEST_F(MemoFaultTest, ADeleteOfAnAliasThatMovedToAnotherFileRefuses) {
-    kettrix::testing::NeBuilder b;
-    b.Module("LONGB");
-    Write("APPS/LongLibraryB.dll", b.Build());
-    ASSERT_EQ(Tool({"rebuild"}).exitCode, 0);
-    ASSERT_EQ(ListLinks().count("C:\\APPS\\LONGLI~1.DLL"), 1u);
-    kettrix::testing::NeBuilder a;
-    a.Module("LONGA");
-    Write("APPS/LongLibraryA.dll", a.Build());
+// LongLibraryB.dll listed as LONGLI~1.DLL, then LongLibraryA.dll, which sorts before it, put
+// beside it.
+class AliasFaultTest : public MemoFaultTest {
+protected:
+    AliasFaultTest() {
+        kettrix::testing::NeBuilder b;
+        b.Module("LONGB");
+        Write("APPS/LongLibraryB.dll", b.Build());
+        EXPECT_EQ(Tool({"rebuild"}).exitCode, 0);
+        EXPECT_EQ(ListLinks().count("C:\\APPS\\LONGLI~1.DLL"), 1u);
+        kettrix::testing::NeBuilder a;
+        a.Module("LONGA");
+        Write("APPS/LongLibraryA.dll", a.Build());
+    }
+};
+
+// The listed file keeps its alias in every later process, so that the delete of the alias
+// deletes the file the list was made from.
+TEST_F(AliasFaultTest, AnAliasStaysWithItsFileWhenANameSortingBeforeItAppears) {
+    const ToolRun info = Tool({"info", "C:\\APPS\\LONGLI~1.DLL"});
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_NE(info.out.find("LONGB"), std::string::npos) << info.out;
+    const ToolRun run = Tool({"delete", "C:\\APPS\\LONGLI~1.DLL", "--yes"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::exists(m_machine.Host('C', "APPS/LongLibraryA.dll")));
+    EXPECT_FALSE(fs::exists(m_machine.Host('C', "APPS/LongLibraryB.dll")));
+    EXPECT_EQ(ListLinks().count("C:\\APPS\\LONGLI~1.DLL"), 0u);
+}
+
+// An alias that moved to another file all the same (the machine's alias table was lost): the
+// delete of the alias refuses, and both files stay.
+TEST_F(AliasFaultTest, ADeleteOfAnAliasThatMovedToAnotherFileRefuses) {
+    ASSERT_TRUE(fs::remove(m_machine.prefix() / "aliases-C.dat"));
     const ToolRun run = Tool({"delete", "C:\\APPS\\LONGLI~1.DLL", "--yes"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_NE(run.err.find("nicht mehr die Datei"), std::string::npos) << run.err;

@@ -86,13 +86,13 @@ TEST_F(DosPathTest, RememberedFoldersFollowChangesMadeOutsideTheMachine) {
     EXPECT_EQ(Current().Locate("C:\\A\\B\\X.DLL").Host(), fs::canonical(again));
 }
 
-TEST_F(DosPathTest, AliasesMoveWhenThePlatformChangesAFolder) {
+TEST_F(DosPathTest, AliasesStayWithTheirNamesWhenThePlatformChangesAFolder) {
     machine.WriteFile('C', "P/longname0", "file");
     machine.WriteFile('C', "P/longname1/X.DLL", "x");
     ASSERT_TRUE(Exists("C:\\P\\LONGNA~2\\X.DLL"));
     ASSERT_EQ(dos_remove("C:\\P\\LONGNA~1"), 0);
-    EXPECT_TRUE(Exists("C:\\P\\LONGNA~1\\X.DLL"));
-    EXPECT_FALSE(Exists("C:\\P\\LONGNA~2\\X.DLL"));
+    EXPECT_FALSE(Exists("C:\\P\\LONGNA~1"));
+    EXPECT_TRUE(Exists("C:\\P\\LONGNA~2\\X.DLL"));
 }
 
 TEST_F(DosPathTest, InvalidPathsAreRefused) {

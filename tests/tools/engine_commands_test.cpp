@@ -2,8 +2,11 @@
 // and Ctrl-C as "Abbruch" with the file left as it was.
 #include "tests/engine/engine_fixture.h"
 
+#include <cerrno>
 #include <nlohmann/json.hpp>
 
+#include "platform/crt/crt_control.h"
+#include "platform/kernel/files.h"
 #include "tests/support/tool_run.h"
 
 namespace {
@@ -58,6 +61,26 @@ TEST_F(CommandsTest, RebuildUpdateAndRemoveGiveTheListsOfTheProgram) {
     EXPECT_EQ(lower.exitCode, 0) << lower.err;
     EXPECT_NE(lower.out.find("removed C:\\APP\\APP.EXE"), std::string::npos) << lower.out;
     EXPECT_EQ(FileView().count("C:\\APP\\APP.EXE"), 0u);
+}
+
+// The failure the tool tells as "HYPERLINK.HYP holds the new list, but its folder could not be
+// synced": the new list has the name, so the run must not say the old one is untouched.
+TEST_F(CommandsTest, AFolderThatDoesNotSyncAfterTheNewListTookItsNameIsAWriteFault) {
+    WriteModule('C', "APP/APP.EXE", {"LIB"});
+    WriteModule('C', "APP/LIB.DLL");
+    ASSERT_EQ(Rebuild(m_list).result, RunResult::Completed);
+    const std::pair<ProgramRun, const char*> runs[] = {{kProgramRebuild, "NEW1.EXE"},
+                                                       {kProgramUpdate, "NEW2.EXE"}};
+    for (const auto& [run, name] : runs) {
+        SCOPED_TRACE(name);
+        WriteModule('C', std::string("APP/") + name, {"LIB"});
+        kettrix::crt::FailFolderSyncsWith(EIO);
+        const CRunOutcome outcome = run(m_list);
+        kettrix::crt::ResetFailures();
+        EXPECT_EQ(outcome.failure, RunFailure::SaveFailed);
+        EXPECT_EQ(outcome.saveError.m_lOsError, ERROR_WRITE_FAULT);
+        EXPECT_EQ(FileView().count(std::string("C:\\APP\\") + name), 1u);
+    }
 }
 
 TEST_F(CommandsTest, CtrlCCancelsWithTheFileUnchanged) {

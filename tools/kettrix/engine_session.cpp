@@ -240,6 +240,16 @@ void WarnTooLongPaths(const char* command, const CRunOutcome& outcome) {
     }
 }
 
+// The memo only speeds updates up; a link in its place is never written through, and stays.
+void WarnMemoLink(const char* command, const CRunOutcome& outcome) {
+    if (!outcome.strMemoLink.empty()) {
+        std::fprintf(stderr,
+                     "kettrix %s: warning: %s is a link and was not written, so updates read "
+                     "every module; remove the link (the next run writes a new file)\n",
+                     command, outcome.strMemoLink.c_str());
+    }
+}
+
 int RunWithProgress(const char* command, CHyperLinkList& list, const Run& run,
                     winload::Learning learning) {
     CRunOutcome outcome;
@@ -261,6 +271,7 @@ int RunWithProgress(const char* command, CHyperLinkList& list, const Run& run,
                      command);
     }
     WarnTooLongPaths(command, outcome);
+    WarnMemoLink(command, outcome);
     const int nExit = ReportOutcome(command, outcome);
     if (outcome.bSaved) {
         const ListCounts counts = CountList(list);
