@@ -1,6 +1,7 @@
 // The deletion of a module: question, backup, attributes, deletion, record removal.
 #include "app/deletemodule.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "app/backup.h"
@@ -47,6 +48,50 @@ BOOL SameBytes(LPCSTR pszFile, LPCSTR pszOther) {
     return bSame;
 }
 
+constexpr char kAsideNameFormat[] = "KETDEL%02X.TMP";
+
+// Moves the module to a free name beside it: a program that opens it by its name from now on
+// finds nothing, so what is compared with the backup is what is deleted.
+BOOL SetAside(const CString& strPath, CString& strAside) {
+    const CString strDir = strPath.Left(strPath.ReverseFind('\\') + 1);
+    const UINT nStart = GetTickCount();
+    for (UINT nTry = 0; nTry < 64; ++nTry) {
+        CString strName;
+        strName.Format(kAsideNameFormat, (nStart + nTry) % 0x100);
+        strAside = strDir + strName;
+        if (dos_rename(strPath, strAside) == 0) {
+            return TRUE;
+        }
+        if (errno != EEXIST) {
+            return FALSE;
+        }
+    }
+    return FALSE;
+}
+
+// Deletes the module whose backup is strTarget: set aside, checked to be the bytes backed up
+// (another program may have written it meanwhile), then removed; otherwise it is put back under
+// its name with its attributes. 0, or the message that tells why it is still there.
+UINT DeleteBackedUp(const CString& strPath, const CString& strTarget, const FILESTAMP& stamp,
+                    unsigned nAttributes) {
+    CString strAside;
+    if (!SetAside(strPath, strAside)) {
+        dos_setfileattr(strPath, nAttributes);
+        return IDS_DELETEFAILED;
+    }
+    UINT nFailure = 0;
+    if (!(StampOfPath(strAside) == stamp) || !SameBytes(strAside, strTarget)) {
+        nFailure = IDS_FILECHANGED;
+    } else if (dos_remove(strAside) != 0) {
+        nFailure = IDS_DELETEFAILED;
+    }
+    if (nFailure != 0) {
+        dos_rename(strAside, strPath);
+        dos_setfileattr(strPath, nAttributes);
+    }
+    return nFailure;
+}
+
 } // namespace
 
 BOOL DeleteModuleWithBackup(LPCSTR pszPath, CRunOutcome* pRemoval, BOOL* pbReloaded,
@@ -88,21 +133,24 @@ BOOL DeleteModuleWithBackup(LPCSTR pszPath, CRunOutcome* pRemoval, BOOL* pbReloa
     // Another program may have written the file while it was copied: then the backup does not
     // hold the bytes that would go, and the file stays. The bytes are compared too: a write
     // within the clock's tick leaves the time of last write as it was.
-    if (bBackedUp && (!(StampOfPath(strPath) == stampCopied) || !SameBytes(strPath, strTarget))) {
-        RemoveBackup(strTarget, strEarlierMovedTo);
-        MessageBeep(MB_ICONSTOP);
-        CString strChanged;
-        AfxFormatString1(strChanged, IDS_FILECHANGED, strPath);
-        AfxMessageBox(strChanged, MB_OK | MB_ICONSTOP);
-        return FALSE;
+    unsigned nAttributes = _A_NORMAL;
+    UINT nFailure =
+        dos_getfileattr(strPath, &nAttributes) != 0 || dos_setfileattr(strPath, _A_NORMAL) != 0
+            ? IDS_DELETEFAILED
+            : 0;
+    if (nFailure == 0) {
+        nFailure = bBackedUp ? DeleteBackedUp(strPath, strTarget, stampCopied, nAttributes)
+                   : dos_remove(strPath) != 0 ? IDS_DELETEFAILED
+                                              : 0;
     }
-
-    if (dos_setfileattr(strPath, _A_NORMAL) != 0 || dos_remove(strPath) != 0) {
+    if (nFailure != 0) {
         if (bBackedUp) {
             RemoveBackup(strTarget, strEarlierMovedTo);
         }
         MessageBeep(MB_ICONSTOP);
-        AfxMessageBox(IDS_DELETEFAILED, MB_OK | MB_ICONSTOP);
+        CString strFailure;
+        AfxFormatString1(strFailure, nFailure, strPath);
+        AfxMessageBox(strFailure, MB_OK | MB_ICONSTOP);
         return FALSE;
     }
     // Without its line the backup would still be kept, as one of unknown origin.
