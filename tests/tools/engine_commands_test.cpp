@@ -76,8 +76,9 @@ TEST_F(CommandsTest, CtrlCCancelsWithTheFileUnchanged) {
             first, folder / std::string("B").append(std::to_string(i)).append(".DLL"));
     }
     for (const char* command : {"rebuild", "update"}) {
-        // Ctrl-C partway through the scan, which with the analysis still ahead takes far longer.
-        const ToolRun run = Run({command}, "C:\\BIG\\D20\\");
+        // Ctrl-C as the scan begins (its phase line comes at once; the changing details only every
+        // so often), with the scan and the analysis ahead.
+        const ToolRun run = Run({command}, "Dateien werden eingelesen");
         EXPECT_EQ(run.exitCode, 130) << command << run.err;
         EXPECT_NE(run.err.find("cancelled"), std::string::npos) << run.err;
         EXPECT_EQ(FileBytes(), strBefore) << command;
