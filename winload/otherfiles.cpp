@@ -1,6 +1,7 @@
 // The walk over the fixed drives for NE files of other extensions. The folders are read from the
-// machine's listings on the run's thread; the NE test of the files, the bulk of the cost, runs
-// on workers; reading the few NE files found and resolving their names is the run's thread's.
+// machine's listings on the walk's thread (beside a run, a thread of its own); the NE test of the
+// files, the bulk of the cost, runs on workers; the walk's thread reads the few NE files found,
+// and the thread that finishes the search resolves their names.
 #include "winload/otherfiles.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cctype>
 #include <fcntl.h>
 #include <optional>
+#include <stop_token>
 #include <thread>
 #include <unistd.h>
 #include <unordered_map>
@@ -65,11 +67,12 @@ bool ProbeHostFile(const HostFile& file) {
 }
 
 // Each result in its own slot, so that the workers share nothing but the counter.
-std::vector<char> ProbeAll(const std::vector<Candidate>& candidates) {
+std::vector<char> ProbeAll(const std::vector<Candidate>& candidates, const std::stop_token& stop) {
     std::vector<char> results(candidates.size(), 0);
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
-        for (std::size_t at; (at = next.fetch_add(kProbeBatch)) < candidates.size();) {
+        for (std::size_t at;
+             !stop.stop_requested() && (at = next.fetch_add(kProbeBatch)) < candidates.size();) {
             for (std::size_t i = at; i < std::min(at + kProbeBatch, candidates.size()); ++i) {
                 results[i] = ProbeHostFile(candidates[i].file) ? 1 : 0;
             }
@@ -86,21 +89,61 @@ std::vector<char> ProbeAll(const std::vector<Candidate>& candidates) {
     return results; // the workers join as they go out of scope, before the results are read
 }
 
-class OtherFileWalk {
+// The roots ("X:") of the fixed drives as the scan walks them.
+std::vector<std::string> FixedDriveRoots() {
+    std::vector<std::string> roots;
+    std::string unread; // the run itself reports a drive that cannot be read
+    ScanFixedDrives([] {},
+                    [&roots](LPCSTR pszPattern) {
+                        roots.emplace_back(pszPattern, 2); // "X:\*.*" names the root "X:"
+                        return TRUE;
+                    },
+                    unread);
+    return roots;
+}
+
+} // namespace
+
+// What the walk is given on the caller's thread; from then on it asks the machine only.
+class OtherFilesSearch::Walk {
 public:
-    OtherFileWalk(const CRunDirs& dirs, const OtherFiles* knownRun)
-        : m_backupDir(BackupFolderOf(dirs)) {
-        if (knownRun) {
-            for (const FolderMark& mark : knownRun->folders) {
+    Walk(const CRunDirs& dirs, std::optional<OtherFiles> knownRun)
+        : m_backupDir(BackupFolderOf(dirs)), m_roots(FixedDriveRoots()),
+          m_known(std::move(knownRun)) {
+        if (m_known) {
+            for (const FolderMark& mark : m_known->folders) {
                 m_knownFolders.emplace(mark.folder, mark.namesHash);
             }
-            for (const OtherNeFile& file : knownRun->files) {
+            for (const OtherNeFile& file : m_known->files) {
                 m_knownFiles[file.path.substr(0, file.path.rfind('\\'))].push_back(&file);
             }
         }
     }
 
-    void Walk(const std::string& dir, const machine::DosPath& folder) {
+    // The whole walk, the files tested and the NE files read; ends early on a stop request.
+    void Run(const std::stop_token& stop) {
+        for (const std::string& root : m_roots) {
+            if (const auto folder = machine::Current().Parse(root + "\\")) {
+                WalkFolder(root, *folder, stop);
+            }
+        }
+        const std::vector<char> isNe = ProbeAll(m_candidates, stop);
+        for (std::size_t i = 0; i < m_candidates.size() && !stop.stop_requested(); ++i) {
+            if (isNe[i]) {
+                m_found.files.push_back(Read(m_candidates[i]));
+            }
+        }
+    }
+
+    OtherFiles Found() { return std::move(m_found); }
+    const std::optional<OtherFiles>& Known() const { return m_known; }
+
+private:
+    void WalkFolder(const std::string& dir, const machine::DosPath& folder,
+                    const std::stop_token& stop) {
+        if (stop.stop_requested()) {
+            return;
+        }
         const machine::Machine& pc = machine::Current();
         const auto listing = pc.List(folder);
         if (!listing) {
@@ -138,22 +181,11 @@ public:
             if (details[i] && details[i]->attrib == _A_SUBDIR) {
                 machine::DosPath subdir = folder;
                 subdir.names.push_back(subdirs[i].entry->dosName);
-                Walk(dir + "\\" + subdirs[i].entry->dosName, subdir);
+                WalkFolder(dir + "\\" + subdirs[i].entry->dosName, subdir, stop);
             }
         }
     }
 
-    OtherFiles Finish() {
-        const std::vector<char> isNe = ProbeAll(m_candidates);
-        for (std::size_t i = 0; i < m_candidates.size(); ++i) {
-            if (isNe[i]) {
-                m_found.files.push_back(Read(m_candidates[i]));
-            }
-        }
-        return std::move(m_found);
-    }
-
-private:
     static OtherNeFile Read(const Candidate& candidate) {
         OtherNeFile file{candidate.path, false, {}, {}};
         const ModuleScan scan =
@@ -175,13 +207,13 @@ private:
     }
 
     const std::string m_backupDir;
+    const std::vector<std::string> m_roots;
+    const std::optional<OtherFiles> m_known;
     std::unordered_map<std::string, std::uint64_t> m_knownFolders;
     std::unordered_map<std::string, std::vector<const OtherNeFile*>> m_knownFiles;
     std::vector<Candidate> m_candidates;
     OtherFiles m_found;
 };
-
-} // namespace
 
 void ResolveNames(const CRunDirs& dirs, OtherFiles& found) {
     CNameResolver resolver(dirs);
@@ -216,24 +248,35 @@ std::string UpperPath(std::string_view path) {
     return upper;
 }
 
-OtherFiles FindOtherNeFiles(const CRunDirs& dirs, const OtherFiles* knownRun) {
-    OtherFileWalk walk(dirs, knownRun);
-    std::string unread; // the run itself reports a drive that cannot be read
-    ScanFixedDrives([] {},
-                    [&walk](LPCSTR pszPattern) {
-                        // "X:\*.*" names the drive's root "X:".
-                        const std::string strRoot(pszPattern, 2);
-                        if (const auto root = machine::Current().Parse(strRoot + "\\")) {
-                            walk.Walk(strRoot, *root);
-                        }
-                        return TRUE;
-                    },
-                    unread);
-    OtherFiles found = walk.Finish();
+OtherFilesSearch::OtherFilesSearch(const CRunDirs& dirs, std::optional<OtherFiles> knownRun,
+                                   bool bBeside)
+    : m_dirs(dirs), m_walk(std::make_unique<Walk>(dirs, std::move(knownRun))) {
+    if (bBeside) {
+        m_thread = std::jthread([this](const std::stop_token& stop) { m_walk->Run(stop); });
+    }
+}
+
+OtherFilesSearch::~OtherFilesSearch() = default;
+
+OtherFiles OtherFilesSearch::Finish() {
+    if (m_thread.joinable()) {
+        m_thread.join();
+    } else {
+        m_walk->Run({});
+    }
+    OtherFiles found = m_walk->Found();
     std::sort(found.files.begin(), found.files.end(),
               [](const OtherNeFile& a, const OtherNeFile& b) { return a.path < b.path; });
-    ResolveNames(dirs, found);
+    ResolveNames(m_dirs, found);
     return found;
+}
+
+bool OtherFilesSearch::FoundKnown(const OtherFiles& found) const {
+    return m_walk->Known() == found;
+}
+
+OtherFiles FindOtherNeFiles(const CRunDirs& dirs) {
+    return OtherFilesSearch(dirs, std::nullopt, false).Finish();
 }
 
 } // namespace kettrix::winload
