@@ -2,6 +2,7 @@
 // and Ctrl-C as "Abbruch" with the file left as it was.
 #include "tests/engine/engine_fixture.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "tests/support/tool_run.h"
@@ -83,6 +84,11 @@ TEST_F(CommandsTest, CtrlCCancelsWithTheFileUnchanged) {
         EXPECT_NE(run.err.find("cancelled"), std::string::npos) << run.err;
         EXPECT_EQ(FileBytes(), strBefore) << command;
     }
+    // Run through, on a pipe: a line per phase and a few between, not one per module or folder.
+    const ToolRun rebuild = Run({"rebuild"});
+    ASSERT_EQ(rebuild.exitCode, 0) << rebuild.err;
+    EXPECT_NE(rebuild.err.find("Dateien werden analysiert"), std::string::npos) << rebuild.err;
+    EXPECT_LT(std::count(rebuild.err.begin(), rebuild.err.end(), '\n'), 400) << rebuild.err;
 }
 
 } // namespace
