@@ -38,9 +38,17 @@ constexpr std::size_t kImportSuffixSize = 4; // the ".DLL" the extraction puts a
 constexpr std::size_t kFilesForWorkers = 2000;
 constexpr std::size_t kProbeBatch = 64;
 
+// The other files of one folder to test; the walk holds many of them beside a run, so a file
+// costs only its entry until it is tested.
+struct CandidateFolder {
+    std::string dir;
+    machine::DriveStore* store = nullptr;
+    std::shared_ptr<const machine::Listing> listing;
+};
+
 struct Candidate {
-    std::string path;
-    HostFile file;
+    std::size_t folder; // among the walk's candidate folders
+    const machine::StoreEntry* entry;
 };
 
 std::uint64_t HashName(std::uint64_t hash, std::string_view name) {
@@ -48,6 +56,10 @@ std::uint64_t HashName(std::uint64_t hash, std::string_view name) {
         hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull; // FNV-1a
     }
     return (hash ^ '\n') * 1099511628211ull;
+}
+
+HostFile FileOf(const CandidateFolder& folder, const machine::StoreEntry& entry) {
+    return {folder.store, {folder.listing->RealOf(entry), &entry, folder.listing}};
 }
 
 // The scan's NE test, on any thread: through the store, without the platform's state.
@@ -67,14 +79,17 @@ bool ProbeHostFile(const HostFile& file) {
 }
 
 // Each result in its own slot, so that the workers share nothing but the counter.
-std::vector<char> ProbeAll(const std::vector<Candidate>& candidates, const std::stop_token& stop) {
+std::vector<char> ProbeAll(const std::vector<CandidateFolder>& folders,
+                           const std::vector<Candidate>& candidates, const std::stop_token& stop) {
     std::vector<char> results(candidates.size(), 0);
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t at;
              !stop.stop_requested() && (at = next.fetch_add(kProbeBatch)) < candidates.size();) {
             for (std::size_t i = at; i < std::min(at + kProbeBatch, candidates.size()); ++i) {
-                results[i] = ProbeHostFile(candidates[i].file) ? 1 : 0;
+                const Candidate& candidate = candidates[i];
+                results[i] =
+                    ProbeHostFile(FileOf(folders[candidate.folder], *candidate.entry)) ? 1 : 0;
             }
         }
     };
@@ -127,10 +142,11 @@ public:
                 WalkFolder(root, *folder, stop);
             }
         }
-        const std::vector<char> isNe = ProbeAll(m_candidates, stop);
+        const std::vector<char> isNe = ProbeAll(m_folders, m_candidates, stop);
         for (std::size_t i = 0; i < m_candidates.size() && !stop.stop_requested(); ++i) {
             if (isNe[i]) {
-                m_found.files.push_back(Read(m_candidates[i]));
+                m_found.files.push_back(
+                    Read(m_folders[m_candidates[i].folder], *m_candidates[i].entry));
             }
         }
     }
@@ -168,10 +184,11 @@ private:
                 m_found.files.push_back(*file);
             }
         } else {
+            if (!files.empty()) {
+                m_folders.push_back({dir, pc.Store(folder.drive), listing});
+            }
             for (const machine::StoreEntry* entry : files) {
-                m_candidates.push_back(
-                    {dir + "\\" + entry->dosName,
-                     {pc.Store(folder.drive), {listing->RealOf(*entry), entry, listing}}});
+                m_candidates.push_back({m_folders.size() - 1, entry});
             }
         }
         m_found.folders.push_back(std::move(mark));
@@ -186,10 +203,10 @@ private:
         }
     }
 
-    static OtherNeFile Read(const Candidate& candidate) {
-        OtherNeFile file{candidate.path, false, {}, {}};
+    static OtherNeFile Read(const CandidateFolder& folder, const machine::StoreEntry& entry) {
+        OtherNeFile file{folder.dir + "\\" + entry.dosName, false, {}, {}};
         const ModuleScan scan =
-            ScanModuleFile(candidate.file, kScanBlockSize, candidate.path.c_str());
+            ScanModuleFile(FileOf(folder, entry), kScanBlockSize, file.path.c_str());
         file.damaged = !scan.bRead;
         for (std::size_t n = 0; n < scan.names.size(); ++n) {
             if (n < scan.nImports) {
@@ -211,6 +228,7 @@ private:
     const std::optional<OtherFiles> m_known;
     std::unordered_map<std::string, std::uint64_t> m_knownFolders;
     std::unordered_map<std::string, std::vector<const OtherNeFile*>> m_knownFiles;
+    std::vector<CandidateFolder> m_folders;
     std::vector<Candidate> m_candidates;
     OtherFiles m_found;
 };
