@@ -1,5 +1,5 @@
 // What the knowledge of what Windows loads costs: the rebuild and the update with and without
-// the walk for NE files of other extensions that the tool runs after them in the same run scope,
+// the walk for NE files of other extensions that the tool runs beside them in the same run scope,
 // and the reports' reading of it, on a bench tree with drivers, applets and screen savers added (3%
 // of the modules, in the system directory and the application folders) and the INI files.
 //
@@ -20,6 +20,7 @@
 #include "bench/benchmachine.h"
 #include "bench/treegen.h"
 #include "engine/linkruns.h"
+#include "engine/workers.h"
 #include "linkdb/hyperlinklist.h"
 #include "platform/machine/machine.h"
 #include "tests/support/ne_builder.h"
@@ -116,24 +117,19 @@ void Row(std::size_t nModules, const fs::path& root) {
         CWaitDialogHost host;
         Update(list, host);
     };
-    const auto learn = [&](kettrix::winload::Learning learning) {
-        kettrix::winload::LearnWindowsLoads(dirs, learning);
+    // As the tool runs it: the walk beside the run when there are workers, saved after it.
+    const auto withLearning = [&](const std::function<void()>& run,
+                                  kettrix::winload::Learning learning) {
+        const kettrix::machine::RunScope scope;
+        kettrix::winload::WindowsLoadsLearning loads(dirs, learning, RunWorkers().nWorkers > 1);
+        run();
+        loads.Save();
     };
     std::vector<Measure> measures = {
         {"rebuild", rebuild, {}},
-        {"rebuild+learn",
-         [&] {
-             const kettrix::machine::RunScope scope;
-             rebuild(), learn(kettrix::winload::Learning::Anew);
-         },
-         {}},
+        {"rebuild+learn", [&] { withLearning(rebuild, kettrix::winload::Learning::Anew); }, {}},
         {"update", update, {}},
-        {"update+learn",
-         [&] {
-             const kettrix::machine::RunScope scope;
-             update(), learn(kettrix::winload::Learning::Update);
-         },
-         {}},
+        {"update+learn", [&] { withLearning(update, kettrix::winload::Learning::Update); }, {}},
         {"report read", [&] { kettrix::winload::KnowWindowsLoads(dirs); }, {}},
     };
     for (int round = 0; round <= kRuns; ++round) {

@@ -66,5 +66,5 @@ fi
 [ "${KETTRIX_NO_BUILD:-0}" = 1 ] && exit 0
 build_dir=${KETTRIX_BUILD_DIR:-$root/build}
 cmake -S "$root" -B "$build_dir" -G Ninja "$@" >/dev/null
-cmake --build "$build_dir" ${KETTRIX_JOBS:+--parallel "$KETTRIX_JOBS"} \
+cmake --build "$build_dir" ${KETTRIX_TEST_JOBS:+--parallel "$KETTRIX_TEST_JOBS"} \
     ${KETTRIX_TARGET:+--target "$KETTRIX_TARGET"}

@@ -7,8 +7,10 @@
 # Usage: test.sh [STAGE...]   (default: every stage in $stages, in that order)
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-export KETTRIX_JOBS=${KETTRIX_JOBS:-$(nproc)}
-jobs=$KETTRIX_JOBS
+# The build's and ctest's parallelism; KETTRIX_JOBS is the engine's worker count, which the
+# tests set themselves where it matters.
+export KETTRIX_TEST_JOBS=${KETTRIX_TEST_JOBS:-$(nproc)}
+jobs=$KETTRIX_TEST_JOBS
 fuzz_seconds=${KETTRIX_FUZZ_SECONDS:-20}
 # Warnings are errors here, not in a user's plain cmake.
 werror=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON

@@ -1,6 +1,7 @@
 // The walk over the fixed drives for NE files of other extensions. The folders are read from the
-// machine's listings on the run's thread; the NE test of the files, the bulk of the cost, runs
-// on workers; reading the few NE files found and resolving their names is the run's thread's.
+// machine's listings on the walk's thread (beside a run, a thread of its own); the NE test of the
+// files, the bulk of the cost, runs on workers; the walk's thread reads the few NE files found,
+// and the thread that finishes the search resolves their names.
 #include "winload/otherfiles.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cctype>
 #include <fcntl.h>
 #include <optional>
+#include <stop_token>
 #include <thread>
 #include <unistd.h>
 #include <unordered_map>
@@ -36,9 +38,17 @@ constexpr std::size_t kImportSuffixSize = 4; // the ".DLL" the extraction puts a
 constexpr std::size_t kFilesForWorkers = 2000;
 constexpr std::size_t kProbeBatch = 64;
 
+// The other files of one folder to test; the walk holds many of them beside a run, so a file
+// costs only its entry until it is tested.
+struct CandidateFolder {
+    std::string dir;
+    machine::DriveStore* store = nullptr;
+    std::shared_ptr<const machine::Listing> listing;
+};
+
 struct Candidate {
-    std::string path;
-    HostFile file;
+    std::size_t folder; // among the walk's candidate folders
+    const machine::StoreEntry* entry;
 };
 
 std::uint64_t HashName(std::uint64_t hash, std::string_view name) {
@@ -46,6 +56,10 @@ std::uint64_t HashName(std::uint64_t hash, std::string_view name) {
         hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull; // FNV-1a
     }
     return (hash ^ '\n') * 1099511628211ull;
+}
+
+HostFile FileOf(const CandidateFolder& folder, const machine::StoreEntry& entry) {
+    return {folder.store, {folder.listing->RealOf(entry), &entry, folder.listing}};
 }
 
 // The scan's NE test, on any thread: through the store, without the platform's state.
@@ -65,13 +79,17 @@ bool ProbeHostFile(const HostFile& file) {
 }
 
 // Each result in its own slot, so that the workers share nothing but the counter.
-std::vector<char> ProbeAll(const std::vector<Candidate>& candidates) {
+std::vector<char> ProbeAll(const std::vector<CandidateFolder>& folders,
+                           const std::vector<Candidate>& candidates, const std::stop_token& stop) {
     std::vector<char> results(candidates.size(), 0);
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
-        for (std::size_t at; (at = next.fetch_add(kProbeBatch)) < candidates.size();) {
+        for (std::size_t at;
+             !stop.stop_requested() && (at = next.fetch_add(kProbeBatch)) < candidates.size();) {
             for (std::size_t i = at; i < std::min(at + kProbeBatch, candidates.size()); ++i) {
-                results[i] = ProbeHostFile(candidates[i].file) ? 1 : 0;
+                const Candidate& candidate = candidates[i];
+                results[i] =
+                    ProbeHostFile(FileOf(folders[candidate.folder], *candidate.entry)) ? 1 : 0;
             }
         }
     };
@@ -86,21 +104,62 @@ std::vector<char> ProbeAll(const std::vector<Candidate>& candidates) {
     return results; // the workers join as they go out of scope, before the results are read
 }
 
-class OtherFileWalk {
+// The roots ("X:") of the fixed drives as the scan walks them.
+std::vector<std::string> FixedDriveRoots() {
+    std::vector<std::string> roots;
+    std::string unread; // the run itself reports a drive that cannot be read
+    ScanFixedDrives([] {},
+                    [&roots](LPCSTR pszPattern) {
+                        roots.emplace_back(pszPattern, 2); // "X:\*.*" names the root "X:"
+                        return TRUE;
+                    },
+                    unread);
+    return roots;
+}
+
+} // namespace
+
+// What the walk is given on the caller's thread; from then on it asks the machine only.
+class OtherFilesSearch::Walk {
 public:
-    OtherFileWalk(const CRunDirs& dirs, const OtherFiles* knownRun)
-        : m_backupDir(BackupFolderOf(dirs)) {
-        if (knownRun) {
-            for (const FolderMark& mark : knownRun->folders) {
+    Walk(const CRunDirs& dirs, std::optional<OtherFiles> knownRun)
+        : m_backupDir(BackupFolderOf(dirs)), m_roots(FixedDriveRoots()),
+          m_known(std::move(knownRun)) {
+        if (m_known) {
+            for (const FolderMark& mark : m_known->folders) {
                 m_knownFolders.emplace(mark.folder, mark.namesHash);
             }
-            for (const OtherNeFile& file : knownRun->files) {
+            for (const OtherNeFile& file : m_known->files) {
                 m_knownFiles[file.path.substr(0, file.path.rfind('\\'))].push_back(&file);
             }
         }
     }
 
-    void Walk(const std::string& dir, const machine::DosPath& folder) {
+    // The whole walk, the files tested and the NE files read; ends early on a stop request.
+    void Run(const std::stop_token& stop) {
+        for (const std::string& root : m_roots) {
+            if (const auto folder = machine::Current().Parse(root + "\\")) {
+                WalkFolder(root, *folder, stop);
+            }
+        }
+        const std::vector<char> isNe = ProbeAll(m_folders, m_candidates, stop);
+        for (std::size_t i = 0; i < m_candidates.size() && !stop.stop_requested(); ++i) {
+            if (isNe[i]) {
+                m_found.files.push_back(
+                    Read(m_folders[m_candidates[i].folder], *m_candidates[i].entry));
+            }
+        }
+    }
+
+    OtherFiles Found() { return std::move(m_found); }
+    const std::optional<OtherFiles>& Known() const { return m_known; }
+
+private:
+    void WalkFolder(const std::string& dir, const machine::DosPath& folder,
+                    const std::stop_token& stop) {
+        if (stop.stop_requested()) {
+            return;
+        }
         const machine::Machine& pc = machine::Current();
         const auto listing = pc.List(folder);
         if (!listing) {
@@ -125,10 +184,11 @@ public:
                 m_found.files.push_back(*file);
             }
         } else {
+            if (!files.empty()) {
+                m_folders.push_back({dir, pc.Store(folder.drive), listing});
+            }
             for (const machine::StoreEntry* entry : files) {
-                m_candidates.push_back(
-                    {dir + "\\" + entry->dosName,
-                     {pc.Store(folder.drive), {listing->RealOf(*entry), entry, listing}}});
+                m_candidates.push_back({m_folders.size() - 1, entry});
             }
         }
         m_found.folders.push_back(std::move(mark));
@@ -138,26 +198,15 @@ public:
             if (details[i] && details[i]->attrib == _A_SUBDIR) {
                 machine::DosPath subdir = folder;
                 subdir.names.push_back(subdirs[i].entry->dosName);
-                Walk(dir + "\\" + subdirs[i].entry->dosName, subdir);
+                WalkFolder(dir + "\\" + subdirs[i].entry->dosName, subdir, stop);
             }
         }
     }
 
-    OtherFiles Finish() {
-        const std::vector<char> isNe = ProbeAll(m_candidates);
-        for (std::size_t i = 0; i < m_candidates.size(); ++i) {
-            if (isNe[i]) {
-                m_found.files.push_back(Read(m_candidates[i]));
-            }
-        }
-        return std::move(m_found);
-    }
-
-private:
-    static OtherNeFile Read(const Candidate& candidate) {
-        OtherNeFile file{candidate.path, false, {}, {}};
+    static OtherNeFile Read(const CandidateFolder& folder, const machine::StoreEntry& entry) {
+        OtherNeFile file{folder.dir + "\\" + entry.dosName, false, {}, {}};
         const ModuleScan scan =
-            ScanModuleFile(candidate.file, kScanBlockSize, candidate.path.c_str());
+            ScanModuleFile(FileOf(folder, entry), kScanBlockSize, file.path.c_str());
         file.damaged = !scan.bRead;
         for (std::size_t n = 0; n < scan.names.size(); ++n) {
             if (n < scan.nImports) {
@@ -175,13 +224,14 @@ private:
     }
 
     const std::string m_backupDir;
+    const std::vector<std::string> m_roots;
+    const std::optional<OtherFiles> m_known;
     std::unordered_map<std::string, std::uint64_t> m_knownFolders;
     std::unordered_map<std::string, std::vector<const OtherNeFile*>> m_knownFiles;
+    std::vector<CandidateFolder> m_folders;
     std::vector<Candidate> m_candidates;
     OtherFiles m_found;
 };
-
-} // namespace
 
 void ResolveNames(const CRunDirs& dirs, OtherFiles& found) {
     CNameResolver resolver(dirs);
@@ -216,24 +266,35 @@ std::string UpperPath(std::string_view path) {
     return upper;
 }
 
-OtherFiles FindOtherNeFiles(const CRunDirs& dirs, const OtherFiles* knownRun) {
-    OtherFileWalk walk(dirs, knownRun);
-    std::string unread; // the run itself reports a drive that cannot be read
-    ScanFixedDrives([] {},
-                    [&walk](LPCSTR pszPattern) {
-                        // "X:\*.*" names the drive's root "X:".
-                        const std::string strRoot(pszPattern, 2);
-                        if (const auto root = machine::Current().Parse(strRoot + "\\")) {
-                            walk.Walk(strRoot, *root);
-                        }
-                        return TRUE;
-                    },
-                    unread);
-    OtherFiles found = walk.Finish();
+OtherFilesSearch::OtherFilesSearch(const CRunDirs& dirs, std::optional<OtherFiles> knownRun,
+                                   bool bBeside)
+    : m_dirs(dirs), m_walk(std::make_unique<Walk>(dirs, std::move(knownRun))) {
+    if (bBeside) {
+        m_thread = std::jthread([this](const std::stop_token& stop) { m_walk->Run(stop); });
+    }
+}
+
+OtherFilesSearch::~OtherFilesSearch() = default;
+
+OtherFiles OtherFilesSearch::Finish() {
+    if (m_thread.joinable()) {
+        m_thread.join();
+    } else {
+        m_walk->Run({});
+    }
+    OtherFiles found = m_walk->Found();
     std::sort(found.files.begin(), found.files.end(),
               [](const OtherNeFile& a, const OtherNeFile& b) { return a.path < b.path; });
-    ResolveNames(dirs, found);
+    ResolveNames(m_dirs, found);
     return found;
+}
+
+bool OtherFilesSearch::FoundKnown(const OtherFiles& found) const {
+    return m_walk->Known() == found;
+}
+
+OtherFiles FindOtherNeFiles(const CRunDirs& dirs) {
+    return OtherFilesSearch(dirs, std::nullopt, false).Finish();
 }
 
 } // namespace kettrix::winload

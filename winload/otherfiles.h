@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/runhost.h"
@@ -15,6 +18,8 @@ namespace kettrix::winload {
 struct NameUse {
     std::string name;
     std::string resolved;
+
+    bool operator==(const NameUse&) const = default;
 };
 
 struct OtherNeFile {
@@ -22,6 +27,8 @@ struct OtherNeFile {
     bool damaged = false;         // the NE test passed, its tables could not be read
     std::vector<NameUse> imports; // the imported module names
     std::vector<NameUse> named;   // the names found in its bytes
+
+    bool operator==(const OtherNeFile&) const = default;
 };
 
 // A folder as the walk saw it: the names of its other files, hashed, so that an update can tell
@@ -29,6 +36,8 @@ struct OtherNeFile {
 struct FolderMark {
     std::string folder;
     std::uint64_t namesHash = 0;
+
+    bool operator==(const FolderMark&) const = default;
 };
 
 struct OtherFiles {
@@ -37,13 +46,36 @@ struct OtherFiles {
 
     // One warning for each damaged file, naming it.
     std::vector<std::string> Warnings() const;
+    bool operator==(const OtherFiles&) const = default;
 };
 
-// Walks every fixed drive as the scan does (the same folders, the same NE test, the backup
-// folder left out) and reads each NE file of another extension with the modules' reference
+// The walk over every fixed drive as the scan does it (the same folders, the same NE test, the
+// backup folder left out), reading each NE file of another extension with the modules' reference
 // extraction. With knownRun (the update), a folder whose other files have the same names as then
-// is taken from it without opening its files. The names are resolved from each file's folder.
-OtherFiles FindOtherNeFiles(const CRunDirs& dirs, const OtherFiles* knownRun);
+// is taken from it without opening its files. The drives and what was known are taken on the
+// constructing thread; with bBeside the walk runs on a thread of its own meanwhile (it asks the
+// machine only, as a run's workers do), so that it goes on beside a run; otherwise in Finish.
+class OtherFilesSearch {
+public:
+    OtherFilesSearch(const CRunDirs& dirs, std::optional<OtherFiles> knownRun, bool bBeside);
+    ~OtherFilesSearch(); // a walk still going stops between folders
+    OtherFilesSearch(const OtherFilesSearch&) = delete;
+    OtherFilesSearch& operator=(const OtherFilesSearch&) = delete;
+
+    // Waits for the walk; the names are resolved from each file's folder on the calling thread.
+    OtherFiles Finish();
+    // Whether the walk found what knownRun held.
+    bool FoundKnown(const OtherFiles& found) const;
+
+private:
+    class Walk;
+    const CRunDirs m_dirs;
+    std::unique_ptr<Walk> m_walk;
+    std::jthread m_thread; // last: joined before the walk goes
+};
+
+// The walk now, on this thread.
+OtherFiles FindOtherNeFiles(const CRunDirs& dirs);
 
 // Where each name leads now, from its file's folder: a library may have come or gone since the
 // walk (a deletion, a folder the update took from what it knew).

@@ -16,11 +16,22 @@ bool WindowsLoads::BootSupplies(const std::string& module) const {
     return ini.bootModules.contains(UpperPath(module));
 }
 
+WindowsLoadsLearning::WindowsLoadsLearning(const CRunDirs& dirs, Learning learning, bool bBeside)
+    : m_strProgramDir(dirs.strProgramDir),
+      m_search(dirs,
+               learning == Learning::Update ? LoadOtherFiles(dirs.strProgramDir) : std::nullopt,
+               bBeside) {
+}
+
+bool WindowsLoadsLearning::Save() {
+    const OtherFiles found = m_search.Finish();
+    // An update that found what WINLOADS.DAT holds leaves it as it is.
+    return m_search.FoundKnown(found) || SaveOtherFiles(m_strProgramDir, found);
+}
+
 bool LearnWindowsLoads(const CRunDirs& dirs, Learning learning) {
-    const std::optional<OtherFiles> known =
-        learning == Learning::Update ? LoadOtherFiles(dirs.strProgramDir) : std::nullopt;
     const kettrix::machine::RunScope scope;
-    return SaveOtherFiles(dirs.strProgramDir, FindOtherNeFiles(dirs, known ? &*known : nullptr));
+    return WindowsLoadsLearning(dirs, learning, false).Save();
 }
 
 WindowsLoads KnowWindowsLoads(const CRunDirs& dirs) {
@@ -30,7 +41,7 @@ WindowsLoads KnowWindowsLoads(const CRunDirs& dirs) {
         ResolveNames(dirs, loads.other);
     } else {
         const kettrix::machine::RunScope scope;
-        loads.other = FindOtherNeFiles(dirs, nullptr);
+        loads.other = FindOtherNeFiles(dirs);
     }
     loads.ini = ReadIniLoads(dirs);
     return loads;

@@ -27,8 +27,21 @@ struct WindowsLoads {
 enum class Learning { Anew, Update };
 
 // The walk of the rebuild and the update: finds the NE files of other extensions and keeps them
-// in WINLOADS.DAT; false when the file could not be written. Called in the run's scope (see
-// machine::RunScope), it reads no folder the run has listed again.
+// in WINLOADS.DAT. Made in the run's scope (see machine::RunScope) it reads no folder the run
+// lists again; with bBeside, it walks on a thread of its own while the run goes on (see
+// OtherFilesSearch), and is dropped, stopped, when the run does not complete.
+class WindowsLoadsLearning {
+public:
+    WindowsLoadsLearning(const CRunDirs& dirs, Learning learning, bool bBeside);
+    // Waits for the walk and writes WINLOADS.DAT; false when it could not be written.
+    bool Save();
+
+private:
+    const CString m_strProgramDir;
+    OtherFilesSearch m_search;
+};
+
+// The walk after a run, on this thread, in a run scope of its own.
 bool LearnWindowsLoads(const CRunDirs& dirs, Learning learning);
 // What the reports use: WINLOADS.DAT, or a walk now when it is not there or damaged.
 WindowsLoads KnowWindowsLoads(const CRunDirs& dirs);

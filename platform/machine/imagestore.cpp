@@ -599,3 +599,10 @@ bool ImageStore::ReadSectors(long first, int count, void* buffer) {
 }
 
 } // namespace kettrix::machine
+
+// The library's entry, found by name when the platform loads it (imageopen.cpp).
+extern "C" kettrix::machine::DriveStore* KettrixOpenImageStore(const std::filesystem::path& file,
+                                                               int partition,
+                                                               kettrix::machine::DriveKind kind) {
+    return new kettrix::machine::ImageStore(file, partition, kind);
+}

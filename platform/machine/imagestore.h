@@ -1,4 +1,5 @@
-// A drive backed by a disk or CD image, read-only, through The Sleuth Kit.
+// A drive backed by a disk or CD image, read-only, through The Sleuth Kit: a library of its own,
+// libkettrix_imagestore, that the platform loads for the first image drive (imageopen.h).
 #pragma once
 
 #include <atomic>
@@ -6,19 +7,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <stdexcept>
 #include <unordered_map>
 
 #include "platform/machine/config.h"
+#include "platform/machine/imageopen.h"
 #include "platform/machine/store.h"
 
 namespace kettrix::machine {
-
-// Why an image cannot serve as a drive.
-class ImageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class ImageStore : public DriveStore {
 public:

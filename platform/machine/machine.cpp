@@ -6,7 +6,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/machine/folderstore.h"
-#include "platform/machine/imagestore.h"
+#include "platform/machine/imageopen.h"
 
 namespace kettrix::machine {
 namespace fs = std::filesystem;
@@ -47,8 +47,7 @@ Machine::Machine(MachineConfig config) : m_config(std::move(config)) {
         const auto& drive = m_config.drives[i];
         if (drive && drive->image) {
             try {
-                m_stores[i] =
-                    std::make_unique<ImageStore>(drive->host, drive->partition, drive->kind);
+                m_stores[i] = OpenImageStore(drive->host, drive->partition, drive->kind);
             } catch (const ImageError& e) {
                 throw MachineError((m_config.prefix / "machine.ini").string() + ":" +
                                    std::to_string(drive->line) + ": drive " +

@@ -1,12 +1,11 @@
 // Choosing the backend: a shared library beside the platform library, loaded on first use.
 #include "platform/user/backend.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
+
+#include "platform/machine/besidelibrary.h"
 
 namespace kettrix::user {
 namespace {
@@ -16,32 +15,12 @@ std::unique_ptr<Backend>& Slot() {
     return backend;
 }
 
-std::filesystem::path OwnDirectory() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&OwnDirectory), &info) == 0 || !info.dli_fname) {
-        return {};
-    }
-    return std::filesystem::path(info.dli_fname).parent_path();
-}
-
 // Each backend library exports `KettrixCreateBackend`, returning a new backend.
 std::unique_ptr<Backend> Load(const std::string& name, std::string& error) {
-    const std::string file = "libkettrix_backend_" + name + ".so";
-    void* library = dlopen((OwnDirectory() / file).c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    }
-    if (!library) {
-        error = dlerror();
-        return nullptr;
-    }
     using Factory = Backend* (*)();
-    const auto create = reinterpret_cast<Factory>(dlsym(library, "KettrixCreateBackend"));
-    if (!create) {
-        error = file + " has no KettrixCreateBackend";
-        return nullptr;
-    }
-    return std::unique_ptr<Backend>(create());
+    const auto create = reinterpret_cast<Factory>(machine::LoadBesideSymbol(
+        "libkettrix_backend_" + name + ".so", "KettrixCreateBackend", error));
+    return create ? std::unique_ptr<Backend>(create()) : nullptr;
 }
 
 std::unique_ptr<Backend> Choose() {

@@ -2,6 +2,7 @@
 // and Ctrl-C as "Abbruch" with the file left as it was.
 #include "tests/engine/engine_fixture.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <nlohmann/json.hpp>
 
@@ -99,12 +100,18 @@ TEST_F(CommandsTest, CtrlCCancelsWithTheFileUnchanged) {
             first, folder / std::string("B").append(std::to_string(i)).append(".DLL"));
     }
     for (const char* command : {"rebuild", "update"}) {
-        // Ctrl-C partway through the scan, which with the analysis still ahead takes far longer.
-        const ToolRun run = Run({command}, "C:\\BIG\\D20\\");
+        // Ctrl-C as the scan begins (its phase line comes at once; the changing details only every
+        // so often), with the scan and the analysis ahead.
+        const ToolRun run = Run({command}, "Dateien werden eingelesen");
         EXPECT_EQ(run.exitCode, 130) << command << run.err;
         EXPECT_NE(run.err.find("cancelled"), std::string::npos) << run.err;
         EXPECT_EQ(FileBytes(), strBefore) << command;
     }
+    // Run through, on a pipe: a line per phase and a few between, not one per module or folder.
+    const ToolRun rebuild = Run({"rebuild"});
+    ASSERT_EQ(rebuild.exitCode, 0) << rebuild.err;
+    EXPECT_NE(rebuild.err.find("Dateien werden analysiert"), std::string::npos) << rebuild.err;
+    EXPECT_LT(std::count(rebuild.err.begin(), rebuild.err.end(), '\n'), 400) << rebuild.err;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "app/globals.h"
 #include "app/resources.h"
 #include "app/startdirs.h"
+#include "engine/workers.h"
 #include "linkdb/hyperlinklist.h"
 #include "linkdb/listlock.h"
 #include "platform/afx/afxwin.h"
@@ -52,13 +53,13 @@ bool HasProgramDirectory(const char* command, LPCSTR pszProgramFile) {
 }
 
 // Beside the list, and never in it: what Windows loads that the list leaves out, for the reports.
-void LearnWhatWindowsLoads(const char* command, const CRunOutcome& outcome, const CRunDirs& dirs,
-                           winload::Learning learning) {
+void LearnWhatWindowsLoads(const char* command, const CRunOutcome& outcome,
+                           winload::WindowsLoadsLearning& learning) {
     if (outcome.result != RunResult::Completed &&
         outcome.result != RunResult::CompletedWithWarnings) {
         return;
     }
-    if (!winload::LearnWindowsLoads(dirs, learning)) {
+    if (!learning.Save()) {
         std::fprintf(stderr,
                      "kettrix %s: warning: WINLOADS.DAT could not be written; the reports read "
                      "the drives for themselves\n",
@@ -258,11 +259,13 @@ int RunWithProgress(const char* command, CHyperLinkList& list, const Run& run,
     {
         TerminalHost host(command);
         const auto start = std::chrono::steady_clock::now();
-        // One scope for the run and the walk after it: the walk takes the folders as the run
-        // listed them instead of reading each again.
+        // One scope for the run and the walk for what Windows loads: the walk takes the folders
+        // as the run listed them instead of reading each again. With workers it goes on beside
+        // the run, which leaves cores unused.
         const kettrix::machine::RunScope scope;
+        winload::WindowsLoadsLearning loads(host.Dirs(), learning, RunWorkers().nWorkers > 1);
         outcome = run(list, host);
-        LearnWhatWindowsLoads(command, outcome, host.Dirs(), learning);
+        LearnWhatWindowsLoads(command, outcome, loads);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         bLateInterrupt = host.Interrupted() && outcome.result != RunResult::Cancelled;
     }

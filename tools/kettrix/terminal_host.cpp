@@ -1,6 +1,8 @@
 // A run's progress on the terminal and Ctrl-C as its cancel request.
 #include "tools/kettrix/terminal_host.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <unistd.h>
 
@@ -10,6 +12,10 @@
 
 namespace kettrix::tool {
 namespace {
+
+// Each line on a pipe and each redraw is a system call: a run changes its detail thousands of times
+// a second, more than anyone reads, so the changes are shown at most this often.
+constexpr auto kShowInterval = std::chrono::milliseconds(50);
 
 volatile std::sig_atomic_t s_interrupted = 0;
 volatile std::sig_atomic_t s_cancel = 0;
@@ -56,6 +62,7 @@ TerminalHost::~TerminalHost() {
 
 void TerminalHost::BeginRun() {
     m_lines = {};
+    m_pending = {};
 }
 
 void TerminalHost::ShowPhase(UINT nStringID) {
@@ -89,6 +96,9 @@ bool TerminalHost::Interrupted() const {
 }
 
 void TerminalHost::Message(UINT nStringID, UINT /*nType*/, LPCSTR pszArgument) {
+    if (!m_terminal) {
+        ShowPending(); // the lines before the message stay before it
+    }
     EndLiveLine();
     switch (nStringID) {
     case IDS_NOMEMORY:
@@ -113,6 +123,9 @@ void TerminalHost::Message(UINT nStringID, UINT /*nType*/, LPCSTR pszArgument) {
 }
 
 void TerminalHost::EndRun() {
+    if (!m_terminal) {
+        ShowPending(); // the last counts of the run
+    }
     EndLiveLine();
 }
 
@@ -120,13 +133,32 @@ void TerminalHost::Show(Line line, std::string text) {
     if (m_lines[line] == text) {
         return;
     }
-    m_lines[line] = std::move(text);
-    if (m_terminal) {
-        Draw();
-        m_live = true;
-    } else if (!Blank(m_lines[line])) {
-        std::fprintf(stderr, "%s\n", m_lines[line].c_str());
+    if (line == kPhase) {
+        ShowPending(); // what the phase before changed is shown under it
     }
+    m_lines[line] = std::move(text);
+    m_pending[line] = true;
+    const auto now = std::chrono::steady_clock::now();
+    if (line == kPhase || now - m_lastShown >= kShowInterval) {
+        ShowPending();
+        m_lastShown = now;
+    }
+}
+
+void TerminalHost::ShowPending() {
+    if (m_terminal) {
+        if (std::find(m_pending.begin(), m_pending.end(), true) != m_pending.end()) {
+            Draw();
+            m_live = true;
+        }
+    } else {
+        for (std::size_t i = 0; i < kLines; ++i) {
+            if (m_pending[i] && !Blank(m_lines[i])) {
+                std::fprintf(stderr, "%s\n", m_lines[i].c_str());
+            }
+        }
+    }
+    m_pending = {};
 }
 
 void TerminalHost::Draw() const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <string>
 
@@ -37,7 +38,9 @@ public:
 
 private:
     enum Line { kPhase, kDetail, kNew, kDeleted, kLines };
+    // Takes a line's new text; shows the changes at most every so often, a new phase at once.
     void Show(Line line, std::string text);
+    void ShowPending();
     void Draw() const;
     void EndLiveLine();
 
@@ -46,6 +49,8 @@ private:
     bool m_terminal;
     bool m_live = false; // a live line stands on the terminal
     std::array<std::string, kLines> m_lines;
+    std::array<bool, kLines> m_pending{}; // changed since last shown
+    std::chrono::steady_clock::time_point m_lastShown;
     struct sigaction m_previous {};
 };
 
