@@ -101,7 +101,7 @@ TEST_F(LinkTest, TheListAndTheMemoAsLinksToAModuleNeverLeadAWriteIntoIt) {
     const Case cases[] = {
         {"HYPERLIN.HYP", LinkKind::symbolic, "rebuild", 1, "is a link"},
         {"HYPERLIN.HYP", LinkKind::hard, "rebuild", 1, "is a link"},
-        {"HYPERLIN.HYP", LinkKind::symbolic, "update", 1, "cannot be read"},
+        {"HYPERLIN.HYP", LinkKind::symbolic, "update", 1, "is not a HyperLink list"},
         {"HYPROBE.DAT", LinkKind::symbolic, "update", 0, nullptr},
         {"HYPROBE.DAT", LinkKind::hard, "update", 0, nullptr},
         {"HYPROBE.DAT", LinkKind::hard, "rebuild", 0, nullptr},

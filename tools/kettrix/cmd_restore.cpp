@@ -197,8 +197,7 @@ int RunRestore(const std::vector<std::string>& args) {
         return kExitFailed;
     }
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    if (!list.Load(g_strProgramDir)) {
-        std::fprintf(stderr, "kettrix restore: HYPERLINK.HYP cannot be read; nothing restored\n");
+    if (!LoadProgramList("restore", list)) {
         return kExitFailed;
     }
     const auto catalog = ReadCatalog("restore");

@@ -5,6 +5,7 @@
 #include "linkdb/hyperlinklist.h"
 #include "tools/kettrix/command.h"
 #include "tools/kettrix/engine_session.h"
+#include "tools/kettrix/list_file.h"
 
 namespace kettrix::tool {
 namespace {
@@ -22,15 +23,13 @@ int RunUpdate(const std::vector<std::string>& args) {
         return kExitFailed;
     }
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    const CString strFile = g_strProgramDir + "HYPERLINK.HYP";
     // No file is an empty list, as for the program; a file that does not load is not replaced.
     if (!list.Load(g_strProgramDir) &&
         !(list.GetLastLoadError().kind == CListLoadError::open &&
           list.GetLastLoadError().nCause == CFileException::fileNotFound)) {
-        std::fprintf(stderr,
-                     "kettrix update: %s cannot be read (see kettrix dump); "
-                     "kettrix rebuild makes a new one\n",
-                     static_cast<LPCSTR>(strFile));
+        ReportLoadError("update", std::string((g_strProgramDir + "HYPERLINK.HYP").View()),
+                        list.GetLastLoadError());
+        std::fprintf(stderr, "kettrix update: kettrix rebuild makes a new one\n");
         return kExitFailed;
     }
     return RunWithProgress("update", list, Update, winload::Learning::Update);

@@ -40,6 +40,11 @@ std::optional<Arguments> ParseArguments(const std::string& command,
                                         const std::vector<std::string>& known) {
     Arguments parsed;
     for (const std::string& arg : args) {
+        if (arg.empty()) {
+            std::fprintf(stderr, "kettrix %s: an empty operand (see kettrix %s --help)\n",
+                         command.c_str(), command.c_str());
+            return std::nullopt;
+        }
         if (arg.size() < 2 || arg[0] != '-') {
             parsed.operands.push_back(arg);
         } else if (std::find(known.begin(), known.end(), arg) != known.end()) {

@@ -36,7 +36,8 @@ struct Arguments {
     bool Has(const std::string& option) const;
 };
 
-// Splits args; an option that is not in known is a usage error, told on standard error.
+// Splits args; an option that is not in known, or an empty operand, is a usage error, told on
+// standard error.
 std::optional<Arguments> ParseArguments(const std::string& command,
                                         const std::vector<std::string>& args,
                                         const std::vector<std::string>& known);

@@ -98,6 +98,8 @@ void TerminalHost::Message(UINT nStringID, UINT /*nType*/, LPCSTR pszArgument) {
         std::fprintf(stderr, "kettrix %s: the list holds at most %s modules\n", m_command,
                      pszArgument ? pszArgument : "");
         return;
+    case IDS_SAVEFAILED:
+        return; // the outcome tells why, in English (ReportOutcome)
     case IDS_MODULENOMEMORY:
         std::fprintf(stderr,
                      "kettrix %s: warning: not enough memory to read %s; it was not analysed\n",

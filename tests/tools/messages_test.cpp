@@ -1,0 +1,175 @@
+// What the tool tells the user, one row per behaviour: the command on a small machine, its exit
+// code and a phrase of what it says on standard output or standard error.
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "tests/support/ne_builder.h"
+#include "tests/support/temp_machine.h"
+#include "tests/support/tool_run.h"
+
+namespace kettrix::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kTool = KETTRIX_BINARY_DIR "/bin/kettrix";
+
+// The machine of a row: drive C: with WINDOWS\SYSTEM and KETTRIX, and what the row puts there.
+using Setup = std::function<void(TempMachine&)>;
+
+struct Case {
+    const char* behaviour;
+    Setup setup;
+    std::vector<std::string> args; // "{C}" stands for drive C:'s host folder
+    int exitCode;
+    const char* phrase;
+};
+
+ToolRun Run(const TempMachine& machine, const std::vector<std::string>& args) {
+    return RunTool(kTool, machine.prefix(), args);
+}
+
+void WriteLibrary(TempMachine& machine, const std::string& relative) {
+    machine.WriteFile('C', relative, NeBuilder().Module("LIB").Import("KERNEL").Build());
+}
+
+void Rebuild(TempMachine& machine) {
+    const ToolRun run = Run(machine, {"rebuild"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+}
+
+// A listed library; the list that a rebuild wrote.
+void Listed(TempMachine& machine) {
+    WriteLibrary(machine, "WINDOWS/SYSTEM/LIB.DLL");
+    Rebuild(machine);
+}
+
+void DamagedList(TempMachine& machine) {
+    Listed(machine);
+    machine.WriteFile('C', "KETTRIX/HYPERLIN.HYP", std::string(40, '\x7F'));
+}
+
+void Nothing(TempMachine&) {
+}
+
+std::vector<std::string> Expanded(const TempMachine& machine, std::vector<std::string> args) {
+    for (std::string& arg : args) {
+        const std::size_t at = arg.find("{C}");
+        if (at != std::string::npos) {
+            arg.replace(at, 3, machine.Host('C').string());
+        }
+    }
+    return args;
+}
+
+void Check(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        TempMachine machine;
+        c.setup(machine);
+        const ToolRun run = Run(machine, Expanded(machine, c.args));
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
+        EXPECT_NE((run.out + run.err).find(c.phrase), std::string::npos) << run.out << run.err;
+    }
+}
+
+TEST(MessagesTest, FailuresSayWhyAndFail) {
+    Check({
+        {"refs of a damaged module tells the reader's reason",
+         [](TempMachine& m) { m.WriteFile('C', "CUT.DLL", NeBuilder().Build().substr(0, 70)); },
+         {"refs", "C:\\CUT.DLL"},
+         1,
+         "a table is cut off at byte offset"},
+        {"missing names a listed module gone from the disk",
+         [](TempMachine& m) {
+             Listed(m);
+             fs::remove(m.Host('C', "WINDOWS/SYSTEM/LIB.DLL"));
+         },
+         {"missing"},
+         1,
+         "C:\\WINDOWS\\SYSTEM\\LIB.DLL: no longer on the disk; run `kettrix update`"},
+        {"dump rejects a damaged list with reason and offset",
+         DamagedList,
+         {"dump"},
+         1,
+         "is not a HyperLink list (rejected: "},
+        {"remove rejects it in the same words",
+         DamagedList,
+         {"remove", "C:\\A.DLL"},
+         1,
+         "is not a HyperLink list (rejected: "},
+        {"delete rejects it in the same words",
+         DamagedList,
+         {"delete", "--yes", "C:\\WINDOWS\\SYSTEM\\LIB.DLL"},
+         1,
+         "is not a HyperLink list (rejected: "},
+        {"update rejects it in the same words",
+         DamagedList,
+         {"update"},
+         1,
+         "is not a HyperLink list (rejected: "},
+        {"a text file is no list",
+         [](TempMachine& m) { m.WriteFile('C', "TEXT.TXT", "root:x:0:0:root:/root:/bin/sh\n"); },
+         {"dump", "C:\\TEXT.TXT"},
+         1,
+         "is not a HyperLink list ("},
+    });
+}
+
+TEST(MessagesTest, EveryCommandTakesTheSamePathsAndSaysTheSameOfThem) {
+    Check({
+        {"a host path typed with the long name is cut to 8.3 as DOS would",
+         Listed,
+         {"dump", "{C}/KETTRIX/HYPERLINK.HYP"},
+         0,
+         "C:\\WINDOWS\\SYSTEM\\LIB.DLL"},
+        {"info of a directory",
+         Nothing,
+         {"info", "C:\\WINDOWS"},
+         1,
+         "C:\\WINDOWS: is a directory, not a file"},
+        {"dump of a directory",
+         Nothing,
+         {"dump", "C:\\WINDOWS"},
+         1,
+         "C:\\WINDOWS: is a directory, not a file"},
+        {"refs of a host directory",
+         Nothing,
+         {"refs", "{C}/WINDOWS"},
+         1,
+         "is a directory, not a file"},
+        {"a drive that machine.ini does not have",
+         Nothing,
+         {"info", "Q:\\FOO.DLL"},
+         1,
+         "drive Q: is not configured in machine.ini"},
+        {"an empty operand is a usage error", Nothing, {"info", ""}, 2, "an empty operand"},
+        {"info of a DOS program",
+         [](TempMachine& m) { m.WriteFile('C', "DOS.EXE", PlainDosFile(300)); },
+         {"info", "C:\\DOS.EXE"},
+         1,
+         "not a Windows module (DOS program)"},
+        {"info of a text file",
+         [](TempMachine& m) { m.WriteFile('C', "README.EXE", std::string(200, 'x')); },
+         {"info", "C:\\README.EXE"},
+         1,
+         "is not an executable"},
+        {"remove takes the host path of a listed file",
+         Listed,
+         {"remove", "{C}/WINDOWS/SYSTEM/LIB.DLL"},
+         0,
+         "removed C:\\WINDOWS\\SYSTEM\\LIB.DLL"},
+    });
+}
+
+TEST(MessagesTest, TheUserIsLedToTheNextStep) {
+    Check({
+        {"no list yet", Nothing, {"unused"}, 1, "run `kettrix rebuild` first"},
+    });
+}
+
+} // namespace
+} // namespace kettrix::testing
