@@ -1,6 +1,7 @@
 // What the tool tells the user, one row per behaviour: the command on a small machine, its exit
 // code and a phrase of what it says on standard output or standard error.
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -168,7 +169,45 @@ TEST(MessagesTest, EveryCommandTakesTheSamePathsAndSaysTheSameOfThem) {
 TEST(MessagesTest, TheUserIsLedToTheNextStep) {
     Check({
         {"no list yet", Nothing, {"unused"}, 1, "run `kettrix rebuild` first"},
+        {"a prefix without machine.ini says how to make one",
+         [](TempMachine& m) { fs::remove(m.prefix() / "machine.ini"); },
+         {"machine"},
+         1,
+         "has no machine.ini: write one"},
+        {"a key before any section names its line",
+         [](TempMachine& m) {
+             std::ofstream(m.prefix() / "machine.ini") << "C = fixed, drive_c\n";
+         },
+         {"machine"},
+         1,
+         "machine.ini:1: key 'C' before any section"},
+        {"a Windows directory that is not there is a warning",
+         [](TempMachine& m) { fs::remove_all(m.Host('C', "WINDOWS")); },
+         {"rebuild"},
+         0,
+         "warning: the windows directory C:\\WINDOWS (windows = in machine.ini) is not on"},
+        {"a drive folder that is a file points at image:",
+         [](TempMachine& m) {
+             fs::remove_all(m.Host('C'));
+             std::ofstream(m.Host('C')) << "not a folder";
+         },
+         {"machine"},
+         0,
+         "is a file; for a disk image write image:FILE"},
     });
+}
+
+TEST(MessagesTest, AMistypedPrefixIsSaidToBeNew) {
+    TempMachine machine;
+    // The run's output files lie in the prefix it is given; env sets the one the tool sees.
+    const ToolRun run =
+        RunTool("/usr/bin/env", machine.prefix(),
+                {"KETTRIX_PREFIX=" + (machine.prefix() / "typo").string(), kTool, "machine"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("created a new machine in " + (machine.prefix() / "typo").string() +
+                           " (sample tree); edit"),
+              std::string::npos)
+        << run.err;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/machine/machine.h"
 
@@ -64,13 +65,31 @@ bool WantsHelp(const std::vector<std::string>& args) {
 }
 
 bool BootMachine() {
+    const std::filesystem::path prefix = machine::DefaultPrefix();
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(prefix, ec);
+    if (existed && !std::filesystem::exists(prefix / "machine.ini", ec)) {
+        std::fprintf(stderr,
+                     "kettrix: %s has no machine.ini: write one (a line \"[drives]\", then \"C = "
+                     "fixed, FOLDER\" for each drive), or move the folder away and run again "
+                     "for a new machine with the sample tree\n",
+                     prefix.c_str());
+        return false;
+    }
     try {
-        machine::Boot(machine::DefaultPrefix());
-        return true;
+        machine::Boot(prefix);
     } catch (const machine::MachineError& e) {
         std::fprintf(stderr, "kettrix: %s\n", e.what());
         return false;
     }
+    // A mistyped KETTRIX_PREFIX would otherwise pass unnoticed as an empty sample machine.
+    if (!existed) {
+        std::fprintf(stderr,
+                     "kettrix: created a new machine in %s (sample tree); edit %s/machine.ini to "
+                     "point at your drives\n",
+                     prefix.c_str(), prefix.c_str());
+    }
+    return true;
 }
 
 } // namespace kettrix::tool

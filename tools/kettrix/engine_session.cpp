@@ -18,23 +18,12 @@
 #include "platform/machine/machine.h"
 #include "tools/kettrix/ansi_text.h"
 #include "tools/kettrix/command.h"
+#include "tools/kettrix/machine_gaps.h"
 #include "tools/kettrix/terminal_host.h"
 
 namespace kettrix::tool {
 
 namespace {
-
-// Drives of machine.ini whose host folder is not there: the scan cannot see them.
-void WarnMissingFolders(const char* command) {
-    const auto& current = kettrix::machine::Current();
-    for (int i = 0; i < 26; ++i) {
-        const auto& drive = current.config().drives[static_cast<std::size_t>(i)];
-        if (drive && !drive->image && !current.DriveRoot(i)) {
-            std::fprintf(stderr, "kettrix %s: warning: drive %c: has no folder %s; it is skipped\n",
-                         command, 'A' + i, drive->host.c_str());
-        }
-    }
-}
 
 // The program's directory must be a folder of the machine: HYPERLINK.HYP and SAVE live there.
 bool HasProgramDirectory(const char* command, LPCSTR pszProgramFile) {
@@ -82,7 +71,7 @@ bool EnterProgram(const char* command) {
 
     char szPath[MAX_DOS_PATH];
     GetModuleFileName(nullptr, szPath, sizeof szPath);
-    WarnMissingFolders(command);
+    WarnMachineGaps(command);
     if (!HasProgramDirectory(command, szPath)) {
         return false;
     }
