@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "linkdb/listlock.h"
 #include "tests/support/ne_builder.h"
 #include "tests/support/temp_machine.h"
 #include "tests/support/tool_run.h"
@@ -29,7 +30,7 @@ struct Case {
     const char* phrase;
 };
 
-ToolRun Run(const TempMachine& machine, const std::vector<std::string>& args) {
+ToolRun RunOn(const TempMachine& machine, const std::vector<std::string>& args) {
     return RunTool(kTool, machine.prefix(), args);
 }
 
@@ -38,7 +39,7 @@ void WriteLibrary(TempMachine& machine, const std::string& relative) {
 }
 
 void Rebuild(TempMachine& machine) {
-    const ToolRun run = Run(machine, {"rebuild"});
+    const ToolRun run = RunOn(machine, {"rebuild"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
 }
 
@@ -71,7 +72,7 @@ void Check(const std::vector<Case>& cases) {
         SCOPED_TRACE(c.behaviour);
         TempMachine machine;
         c.setup(machine);
-        const ToolRun run = Run(machine, Expanded(machine, c.args));
+        const ToolRun run = RunOn(machine, Expanded(machine, c.args));
         EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
         EXPECT_NE((run.out + run.err).find(c.phrase), std::string::npos) << run.out << run.err;
     }
@@ -195,6 +196,19 @@ TEST(MessagesTest, TheUserIsLedToTheNextStep) {
          0,
          "is a file; for a disk image write image:FILE"},
     });
+}
+
+TEST(MessagesTest, AWriterThatWaitsForTheLockIsToldWhoHoldsIt) {
+    TempMachine machine;
+    Listed(machine);
+    CListLock::SetHolder("pid 4242, kettrix delete"); // this process stands in for it
+    const CListLock held("C:\\KETTRIX\\");
+    ASSERT_TRUE(held.IsLocked());
+    const ToolRun run = RunOn(machine, {"remove", "C:\\WINDOWS\\SYSTEM\\LIB.DLL"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("another Kettrix (pid 4242, kettrix delete) is changing the list"),
+              std::string::npos)
+        << run.err;
 }
 
 TEST(MessagesTest, AMistypedPrefixIsSaidToBeNew) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 #include "app/globals.h"
 #include "app/resources.h"
@@ -95,7 +96,10 @@ std::string LockFailureText(const CListLock& lock) {
     const std::string file = static_cast<LPCSTR>(lock.GetFileName());
     switch (lock.GetFailure()) {
     case CListLock::busy:
-        return "another Kettrix is changing the list; try again later";
+        return lock.GetHolder().IsEmpty()
+                   ? "another Kettrix is changing the list; try again later"
+                   : "another Kettrix (" + std::string(lock.GetHolder().View()) +
+                         ") is changing the list; try again later";
     case CListLock::noLocks:
         return "the file system holding the list does not support locks (" +
                std::string(std::strerror(lock.GetError())) +
@@ -121,7 +125,10 @@ std::string LockFailureText(const CListLock& lock) {
 } // namespace
 
 bool LockList(const char* command) {
-    // Held for the rest of the command: its load, its change and its save.
+    // Held for the rest of the command: its load, its change and its save; a writer that waits
+    // for it is told who holds it.
+    CListLock::SetHolder(
+        ("pid " + std::to_string(getpid()) + ", kettrix " + std::string(command)).c_str());
     static const CListLock s_lock(g_strProgramDir);
     if (!s_lock.IsLocked()) {
         std::fprintf(stderr, "kettrix %s: %s\n", command, LockFailureText(s_lock).c_str());
