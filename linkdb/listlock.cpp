@@ -24,10 +24,8 @@ CString s_strHolder;
 // text of an earlier holder leaves nothing behind.
 constexpr int HOLDER_SIZE = 128;
 
+// A holder without a name blanks the text, so that no earlier holder is named for it.
 void WriteHolder(LPCSTR pszFile) {
-    if (s_strHolder.IsEmpty()) {
-        return;
-    }
     char szText[HOLDER_SIZE];
     std::memset(szText, ' ', sizeof szText);
     std::memcpy(szText, s_strHolder.View().data(),

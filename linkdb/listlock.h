@@ -38,7 +38,7 @@ public:
     const CString& GetHolder() const { return m_strHolder; }
 
     // The text a process writes into the lock file while it holds the lock ("pid 4242, kettrix
-    // delete"), for the writers that wait for it; none is written while it is empty.
+    // delete"), for the writers that wait for it; blanks while it is empty.
     static void SetHolder(LPCSTR pszHolder);
 
     // Names another directory where writers keep temporary files under names of the form
