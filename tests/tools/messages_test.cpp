@@ -211,6 +211,39 @@ TEST(MessagesTest, AWriterThatWaitsForTheLockIsToldWhoHoldsIt) {
         << run.err;
 }
 
+TEST(MessagesTest, DotDrawsOneModulesNeighbourhood) {
+    TempMachine machine;
+    machine.WriteFile('C', "APP.EXE", NeBuilder().Module("APP").Import("LIB").Build());
+    machine.WriteFile('C', "OTHER.EXE", NeBuilder().Module("OTHER").Build());
+    Listed(machine);
+    const ToolRun text = RunOn(machine, {"dot", "--module", "C:\\APP.EXE", "--depth", "1"});
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("\"C:\\\\APP.EXE\" -> \"C:\\\\WINDOWS\\\\SYSTEM\\\\LIB.DLL\""),
+              std::string::npos)
+        << text.out;
+    EXPECT_EQ(text.out.find("OTHER.EXE"), std::string::npos) << text.out;
+    const fs::path svg = machine.prefix() / "links.svg";
+    const ToolRun drawn =
+        RunOn(machine, {"dot", "--module", "C:\\APP.EXE", "--format", "svg", "-o", svg.string()});
+    if (drawn.exitCode == 0) {
+        std::ifstream in(svg);
+        const std::string start((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_NE(start.find("<svg"), std::string::npos);
+    } else { // a build without Graphviz says what to install
+        EXPECT_EQ(drawn.exitCode, 1);
+        EXPECT_NE(drawn.err.find("install the Debian package libgraphviz-dev"), std::string::npos)
+            << drawn.err;
+    }
+    Check({
+        {"dot of an unknown format",
+         Nothing,
+         {"dot", "--format", "gif", "-o", "x"},
+         2,
+         "--format is dot, svg or png"},
+        {"a picture needs a file", Nothing, {"dot", "--format", "png"}, 2, "needs -o FILE"},
+    });
+}
+
 TEST(MessagesTest, AMistypedPrefixIsSaidToBeNew) {
     TempMachine machine;
     // The run's output files lie in the prefix it is given; env sets the one the tool sees.

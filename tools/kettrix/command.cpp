@@ -36,11 +36,27 @@ bool Arguments::Has(const std::string& option) const {
     return std::find(options.begin(), options.end(), option) != options.end();
 }
 
+const std::string* Arguments::Value(const std::string& option) const {
+    const auto found = values.find(option);
+    return found == values.end() ? nullptr : &found->second;
+}
+
 std::optional<Arguments> ParseArguments(const std::string& command,
                                         const std::vector<std::string>& args,
-                                        const std::vector<std::string>& known) {
+                                        const std::vector<std::string>& known,
+                                        const std::vector<std::string>& valued) {
     Arguments parsed;
-    for (const std::string& arg : args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (std::find(valued.begin(), valued.end(), arg) != valued.end()) {
+            if (i + 1 == args.size() || args[i + 1].empty() || parsed.values.count(arg)) {
+                std::fprintf(stderr, "kettrix %s: %s takes one value (see kettrix %s --help)\n",
+                             command.c_str(), arg.c_str(), command.c_str());
+                return std::nullopt;
+            }
+            parsed.values[arg] = args[++i];
+            continue;
+        }
         if (arg.empty()) {
             std::fprintf(stderr, "kettrix %s: an empty operand (see kettrix %s --help)\n",
                          command.c_str(), command.c_str());
