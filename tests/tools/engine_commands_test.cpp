@@ -39,14 +39,14 @@ TEST_F(CommandsTest, RebuildUpdateAndRemoveGiveTheListsOfTheProgram) {
     const ToolRun rebuild = Run({"rebuild"});
     ASSERT_EQ(rebuild.exitCode, 0) << rebuild.err;
     EXPECT_NE(rebuild.out.find("2 modules, 1 links"), std::string::npos) << rebuild.out;
-    EXPECT_NE(rebuild.err.find("Dateien werden analysiert..."), std::string::npos) << rebuild.err;
+    EXPECT_NE(rebuild.err.find("analysing 0 of 2 modules"), std::string::npos) << rebuild.err;
     Rebuild(m_list);
     EXPECT_EQ(FileView(), View(m_list));
 
     WriteModule('C', "APP/NEW.EXE", {"LIB"});
     const ToolRun update = Run({"update"});
     ASSERT_EQ(update.exitCode, 0) << update.err;
-    EXPECT_NE(update.err.find("Neue Dateien: 1"), std::string::npos) << update.err;
+    EXPECT_NE(update.err.find("1 new, 0 deleted"), std::string::npos) << update.err;
     EXPECT_NE(update.out.find("3 modules, 2 links"), std::string::npos) << update.out;
 
     const ToolRun remove = Run({"remove", "C:\\APP\\LIB.DLL"});
@@ -76,8 +76,8 @@ TEST_F(CommandsTest, CtrlCCancelsWithTheFileUnchanged) {
             first, folder / std::string("B").append(std::to_string(i)).append(".DLL"));
     }
     for (const char* command : {"rebuild", "update"}) {
-        // Ctrl-C partway through the scan, which with the analysis still ahead takes far longer.
-        const ToolRun run = Run({command}, "C:\\BIG\\D20\\");
+        // Ctrl-C as the scan starts on C:, with the analysis, which takes far longer, ahead.
+        const ToolRun run = Run({command}, "reading C:");
         EXPECT_EQ(run.exitCode, 130) << command << run.err;
         EXPECT_NE(run.err.find("cancelled"), std::string::npos) << run.err;
         EXPECT_EQ(FileBytes(), strBefore) << command;

@@ -244,6 +244,19 @@ TEST(MessagesTest, DotDrawsOneModulesNeighbourhood) {
     });
 }
 
+TEST(MessagesTest, ProgressIsALinePerPhaseAndDriveAndQuietIsSilent) {
+    TempMachine machine;
+    for (int i = 0; i < 30; ++i) {
+        WriteLibrary(machine, "D" + std::to_string(i) + "/LIB.DLL");
+    }
+    const ToolRun rebuild = RunOn(machine, {"rebuild"});
+    EXPECT_EQ(rebuild.exitCode, 0) << rebuild.err;
+    EXPECT_EQ(rebuild.err, "reading C: 1 folders\nanalysing 0 of 30 modules (0%)\n");
+    const ToolRun quiet = RunOn(machine, {"update", "--quiet"});
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.out + quiet.err, "");
+}
+
 TEST(MessagesTest, AMistypedPrefixIsSaidToBeNew) {
     TempMachine machine;
     // The run's output files lie in the prefix it is given; env sets the one the tool sees.

@@ -11,7 +11,7 @@ namespace kettrix::tool {
 namespace {
 
 int RunUpdate(const std::vector<std::string>& args) {
-    const auto parsed = ParseArguments("update", args, {});
+    const auto parsed = ParseArguments("update", args, {"--quiet"});
     if (!parsed) {
         return kExitUsage;
     }
@@ -32,12 +32,13 @@ int RunUpdate(const std::vector<std::string>& args) {
         std::fprintf(stderr, "kettrix update: kettrix rebuild makes a new one\n");
         return kExitFailed;
     }
-    return RunWithProgress("update", list, Update, winload::Learning::Update);
+    return RunWithProgress("update", list, Update, winload::Learning::Update,
+                           parsed->Has("--quiet"));
 }
 
 const Command kUpdate{
     "update", "bring HYPERLINK.HYP up to date with the drives, analysing new and changed modules",
-    "usage: kettrix update\n\n"
+    "usage: kettrix update [--quiet]\n\n"
     "Loads HYPERLINK.HYP (an empty list when there is none), scans the fixed drives, removes\n"
     "the records of vanished modules, adds and analyses the new ones, analyses again at its\n"
     "position each listed module whose size, time or file changed since the last run, and\n"
@@ -49,6 +50,7 @@ const Command kUpdate{
     "Ctrl-C is \"Abbruch\": the run stops at its next check and the file stays as it was.\n\n"
     "While another Kettrix changes the list, the run waits a few seconds, then fails.\n\n"
     "A fixed drive that cannot be read keeps its records as they are; the run then fails.\n\n"
+    "  --quiet  no progress and no summary: only warnings and errors\n\n"
     "Exit status: 0 completed (a warning when the list is full and modules were left out),\n"
     "1 failed (message on standard error; also when a drive could not be read), 130 cancelled.",
     RunUpdate};

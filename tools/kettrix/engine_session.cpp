@@ -237,12 +237,12 @@ void WarnTooLongPaths(const char* command, const CRunOutcome& outcome) {
 }
 
 int RunWithProgress(const char* command, CHyperLinkList& list, const Run& run,
-                    winload::Learning learning) {
+                    winload::Learning learning, bool quiet) {
     CRunOutcome outcome;
     double seconds = 0;
     bool bLateInterrupt = false;
     {
-        TerminalHost host(command);
+        TerminalHost host(command, &list, quiet);
         const auto start = std::chrono::steady_clock::now();
         // One scope for the run and the walk after it: the walk takes the folders as the run
         // listed them instead of reading each again.
@@ -258,7 +258,7 @@ int RunWithProgress(const char* command, CHyperLinkList& list, const Run& run,
     }
     WarnTooLongPaths(command, outcome);
     const int nExit = ReportOutcome(command, outcome);
-    if (outcome.bSaved) {
+    if (outcome.bSaved && !quiet) {
         const ListCounts counts = CountList(list);
         std::printf("%d modules, %d links, %.2f s\n", counts.nModules, counts.nLinks, seconds);
     }

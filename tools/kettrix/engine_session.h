@@ -32,9 +32,10 @@ using Run = std::function<CRunOutcome(CHyperLinkList&, CRunHost&)>;
 
 // Runs a rebuild or update on the list with the progress on the terminal and Ctrl-C as the
 // cancel request, and after a completed run what Windows loads beside the list; prints the
-// summary and returns the exit code of the outcome.
+// summary and returns the exit code of the outcome. Quiet: no progress and no summary, only
+// warnings and errors.
 int RunWithProgress(const char* command, CHyperLinkList& list, const Run& run,
-                    winload::Learning learning);
+                    winload::Learning learning, bool quiet);
 
 // Prints what a run that did not complete did, on standard error, and returns its exit code;
 // warnings of a completed run are printed too, and 0 returned.
