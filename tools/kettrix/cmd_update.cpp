@@ -11,7 +11,7 @@ namespace kettrix::tool {
 namespace {
 
 int RunUpdate(const std::vector<std::string>& args) {
-    const auto parsed = ParseArguments("update", args, {"--quiet"});
+    const auto parsed = ParseArguments("update", args, {"--quiet"}, {"--left-out"});
     if (!parsed) {
         return kExitUsage;
     }
@@ -33,12 +33,12 @@ int RunUpdate(const std::vector<std::string>& args) {
         return kExitFailed;
     }
     return RunWithProgress("update", list, Update, winload::Learning::Update,
-                           parsed->Has("--quiet"));
+                           RunOptionsOf(*parsed));
 }
 
 const Command kUpdate{
     "update", "bring HYPERLINK.HYP up to date with the drives, analysing new and changed modules",
-    "usage: kettrix update [--quiet]\n\n"
+    "usage: kettrix update [--quiet] [--left-out FILE]\n\n"
     "Loads HYPERLINK.HYP (an empty list when there is none), scans the fixed drives, removes\n"
     "the records of vanished modules, adds and analyses the new ones, analyses again at its\n"
     "position each listed module whose size, time or file changed since the last run, and\n"
@@ -50,7 +50,9 @@ const Command kUpdate{
     "Ctrl-C is \"Abbruch\": the run stops at its next check and the file stays as it was.\n\n"
     "While another Kettrix changes the list, the run waits a few seconds, then fails.\n\n"
     "A fixed drive that cannot be read keeps its records as they are; the run then fails.\n\n"
-    "  --quiet  no progress and no summary: only warnings and errors\n\n"
+    "  --quiet          no progress and no summary: only warnings and errors\n"
+    "  --left-out FILE  when the list is full (32764 modules), every module left out, one a\n"
+    "                   line, into the host file FILE; the first 20 go to standard error\n\n"
     "Exit status: 0 completed (a warning when the list is full and modules were left out),\n"
     "1 failed (message on standard error; also when a drive could not be read), 130 cancelled.",
     RunUpdate};

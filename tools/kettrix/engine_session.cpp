@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -53,6 +54,31 @@ void LearnWhatWindowsLoads(const char* command, const CRunOutcome& outcome, cons
                      "kettrix %s: warning: WINLOADS.DAT could not be written; the reports read "
                      "the drives for themselves\n",
                      command);
+    }
+}
+
+// The modules a full list had no room for: the user narrows the scan by them (fewer fixed
+// drives). The first few on standard error, every one in the file asked for.
+void NameLeftOut(const char* command, const CRunOutcome& outcome,
+                 const std::optional<std::string>& file) {
+    constexpr std::size_t kShown = 20;
+    for (std::size_t i = 0; i < outcome.leftOut.size() && i < kShown; ++i) {
+        std::fprintf(stderr, "kettrix %s: left out: %s\n", command,
+                     AnsiToUtf8(outcome.leftOut[i]).c_str());
+    }
+    if (outcome.leftOut.size() > kShown) {
+        std::fprintf(stderr, "kettrix %s: ... and %zu more%s\n", command,
+                     outcome.leftOut.size() - kShown, file ? "" : " (all with --left-out FILE)");
+    }
+    if (!file) {
+        return;
+    }
+    std::ofstream out(*file, std::ios::trunc);
+    for (const std::string& path : outcome.leftOut) {
+        out << AnsiToUtf8(path) << '\n';
+    }
+    if (!out.flush()) {
+        std::fprintf(stderr, "kettrix %s: %s: cannot be written\n", command, file->c_str());
     }
 }
 
@@ -236,8 +262,18 @@ void WarnTooLongPaths(const char* command, const CRunOutcome& outcome) {
     }
 }
 
+RunOptions RunOptionsOf(const Arguments& parsed) {
+    RunOptions options;
+    options.quiet = parsed.Has("--quiet");
+    if (const std::string* file = parsed.Value("--left-out")) {
+        options.leftOutFile = *file;
+    }
+    return options;
+}
+
 int RunWithProgress(const char* command, CHyperLinkList& list, const Run& run,
-                    winload::Learning learning, bool quiet) {
+                    winload::Learning learning, const RunOptions& options) {
+    const bool quiet = options.quiet;
     CRunOutcome outcome;
     double seconds = 0;
     bool bLateInterrupt = false;
@@ -258,6 +294,7 @@ int RunWithProgress(const char* command, CHyperLinkList& list, const Run& run,
     }
     WarnTooLongPaths(command, outcome);
     const int nExit = ReportOutcome(command, outcome);
+    NameLeftOut(command, outcome, options.leftOutFile);
     if (outcome.bSaved && !quiet) {
         const ListCounts counts = CountList(list);
         std::printf("%d modules, %d links, %.2f s\n", counts.nModules, counts.nLinks, seconds);
