@@ -1,10 +1,13 @@
 // KETTSCAN's entry: the framework starts the application object with the program's resources.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <unistd.h>
 
 #include "app/kettrixapp.h"
 #include "app/resources.h"
+#include "linkdb/listlock.h"
 // Last: Xlib defines plain words (None, Bool) as macros.
 #include <X11/Xlib.h>
 
@@ -76,5 +79,7 @@ int main(int argc, char** argv) {
     if (AfxGetApp() != &theApp) {
         return 1;
     }
+    // A writer that waits for the list's lock names the one that holds it.
+    CListLock::SetHolder(("pid " + std::to_string(getpid()) + ", kettscan").c_str());
     return AfxWinMain(kettrix::res::InstanceOf(KettscanResources()));
 }
