@@ -49,9 +49,9 @@ TEST_F(EngineTest, RecordLimitStopsAddingAndTellsTheUser) {
 
     // The tool says what such a run did: the list was written, one module left out.
     const std::filesystem::path leftOut = m_machine.prefix() / "left-out.txt";
-    const kettrix::testing::ToolRun tool = kettrix::testing::RunTool(
-        KETTRIX_BINARY_DIR "/bin/kettrix", m_machine.prefix(),
-        {"update", "--left-out", leftOut.string()});
+    const kettrix::testing::ToolRun tool =
+        kettrix::testing::RunTool(KETTRIX_BINARY_DIR "/bin/kettrix", m_machine.prefix(),
+                                  {"update", "--left-out", leftOut.string()});
     EXPECT_EQ(tool.exitCode, 0) << tool.err;
     EXPECT_NE(tool.err.find("warning: the list is full, 1 module left out"), std::string::npos)
         << tool.err;
