@@ -50,3 +50,12 @@ bool RenderGraph(const char* command, const std::string& /*dot*/, const std::str
 #endif
 
 } // namespace kettrix::tool
+
+#if defined(KETTRIX_GRAPHVIZ) && defined(__SANITIZE_ADDRESS__)
+// Graphviz's text layout fills fontconfig's caches and its own plugin tables, which both keep
+// for the life of the process: no leak of this program's, so the leak checker is told to pass
+// over them.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libgvc.so\n";
+}
+#endif
