@@ -20,8 +20,9 @@ void ForgetUses(CHyperLinkList& list, WORD r);
 
 // What the scans of a run's trees could not take in.
 struct ScanCounts {
-    int nLeftOut = 0; // modules that found no record position
-    int nTooLong = 0; // candidates and folders whose path is too long for DOS
+    int nLeftOut = 0;                 // modules that found no record position
+    std::vector<std::string> leftOut; // their paths, for the user to narrow the scan
+    int nTooLong = 0;                 // candidates and folders whose path is too long for DOS
 };
 
 // The discovery scan of one tree: a new active record for each module; a module that finds no

@@ -74,6 +74,7 @@ CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host) {
         return FaultedRun(strFault);
     }
     CRunOutcome outcome = SaveRun(list, host, counts.nLeftOut);
+    outcome.leftOut = std::move(counts.leftOut);
     outcome.strUnreadDrives = strUnread;
     outcome.nTooLong = counts.nTooLong;
     // The memo speaks for the list on the disk only.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/afx.h"
 #include "platform/win16.h"
@@ -32,7 +33,8 @@ enum class RunFailure {
 struct CRunOutcome {
     RunResult result = RunResult::Completed;
     RunFailure failure = RunFailure::None;
-    int nLeftOut = 0; // modules that found no record position
+    int nLeftOut = 0;                 // modules that found no record position
+    std::vector<std::string> leftOut; // their paths, in the order the scan met them
     BOOL bSaved = FALSE;
     CFileException saveError; // why the save failed
     // Fixed disks that could not be read: the update kept their records as they were, the

@@ -12,6 +12,7 @@ BOOL ScanDirectory(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, Scan
             // The walk goes on past a full list, so that the run can say how many were left out.
             if (!RecordFits(list)) {
                 ++counts.nLeftOut;
+                counts.leftOut.emplace_back(pszPath);
                 return TRUE;
             }
             CHyperLinkData* pRecord = new CHyperLinkData;

@@ -73,6 +73,7 @@ CRunOutcome Update(CHyperLinkList& list, CRunHost& host) {
     }
 
     int nNoRoom = 0;
+    std::vector<std::string> leftOut;
     while (!list.m_mapRefs.IsEmpty()) {
         POSITION pos = list.m_mapRefs.GetStartPosition();
         CString strPath;
@@ -89,6 +90,7 @@ CRunOutcome Update(CHyperLinkList& list, CRunHost& host) {
             list.m_arRecords.Add(pRecord);
         } else {
             ++nNoRoom;
+            leftOut.emplace_back(strPath.View());
             continue;
         }
         host.ShowCounter(RunCounter::NewFiles, ++nNew);
@@ -139,6 +141,7 @@ CRunOutcome Update(CHyperLinkList& list, CRunHost& host) {
         outcome.bSaved = TRUE;
     } else {
         outcome = SaveRun(list, host, nNoRoom);
+        outcome.leftOut = std::move(leftOut);
     }
     outcome.strUnreadDrives = strUnread;
     outcome.nTooLong = counts.nTooLong;

@@ -3,7 +3,9 @@
 // two different files.
 #include "linkdb/listlock.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +18,40 @@ namespace {
 
 int s_nDepth = 0;
 int s_hLockFile = -1;
+CString s_strHolder;
+
+// The holder's text fills the start of the lock file, padded with blanks so that a longer
+// text of an earlier holder leaves nothing behind.
+constexpr int HOLDER_SIZE = 128;
+
+// A holder without a name blanks the text, so that no earlier holder is named for it.
+void WriteHolder(LPCSTR pszFile) {
+    char szText[HOLDER_SIZE];
+    std::memset(szText, ' ', sizeof szText);
+    std::memcpy(szText, s_strHolder.View().data(),
+                std::min<std::size_t>(s_strHolder.View().size(), sizeof szText - 1));
+    szText[sizeof szText - 1] = '\n';
+    // A handle of its own: the lock of the holding handle stays where it is.
+    const int hFile = dos_open(pszFile, _O_RDWR | _O_BINARY);
+    if (hFile >= 0) {
+        dos_write(hFile, szText, sizeof szText);
+        dos_close(hFile);
+    }
+}
+
+CString ReadHolder(LPCSTR pszFile) {
+    char szText[HOLDER_SIZE + 1] = {};
+    const int hFile = dos_open(pszFile, _O_RDONLY | _O_BINARY);
+    if (hFile < 0) {
+        return CString();
+    }
+    int cbText = dos_read(hFile, szText, HOLDER_SIZE);
+    dos_close(hFile);
+    while (cbText > 0 && static_cast<unsigned char>(szText[cbText - 1]) <= ' ') {
+        --cbText;
+    }
+    return CString(szText, cbText > 0 ? cbText : 0);
+}
 
 // Directory and name format of the other writers' temporary files.
 std::vector<std::pair<std::string, std::string>>& OtherTemporaries() {
@@ -24,6 +60,10 @@ std::vector<std::pair<std::string, std::string>>& OtherTemporaries() {
 }
 
 } // namespace
+
+void CListLock::SetHolder(LPCSTR pszHolder) {
+    s_strHolder = pszHolder;
+}
 
 void CListLock::ClearAlso(LPCSTR pszDir, LPCSTR pszNameFormat) {
     auto& temporaries = OtherTemporaries();
@@ -64,8 +104,12 @@ CListLock::CListLock(LPCSTR pszDir)
         m_nError = errno;
         m_failure = m_nError == EACCES ? busy : noLocks;
         dos_close(hFile);
+        if (m_failure == busy) {
+            m_strHolder = ReadHolder(m_strFile);
+        }
         return;
     }
+    WriteHolder(m_strFile);
     s_hLockFile = hFile;
     s_nDepth = 1;
     m_bLocked = TRUE;

@@ -34,6 +34,12 @@ public:
     int GetError() const { return m_nError; }
     // The lock file's full DOS path, for messages.
     const CString& GetFileName() const { return m_strFile; }
+    // busy: who holds the lock, as its holder wrote it into the lock file; empty when unknown.
+    const CString& GetHolder() const { return m_strHolder; }
+
+    // The text a process writes into the lock file while it holds the lock ("pid 4242, kettrix
+    // delete"), for the writers that wait for it; blanks while it is empty.
+    static void SetHolder(LPCSTR pszHolder);
 
     // Names another directory where writers keep temporary files under names of the form
     // pszNameFormat (as for RemoveStaleFiles); naming a format again moves it. Whoever takes the
@@ -46,4 +52,5 @@ private:
     Failure m_failure = none;
     int m_nError = 0;
     CString m_strFile;
+    CString m_strHolder;
 };

@@ -2,8 +2,9 @@
 # Builds Kettrix and runs every test stage: the suites, the same suites under AddressSanitizer and
 # UndefinedBehaviorSanitizer, short fuzz runs, a Release build, the suites on a plain clone with no
 # ../shared, and the Debian package installed and run. Every stage runs whatever an
-# earlier one found; each reports its result, and one closing line "N passed, N failed" sums them
-# all. Exits non-zero when anything failed.
+# earlier one found; each reports its result, and one closing line "N passed, N failed, N
+# skipped" sums them all (a stage that only builds is counted apart, as built). Exits non-zero
+# when anything failed.
 # Usage: test.sh [STAGE...]   (default: every stage in $stages, in that order)
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -73,6 +74,7 @@ stage_package() {
 
 # The committed tree (with uncommitted changes of tracked files) as a plain clone sees it, in a
 # folder with no ../shared next to it, built as Clang Release: the suites need nothing else.
+# A build that passed is removed (it takes about 2 GB); a failed one stays for a look.
 stage_clone() {
     local base=$root/build-clone commit
     commit=$(git -C "$root" stash create)
@@ -87,24 +89,32 @@ stage_clone() {
         CC=clang CXX=clang++ KETTRIX_BUILD_DIR=$base/build \
             "$base/kettrix/scripts/bootstrap.sh" --deps program,tests -DCMAKE_BUILD_TYPE=Release \
             -DKETTRIX_TESTS=ON -DKETTRIX_BENCH=ON "$werror" &&
-        suites "$base/build"
+        suites "$base/build" &&
+        { rm -rf "$base/build"; echo "clone: passed; its build folder removed"; }
 }
 
-# count <log> <rc>: prints "passed failed" for one stage. Each test of a CTest summary counts, and
-# each line "fuzz ok:"/"package ok:" (or "failed:"); a stage with none of these counts as one.
+# count <log> <rc>: prints "passed failed skipped" for one stage. Each test of a CTest summary
+# counts (a test CTest lists as "(Skipped)" counts as skipped, not passed), and each line "fuzz
+# ok:"/"package ok:" (or "failed:"). A stage with none of these ran no tests: "built" when it
+# succeeded, one failure when not.
 count() {
-    local log=$1 rc=$2 passed failed
+    local log=$1 rc=$2 passed failed skipped
     passed=$(grep -oE '[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" |
         awk '{p += $NF - $4} END {print p + 0}')
     failed=$(grep -oE '[0-9]+ tests failed out of' "$log" | awk '{f += $1} END {print f + 0}')
-    passed=$((passed + $(grep -cE '^(fuzz|package) ok:' "$log")))
+    skipped=$(grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log")
+    passed=$((passed - skipped + $(grep -cE '^(fuzz|package) ok:' "$log")))
     failed=$((failed + $(grep -cE '^(fuzz|package) failed:' "$log")))
-    if [ "$passed" -eq 0 ] && [ "$failed" -eq 0 ]; then
-        if [ "$rc" -eq 0 ]; then passed=1; else failed=1; fi
+    if [ "$passed" -eq 0 ] && [ "$failed" -eq 0 ] && [ "$skipped" -eq 0 ]; then
+        if [ "$rc" -eq 0 ]; then
+            echo built
+            return
+        fi
+        failed=1
     elif [ "$rc" -ne 0 ] && [ "$failed" -eq 0 ]; then
         failed=1 # it broke after its tests passed (a later build, a missing summary)
     fi
-    echo "$passed $failed"
+    echo "$passed $failed $skipped"
 }
 
 [ $# -gt 0 ] && stages=("$@")
@@ -119,23 +129,34 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 total_passed=0
 total_failed=0
+total_skipped=0
+built=0
 results=()
 for stage in "${stages[@]}"; do
     echo "== $stage"
     start=$SECONDS
     "stage_$stage" 2>&1 | tee "$log"
     rc=${PIPESTATUS[0]}
-    read -r passed failed < <(count "$log" "$rc")
+    read -r passed failed skipped < <(count "$log" "$rc")
+    if [ "$passed" = built ]; then
+        built=$((built + 1))
+        results+=("$(printf '%-12s %-6s %ds' "$stage" built $((SECONDS - start)))")
+        echo "== $stage: built"
+        continue
+    fi
     total_passed=$((total_passed + passed))
     total_failed=$((total_failed + failed))
+    total_skipped=$((total_skipped + skipped))
     verdict=ok
     [ "$failed" -gt 0 ] && verdict=FAILED
-    results+=("$(printf '%-12s %-6s %4d passed, %d failed, %ds' "$stage" "$verdict" "$passed" \
-        "$failed" $((SECONDS - start)))")
+    results+=("$(printf '%-12s %-6s %4d passed, %d failed, %d skipped, %ds' "$stage" "$verdict" \
+        "$passed" "$failed" "$skipped" $((SECONDS - start)))")
     echo "== $stage: $verdict"
 done
 
 echo "== results"
 printf '%s\n' "${results[@]}"
-echo "$total_passed passed, $total_failed failed"
+closing="$total_passed passed, $total_failed failed, $total_skipped skipped"
+[ "$built" -eq 0 ] || closing+="; $built built only"
+echo "$closing"
 [ "$total_failed" -eq 0 ]

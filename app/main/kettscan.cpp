@@ -1,10 +1,15 @@
 // KETTSCAN's entry: the framework starts the application object with the program's resources.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <unistd.h>
 
 #include "app/kettrixapp.h"
 #include "app/resources.h"
+#include "linkdb/listlock.h"
+// Last: Xlib defines plain words (None, Bool) as macros.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -18,7 +23,22 @@ constexpr const char* kUsage =
     "\n"
     "options:\n"
     "  --help     print this text and exit\n"
-    "  --version  print the program's version and exit\n";
+    "  --version  print the program's version and exit\n"
+    "\n"
+    "Exit status: 3 when there is no X display to open (DISPLAY unset, or no X server answers).\n";
+
+// Without a window nobody can answer the program's dialogs.
+constexpr int kExitNoDisplay = 3;
+
+// An X server answers on DISPLAY; asked here so that the user reads why in plain words.
+bool DisplayAnswers() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        return false;
+    }
+    XCloseDisplay(display);
+    return true;
+}
 
 } // namespace
 
@@ -39,15 +59,27 @@ int main(int argc, char** argv) {
     }
     // A dialog program needs someone to answer its dialogs: without a display (and without a
     // window system chosen on purpose, as tests do) it would wait for input that never comes.
-    if (!std::getenv("DISPLAY") && !std::getenv("KETTRIX_BACKEND")) {
-        std::fprintf(stderr, "kettscan: no display (DISPLAY is not set). Start it in an X session, "
-                             "or use 'kettrix rebuild' and 'kettrix dump' in a terminal.\n");
-        return 1;
+    if (!std::getenv("KETTRIX_BACKEND")) {
+        if (!std::getenv("DISPLAY")) {
+            std::fprintf(stderr,
+                         "kettscan: no display (DISPLAY is not set). Start it in an X session, "
+                         "or use 'kettrix rebuild' and 'kettrix dump' in a terminal.\n");
+            return kExitNoDisplay;
+        }
+        if (!DisplayAnswers()) {
+            std::fprintf(stderr,
+                         "kettscan: no X server answers on DISPLAY=%s. Start it in an X session, "
+                         "or use 'kettrix rebuild' and 'kettrix dump' in a terminal.\n",
+                         std::getenv("DISPLAY"));
+            return kExitNoDisplay;
+        }
     }
     // theApp stands with the program-wide objects (app/globals.cpp), constructed after them;
     // naming it here is what brings them into the program.
     if (AfxGetApp() != &theApp) {
         return 1;
     }
+    // A writer that waits for the list's lock names the one that holds it.
+    CListLock::SetHolder(("pid " + std::to_string(getpid()) + ", kettscan").c_str());
     return AfxWinMain(kettrix::res::InstanceOf(KettscanResources()));
 }

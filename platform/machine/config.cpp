@@ -73,7 +73,7 @@ bool ParseDrive(ParseState& state, std::string_view name, std::string_view value
     DriveConfig drive{*kind, {}};
     if (AsciiLower(folder.substr(0, kImagePrefix.size())) == kImagePrefix) {
         drive.image = true;
-        folder = folder.substr(kImagePrefix.size());
+        folder = Trim(folder.substr(kImagePrefix.size()));
         const auto hash = folder.rfind('#');
         if (hash != std::string::npos) {
             const std::string number = folder.substr(hash + 1);
@@ -136,6 +136,10 @@ int Handler(void* user, const char* section, const char* name, const char* value
     }
     if (sectionName == "windows") {
         return ParseWindows(state, name, value) ? 1 : 0;
+    }
+    if (sectionName.empty()) {
+        return Fail(state, "key '" + Trim(name) + "' before any section ([drives], [windows])") ? 1
+                                                                                                : 0;
     }
     return Fail(state, "unknown section [" + std::string(section) + "] (drives, windows)") ? 1 : 0;
 }

@@ -2,6 +2,8 @@
 // and the saved list loads again with every position below the limit.
 #include "tests/engine/engine_fixture.h"
 
+#include <fstream>
+
 #include "engine/recordlimit.h"
 #include "platform/backend/headless/headless.h"
 #include "tests/support/tool_run.h"
@@ -24,6 +26,7 @@ TEST_F(EngineTest, RecordLimitStopsAddingAndTellsTheUser) {
     const CRunOutcome rebuilt = Rebuild(m_list);
     EXPECT_EQ(rebuilt.result, RunResult::CompletedWithWarnings);
     EXPECT_EQ(rebuilt.nLeftOut, 1);
+    EXPECT_EQ(rebuilt.leftOut.size(), 1u);
     EXPECT_TRUE(rebuilt.bSaved);
     EXPECT_EQ(m_list.m_arRecords.GetSize(), HYPERLINK_MAX_RECORDS);
     const auto& events = kettrix::headless::Events();
@@ -45,13 +48,19 @@ TEST_F(EngineTest, RecordLimitStopsAddingAndTellsTheUser) {
     EXPECT_NE(kettrix::headless::Events()[1].text.find("32764"), std::string::npos);
 
     // The tool says what such a run did: the list was written, one module left out.
-    const kettrix::testing::ToolRun tool = kettrix::testing::RunTool(
-        KETTRIX_BINARY_DIR "/bin/kettrix", m_machine.prefix(), {"update"});
+    const std::filesystem::path leftOut = m_machine.prefix() / "left-out.txt";
+    const kettrix::testing::ToolRun tool =
+        kettrix::testing::RunTool(KETTRIX_BINARY_DIR "/bin/kettrix", m_machine.prefix(),
+                                  {"update", "--left-out", leftOut.string()});
     EXPECT_EQ(tool.exitCode, 0) << tool.err;
     EXPECT_NE(tool.err.find("warning: the list is full, 1 module left out"), std::string::npos)
         << tool.err;
     EXPECT_NE(tool.err.find("HYPERLINK.HYP was written"), std::string::npos) << tool.err;
     EXPECT_EQ(tool.err.find("unchanged"), std::string::npos) << tool.err;
+    EXPECT_NE(tool.err.find("left out: C:\\M"), std::string::npos) << tool.err;
+    std::ifstream named(leftOut);
+    std::string line;
+    EXPECT_TRUE(std::getline(named, line) && line.rfind("C:\\M", 0) == 0) << line;
 }
 
 } // namespace

@@ -253,7 +253,8 @@ TEST_F(FaultTest, AReadOnlyListIsNeverReplaced) {
     const ToolRun run = Run({"update"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("access denied"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("schreibgesch\xC3\xBCtzt"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("schreibgesch\xC3\xBCtzt"), std::string::npos)
+        << run.err; // once, in English
     EXPECT_EQ(ReadBytes(HypHost()), m_full);
     EXPECT_EQ(fs::status(HypHost()).permissions(), fs::perms::owner_read | fs::perms::group_read);
 }
@@ -413,7 +414,7 @@ TEST_F(FaultTest, AFullDiskUnderTheListKeepsTheOldListAndSaysWhy) {
     const ToolRun run = Run({"rebuild"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_NE(run.err.find("the disk is full"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("Der Datentr\xC3\xA4ger ist voll."), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Der Datentr\xC3\xA4ger ist voll."), std::string::npos) << run.err;
     EXPECT_EQ(ReadBytes(HypHost()), small);
 }
 

@@ -103,7 +103,7 @@ TEST_F(LinkTest, TheListAndTheMemoAsLinksToAModuleNeverLeadAWriteIntoIt) {
     const Case cases[] = {
         {"HYPERLIN.HYP", LinkKind::symbolic, "rebuild", 1, "is a link"},
         {"HYPERLIN.HYP", LinkKind::hard, "rebuild", 1, "is a link"},
-        {"HYPERLIN.HYP", LinkKind::symbolic, "update", 1, "cannot be read"},
+        {"HYPERLIN.HYP", LinkKind::symbolic, "update", 1, "is not a HyperLink list"},
         {"HYPROBE.DAT", LinkKind::symbolic, "update", 0, kMemoWarning},
         {"HYPROBE.DAT", LinkKind::hard, "update", 0, kMemoWarning},
         {"HYPROBE.DAT", LinkKind::hard, "rebuild", 0, kMemoWarning},
@@ -235,7 +235,9 @@ TEST_F(LinkTest, ALinkSwappedInForTheNewListFileNeverBecomesTheListNorChangesIts
     const fs::perms mode = fs::symlink_status(Live()).permissions();
     Rebuild();
     const NewFileSwapper swapper(C("KETTRIX"), "../WINDOWS/SYSTEM/GRAFIK.DLL");
-    for (int round = 0; round < 10; ++round) {
+    // At least ten rounds, and more while the swapper has not yet been in time for one, which a
+    // loaded machine can keep it from for a while.
+    for (int round = 0; round < 10 || (swapper.swaps() == 0 && round < 200); ++round) {
         // Whether the run saves or fails depends on when the swap comes; what it never does:
         Run({"rebuild"});
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Hyp())));

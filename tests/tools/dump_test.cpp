@@ -72,9 +72,9 @@ TEST_F(DumpTest, TextShowsEveryRecordAndItsLinks) {
     const ToolRun run = Run({});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "C:\\KETTRIX\\HYPERLINK.HYP: 2 records, 0 free slots\n"
-                       "    0  state 1  C:\\APP\\MAIN.EXE\n"
+                       "    0  active  C:\\APP\\MAIN.EXE\n"
                        "       uses: C:\\APP\\TOOLS.DLL\n"
-                       "    1  state 1  C:\\APP\\TOOLS.DLL\n"
+                       "    1  active  C:\\APP\\TOOLS.DLL\n"
                        "       used by: C:\\APP\\MAIN.EXE\n");
 }
 

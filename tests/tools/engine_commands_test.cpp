@@ -43,14 +43,14 @@ TEST_F(CommandsTest, RebuildUpdateAndRemoveGiveTheListsOfTheProgram) {
     const ToolRun rebuild = Run({"rebuild"});
     ASSERT_EQ(rebuild.exitCode, 0) << rebuild.err;
     EXPECT_NE(rebuild.out.find("2 modules, 1 links"), std::string::npos) << rebuild.out;
-    EXPECT_NE(rebuild.err.find("Dateien werden analysiert..."), std::string::npos) << rebuild.err;
+    EXPECT_NE(rebuild.err.find("analysing 0 of 2 modules"), std::string::npos) << rebuild.err;
     Rebuild(m_list);
     EXPECT_EQ(FileView(), View(m_list));
 
     WriteModule('C', "APP/NEW.EXE", {"LIB"});
     const ToolRun update = Run({"update"});
     ASSERT_EQ(update.exitCode, 0) << update.err;
-    EXPECT_NE(update.err.find("Neue Dateien: 1"), std::string::npos) << update.err;
+    EXPECT_NE(update.err.find("1 new, 0 deleted"), std::string::npos) << update.err;
     EXPECT_NE(update.out.find("3 modules, 2 links"), std::string::npos) << update.out;
 
     const ToolRun remove = Run({"remove", "C:\\APP\\LIB.DLL"});
@@ -100,9 +100,8 @@ TEST_F(CommandsTest, CtrlCCancelsWithTheFileUnchanged) {
             first, folder / std::string("B").append(std::to_string(i)).append(".DLL"));
     }
     for (const char* command : {"rebuild", "update"}) {
-        // Ctrl-C as the scan begins (its phase line comes at once; the changing details only every
-        // so often), with the scan and the analysis ahead.
-        const ToolRun run = Run({command}, "Dateien werden eingelesen");
+        // Ctrl-C as the scan starts on C:, with the analysis, which takes far longer, ahead.
+        const ToolRun run = Run({command}, "reading C:");
         EXPECT_EQ(run.exitCode, 130) << command << run.err;
         EXPECT_NE(run.err.find("cancelled"), std::string::npos) << run.err;
         EXPECT_EQ(FileBytes(), strBefore) << command;
@@ -110,7 +109,7 @@ TEST_F(CommandsTest, CtrlCCancelsWithTheFileUnchanged) {
     // Run through, on a pipe: a line per phase and a few between, not one per module or folder.
     const ToolRun rebuild = Run({"rebuild"});
     ASSERT_EQ(rebuild.exitCode, 0) << rebuild.err;
-    EXPECT_NE(rebuild.err.find("Dateien werden analysiert"), std::string::npos) << rebuild.err;
+    EXPECT_NE(rebuild.err.find("analysing"), std::string::npos) << rebuild.err;
     EXPECT_LT(std::count(rebuild.err.begin(), rebuild.err.end(), '\n'), 400) << rebuild.err;
 }
 

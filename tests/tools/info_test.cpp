@@ -77,11 +77,7 @@ TEST_F(InfoCommandTest, FilesWithoutResultAreReportedAndFail) {
     EXPECT_EQ(run.exitCode, 1);
     const auto json = nlohmann::json::parse(run.out);
     ASSERT_EQ(json.size(), 4u);
-    EXPECT_EQ(json[0], (nlohmann::json{{"path", "C:\\DOS.EXE"},
-                                       {"ok", true},
-                                       {"module", ""},
-                                       {"description", ""},
-                                       {"imports", nlohmann::json::array()}}));
+    EXPECT_EQ(json[0], (nlohmann::json{{"path", "C:\\DOS.EXE"}, {"ok", false}}));
     EXPECT_EQ(json[1], (nlohmann::json{{"path", "C:\\PE.EXE"}, {"ok", false}}));
     EXPECT_EQ(json[2], (nlohmann::json{{"path", "C:\\MISSING.DLL"}, {"ok", false}}));
     EXPECT_EQ(json[3]["ok"], false);
@@ -91,7 +87,8 @@ TEST_F(InfoCommandTest, FilesWithoutResultAreReportedAndFail) {
     EXPECT_NE(run.err.find("nothing-here: no such file"), std::string::npos);
     const ToolRun folder = Run({"info", machine.prefix().string()});
     EXPECT_EQ(folder.exitCode, 1);
-    EXPECT_NE(folder.err.find(machine.prefix().string() + ": not a file"), std::string::npos)
+    EXPECT_NE(folder.err.find(machine.prefix().string() + ": is a directory, not a file"),
+              std::string::npos)
         << folder.err;
 }
 

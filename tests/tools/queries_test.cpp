@@ -110,4 +110,11 @@ TEST_F(QueriesTest, VersionIsPrintedAloneOrAfterAnyCommand) {
     }
 }
 
+TEST_F(QueriesTest, TheToolAndTheProgramShowOneVersion) {
+    const ToolRun tool = Run({"--version"});
+    const ToolRun program =
+        RunTool(KETTRIX_BINARY_DIR "/bin/kettscan", m_machine.prefix(), {"--version"});
+    EXPECT_EQ(tool.out.substr(tool.out.find(' ')), program.out.substr(program.out.find(' ')));
+}
+
 } // namespace

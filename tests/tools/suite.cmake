@@ -3,4 +3,4 @@
 kettrix_test_suite(tools kettrix_app kettrix_backend_headless)
 target_sources(tools_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/engine/engine_fixture.cpp
                                    ${PROJECT_SOURCE_DIR}/tests/kettscan/kettscan_fixture.cpp)
-add_dependencies(tools_tests kettrix kettrix_sample)
+add_dependencies(tools_tests kettrix kettscan kettrix_sample)

@@ -90,8 +90,7 @@ int RunDelete(const std::vector<std::string>& args) {
     }
     // The list must be the saved one: a damaged file is not replaced by an almost empty list.
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    if (!list.Load(g_strProgramDir)) {
-        std::fprintf(stderr, "kettrix delete: HYPERLINK.HYP cannot be read; nothing deleted\n");
+    if (!LoadProgramList("delete", list)) {
         return kExitFailed;
     }
     const int nRecord = FindRecord(list, *dosPath);

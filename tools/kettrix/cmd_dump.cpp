@@ -64,12 +64,24 @@ void PrintJson(const CHyperLinkList& list) {
                 out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
 }
 
+// A record's state in words: the file keeps 0 to 2.
+const char* StateWord(BYTE byStatus) {
+    switch (byStatus) {
+    case RECORD_STATE_NEW:
+        return "new";
+    case RECORD_STATE_ACTIVE:
+        return "active";
+    default:
+        return "free";
+    }
+}
+
 void PrintText(const std::string& file, const CHyperLinkList& list) {
     std::printf("%s: %d records, %d free slots\n", file.c_str(), list.m_arRecords.GetSize(),
                 list.m_arFreeSlots.GetSize());
     for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
         const CHyperLinkData* pRecord = list.GetRecord(i);
-        std::printf("%5d  state %u  %s\n", i, pRecord->m_byStatus,
+        std::printf("%5d  %-6s  %s\n", i, StateWord(pRecord->m_byStatus),
                     AnsiToUtf8(pRecord->m_strPath.View()).c_str());
         if (pRecord->m_wUses.GetSize()) {
             std::printf("       uses:%s\n", TextPaths(list, pRecord->m_wUses).c_str());
@@ -113,7 +125,9 @@ const Command kDump{
     "Loads a HyperLink file as the program does and shows each record: position, state, path,\n"
     "the paths of the modules it uses and is used by, and the positions of the free slots. FILE\n"
     "is a DOS path (C:\\...) or a host path; it defaults to HYPERLINK.HYP in the program\n"
-    "directory of the emulated PC.\n"
+    "directory of the emulated PC. A record's state is \"active\" (a module with its links),\n"
+    "\"new\" (entered by an update, not yet analysed) or \"free\" (a free slot); --json keeps\n"
+    "the stored numbers 1, 0 and 2.\n"
     "--json prints {\"records\": [{\"path\", \"state\", \"uses\", \"used_by\", \"uses_paths\",\n"
     "\"used_by_paths\"}...], \"free_slots\": [...]} with record i at index i, the links as record\n"
     "positions and as paths, and paths in UTF-8.\n\n"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "module/nemodule.h"
-#include "platform/machine/machine.h"
 #include "tools/kettrix/ansi_text.h"
 #include "tools/kettrix/command.h"
 #include "tools/kettrix/file_arg.h"
+#include "tools/kettrix/module_read.h"
 
 namespace kettrix::tool {
 namespace {
@@ -29,35 +29,6 @@ struct FileResult {
     std::optional<ModuleFacts> facts; // none: no result
 };
 
-// Why the reader gave no result, as it tells it.
-void ReportNoResult(const std::string& arg, const std::string& dosPath) {
-    const NeReadError error = GetNeLastError();
-    switch (error.nStatus) {
-    case NE_ERROR_OPEN: {
-        const char* reason = error.nOpenError == machine::kFileNotFound   ? "file not found"
-                             : error.nOpenError == machine::kPathNotFound ? "path not found"
-                                                                          : "access denied";
-        std::fprintf(stderr, "kettrix info: %s: cannot open %s: %s\n", arg.c_str(), dosPath.c_str(),
-                     reason);
-        return;
-    }
-    case NE_ERROR_SIGNATURE:
-        std::fprintf(stderr,
-                     "kettrix info: %s: not a readable NE module (no MZ or NE signature at byte "
-                     "offset %lu)\n",
-                     arg.c_str(), static_cast<unsigned long>(error.dwOffset));
-        return;
-    case NE_ERROR_SHORT_READ:
-        std::fprintf(stderr,
-                     "kettrix info: %s: not a readable NE module (a table is cut off at byte "
-                     "offset %lu)\n",
-                     arg.c_str(), static_cast<unsigned long>(error.dwOffset));
-        return;
-    default:
-        std::fprintf(stderr, "kettrix info: %s: not enough memory to read it\n", arg.c_str());
-    }
-}
-
 FileResult ReadFile(const std::string& arg) {
     FileResult result{arg, std::nullopt};
     const auto dosPath = DosPathOf("info", arg);
@@ -65,8 +36,10 @@ FileResult ReadFile(const std::string& arg) {
         return result;
     }
     NeModuleInfo* info = ReadNeModuleInfo(dosPath->c_str());
-    if (!info) {
-        ReportNoResult(arg, *dosPath);
+    if (!info || IsDosProgram(*info)) {
+        std::fprintf(stderr, "kettrix info: %s: %s\n", arg.c_str(),
+                     info ? "not a Windows module (DOS program)" : NeReadProblem(*dosPath).c_str());
+        FreeNeModuleInfo(info);
         return result;
     }
     ModuleFacts facts{

@@ -5,6 +5,7 @@
 
 #include "platform/machine/machine.h"
 #include "tools/kettrix/command.h"
+#include "tools/kettrix/machine_gaps.h"
 
 namespace kettrix::tool {
 namespace {
@@ -49,6 +50,7 @@ int RunMachine(const std::vector<std::string>& args) {
     if (!BootMachine()) {
         return kExitFailed;
     }
+    WarnMachineGaps("machine", true);
     if (parsed->Has("--json")) {
         PrintJson();
         return kExitOk;

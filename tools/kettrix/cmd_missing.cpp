@@ -10,10 +10,12 @@
 #include "app/globals.h"
 #include "engine/resolver.h"
 #include "module/nemodule.h"
+#include "platform/machine/machine.h"
 #include "tools/kettrix/ansi_text.h"
 #include "tools/kettrix/command.h"
 #include "tools/kettrix/engine_session.h"
 #include "tools/kettrix/list_file.h"
+#include "tools/kettrix/module_read.h"
 #include "tools/kettrix/windows_loads.h"
 #include "winload/importnames.h"
 
@@ -29,8 +31,27 @@ struct MissingImports {
     std::vector<std::string> names;
 };
 
+// A listed module that cannot be read is named, so that its imports are not taken as present;
+// a file that is no NE module has no imports to check.
+bool ReportUnread(const CString& strPath) {
+    const NeReadError error = GetNeLastError();
+    if (error.nStatus == NE_ERROR_SIGNATURE) {
+        return false;
+    }
+    const std::string path = AnsiToUtf8(strPath.View());
+    if (error.nStatus == NE_ERROR_OPEN && (error.nOpenError == machine::kFileNotFound ||
+                                           error.nOpenError == machine::kPathNotFound)) {
+        std::fprintf(stderr, "kettrix missing: %s: no longer on the disk; run `kettrix update`\n",
+                     path.c_str());
+    } else {
+        std::fprintf(stderr, "kettrix missing: %s: %s; its imports are not checked\n", path.c_str(),
+                     NeReadProblem(path).c_str());
+    }
+    return true;
+}
+
 std::vector<MissingImports> FindMissing(const CHyperLinkList& list, const CRunDirs& dirs,
-                                        const winload::WindowsLoads& loads) {
+                                        const winload::WindowsLoads& loads, bool& skipped) {
     CNameResolver resolver(dirs);
     std::vector<MissingImports> missing;
     for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
@@ -38,6 +59,7 @@ std::vector<MissingImports> FindMissing(const CHyperLinkList& list, const CRunDi
         const std::unique_ptr<NeModuleInfo, NeRecordFree> pInfo(
             strPath.IsEmpty() ? nullptr : ReadNeImportedNames(strPath));
         if (!pInfo) {
+            skipped = ReportUnread(strPath) || skipped;
             continue;
         }
         const CString strDir = strPath.Left(strPath.ReverseFind('\\') + 1);
@@ -85,8 +107,10 @@ int RunMissing(const std::vector<std::string>& args) {
         return kExitFailed;
     }
     const CRunDirs dirs{g_strProgramDir, g_strSystemDir, g_strWindowsDir};
+    bool skipped = false;
     const std::vector<MissingImports> missing =
-        FindMissing(*loaded->list, dirs, KnownWindowsLoads("missing"));
+        FindMissing(*loaded->list, dirs, KnownWindowsLoads("missing"), skipped);
+    const int exitCode = skipped ? kExitFailed : kExitOk;
     if (parsed->Has("--json")) {
         auto out = nlohmann::ordered_json::array();
         for (const MissingImports& entry : missing) {
@@ -94,7 +118,7 @@ int RunMissing(const std::vector<std::string>& args) {
         }
         std::printf("%s\n",
                     out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
-        return kExitOk;
+        return exitCode;
     }
     for (const MissingImports& entry : missing) {
         std::string names;
@@ -103,7 +127,7 @@ int RunMissing(const std::vector<std::string>& args) {
         }
         std::printf("%s: %s\n", entry.path.c_str(), names.c_str());
     }
-    return kExitOk;
+    return exitCode;
 }
 
 const Command kMissing{
@@ -113,16 +137,19 @@ const Command kMissing{
     "(not names found in its bytes) and looks for each where the program looks: the module's own\n"
     "directory, the system directory, the Windows directory, the current directory, then PATH;\n"
     "never among the backups in SAVE, so that a deleted library is named here.\n"
-    "A name stands for NAME.DLL, NAME.EXE or NAME.DRV (KERNEL for KRNL386.EXE or KRNL286.EXE),\n"
-    "or for itself when it has an extension. A module name that Windows loads at boot is no\n"
-    "file's: KERNEL, USER and GDI when KRNL386.EXE (or KRNL286.EXE), USER.EXE and GDI.EXE are\n"
+    "A name stands for NAME.DLL, NAME.EXE or NAME.DRV (KERNEL for KRNL386.EXE, KRNL286.EXE or\n"
+    "KERNEL.EXE), or for itself when it has an extension. A module name that Windows loads at\n"
+    "boot is no file's: KERNEL, USER and GDI when KRNL386.EXE (or KRNL286.EXE), USER.EXE and "
+    "GDI.EXE are\n"
     "there, and the module name in the NE header of each file that SYSTEM.INI's [boot] names\n"
     "(DISPLAY for the display driver, ...). After the list's modules come the NE files of other\n"
     "extensions (drivers, applets, screen savers, codecs) with their imports found nowhere.\n"
     "Prints each module with a name found nowhere, and those names, one module a line; nothing\n"
-    "when every import is there. Files that cannot be read are warned of on standard error.\n\n"
+    "when every import is there. A listed module that is gone from the disk or cannot be read\n"
+    "is named on standard error, and the run then fails.\n\n"
     "  --json   print [{\"path\": the module, \"missing\": [names as stored]}...]\n\n"
-    "Exit status: 0 listed (possibly nothing), 1 HYPERLINK.HYP not found or rejected,\n"
+    "Exit status: 0 listed (possibly nothing), 1 HYPERLINK.HYP not found or rejected, or a\n"
+    "listed module not read (the others are listed all the same),\n"
     "2 usage error.",
     RunMissing};
 

@@ -8,7 +8,7 @@ namespace kettrix::tool {
 namespace {
 
 int RunRebuild(const std::vector<std::string>& args) {
-    const auto parsed = ParseArguments("rebuild", args, {});
+    const auto parsed = ParseArguments("rebuild", args, {"--quiet"}, {"--left-out"});
     if (!parsed) {
         return kExitUsage;
     }
@@ -20,12 +20,13 @@ int RunRebuild(const std::vector<std::string>& args) {
         return kExitFailed;
     }
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    return RunWithProgress("rebuild", list, Rebuild, winload::Learning::Anew);
+    return RunWithProgress("rebuild", list, Rebuild, winload::Learning::Anew,
+                           RunOptionsOf(*parsed));
 }
 
 const Command kRebuild{
     "rebuild", "build HYPERLINK.HYP anew from every fixed drive of the emulated PC",
-    "usage: kettrix rebuild\n\n"
+    "usage: kettrix rebuild [--quiet] [--left-out FILE]\n\n"
     "Scans every local fixed drive from C: to Z: for NE modules, collects the libraries each\n"
     "one references, links them and writes HYPERLINK.HYP in the program directory, exactly as\n"
     "the program's \"HyperLinks neu aufbauen\" does. Progress goes to standard error (one live\n"
@@ -35,6 +36,9 @@ const Command kRebuild{
     "them in WINLOADS.DAT; the program never reads that file.\n"
     "Ctrl-C is \"Abbruch\": the run stops at its next check and the file stays as it was.\n\n"
     "While another Kettrix changes the list, the run waits a few seconds, then fails.\n\n"
+    "  --quiet          no progress and no summary: only warnings and errors\n"
+    "  --left-out FILE  when the list is full (32764 modules), every module left out, one a\n"
+    "                   line, into the host file FILE; the first 20 go to standard error\n\n"
     "Exit status: 0 completed (a warning when the list is full and modules were left out),\n"
     "1 failed (message on standard error), 130 cancelled.",
     RunRebuild};

@@ -12,6 +12,7 @@
 #include "tools/kettrix/command.h"
 #include "tools/kettrix/engine_session.h"
 #include "tools/kettrix/file_arg.h"
+#include "tools/kettrix/module_read.h"
 #include "tools/kettrix/terminal_host.h"
 
 namespace kettrix::tool {
@@ -35,16 +36,14 @@ int RunRefs(const std::vector<std::string>& args) {
     if (!dosPath) {
         return kExitFailed;
     }
-    unsigned attributes = 0;
-    if (dos_access(dosPath->c_str(), 4) != 0 ||
-        dos_getfileattr(dosPath->c_str(), &attributes) != 0) {
-        std::fprintf(stderr, "kettrix refs: %s: cannot be read\n", dosPath->c_str());
+    // A file that is no NE module gives no names; one the reader cannot read fails.
+    NeModuleInfo* info = ReadNeModuleInfo(dosPath->c_str());
+    if (!info && GetNeLastError().nStatus != NE_ERROR_SIGNATURE) {
+        std::fprintf(stderr, "kettrix refs: %s: %s\n", files[0].c_str(),
+                     NeReadProblem(*dosPath).c_str());
         return kExitFailed;
     }
-    if (attributes & _A_SUBDIR) {
-        std::fprintf(stderr, "kettrix refs: %s: is a directory, not a file\n", dosPath->c_str());
-        return kExitFailed;
-    }
+    FreeNeModuleInfo(info);
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
     CScanBuffer buffer(list);
     if (!buffer.Obtained()) {
@@ -84,7 +83,8 @@ const Command kRefs{
     "a DOS program gives no names. Names are printed sorted, one a line.\n"
     "FILE is a DOS path on the emulated machine or a host path.\n\n"
     "  --json   print {\"path\": the DOS path, \"names\": [...]}\n\n"
-    "Exit status: 0 collected (possibly nothing), 1 FILE cannot be read, 2 usage error.",
+    "Exit status: 0 collected (possibly nothing), 1 FILE cannot be read or is a damaged NE\n"
+    "module (the reason on standard error), 2 usage error.",
     RunRefs};
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "linkdb/hyperlinklist.h"
 #include "tools/kettrix/command.h"
 #include "tools/kettrix/engine_session.h"
+#include "tools/kettrix/file_arg.h"
 #include "tools/kettrix/list_file.h"
 #include "tools/kettrix/terminal_host.h"
 
@@ -20,13 +21,17 @@ int RunRemove(const std::vector<std::string>& args) {
         std::fprintf(stderr, "kettrix remove: give exactly one PATH (see kettrix remove --help)\n");
         return kExitUsage;
     }
-    const std::string& strPath = parsed->operands[0];
-    if (!StartProgram("remove") || !LockList("remove")) {
+    if (!StartProgram("remove")) {
         return kExitFailed;
     }
+    // A host path must name a file on one of the machine's drives, as for delete.
+    const auto dosPath = DosPathOf("remove", parsed->operands[0], FileUse::Change);
+    if (!dosPath || !LockList("remove")) {
+        return kExitFailed;
+    }
+    const std::string& strPath = *dosPath;
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    if (!list.Load(g_strProgramDir)) {
-        std::fprintf(stderr, "kettrix remove: HYPERLINK.HYP cannot be read\n");
+    if (!LoadProgramList("remove", list)) {
         return kExitFailed;
     }
     const int nRecord = FindRecord(list, strPath);
@@ -50,7 +55,8 @@ int RunRemove(const std::vector<std::string>& args) {
 const Command kRemove{
     "remove", "take a module's record out of HYPERLINK.HYP and save",
     "usage: kettrix remove PATH\n\n"
-    "PATH is the module's full DOS path in any letter case (C:\\WINDOWS\\OLD.DLL). Its\n"
+    "PATH is the module's full DOS path in any letter case (C:\\WINDOWS\\OLD.DLL) or the\n"
+    "host path of its file on one of the machine's drives. Its\n"
     "record becomes a free slot, every link to it is taken out on both sides, and the list is\n"
     "saved, as after \"L\xC3\xB6schen\" in the program. The file itself is not touched.\n\n"
     "Exit status: 0 removed and saved, 1 not in the list or the file cannot be read or written,\n"

@@ -171,20 +171,7 @@ void DropBackup(const std::string& source) {
 }
 
 int RunRestore(const std::vector<std::string>& args) {
-    std::vector<std::string> rest;
-    std::optional<std::string> to;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--to") {
-            if (i + 1 == args.size() || to) {
-                std::fprintf(stderr, "kettrix restore: --to takes one DOS-PATH\n");
-                return kExitUsage;
-            }
-            to = args[++i];
-        } else {
-            rest.push_back(args[i]);
-        }
-    }
-    const auto parsed = ParseArguments("restore", rest, {"--force"});
+    const auto parsed = ParseArguments("restore", args, {"--force"}, {"--to"});
     if (!parsed) {
         return kExitUsage;
     }
@@ -197,8 +184,7 @@ int RunRestore(const std::vector<std::string>& args) {
         return kExitFailed;
     }
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    if (!list.Load(g_strProgramDir)) {
-        std::fprintf(stderr, "kettrix restore: HYPERLINK.HYP cannot be read; nothing restored\n");
+    if (!LoadProgramList("restore", list)) {
         return kExitFailed;
     }
     const auto catalog = ReadCatalog("restore");
@@ -211,7 +197,8 @@ int RunRestore(const std::vector<std::string>& args) {
                      parsed->operands[0].c_str());
         return kExitFailed;
     }
-    const auto target = TargetOf(*pBackup, to);
+    const std::string* pTo = parsed->Value("--to");
+    const auto target = TargetOf(*pBackup, pTo ? std::optional(*pTo) : std::nullopt);
     if (!target) {
         return kExitFailed;
     }

@@ -5,12 +5,13 @@
 #include "linkdb/hyperlinklist.h"
 #include "tools/kettrix/command.h"
 #include "tools/kettrix/engine_session.h"
+#include "tools/kettrix/list_file.h"
 
 namespace kettrix::tool {
 namespace {
 
 int RunUpdate(const std::vector<std::string>& args) {
-    const auto parsed = ParseArguments("update", args, {});
+    const auto parsed = ParseArguments("update", args, {"--quiet"}, {"--left-out"});
     if (!parsed) {
         return kExitUsage;
     }
@@ -22,23 +23,22 @@ int RunUpdate(const std::vector<std::string>& args) {
         return kExitFailed;
     }
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    const CString strFile = g_strProgramDir + "HYPERLINK.HYP";
     // No file is an empty list, as for the program; a file that does not load is not replaced.
     if (!list.Load(g_strProgramDir) &&
         !(list.GetLastLoadError().kind == CListLoadError::open &&
           list.GetLastLoadError().nCause == CFileException::fileNotFound)) {
-        std::fprintf(stderr,
-                     "kettrix update: %s cannot be read (see kettrix dump); "
-                     "kettrix rebuild makes a new one\n",
-                     static_cast<LPCSTR>(strFile));
+        ReportLoadError("update", std::string((g_strProgramDir + "HYPERLINK.HYP").View()),
+                        list.GetLastLoadError());
+        std::fprintf(stderr, "kettrix update: kettrix rebuild makes a new one\n");
         return kExitFailed;
     }
-    return RunWithProgress("update", list, Update, winload::Learning::Update);
+    return RunWithProgress("update", list, Update, winload::Learning::Update,
+                           RunOptionsOf(*parsed));
 }
 
 const Command kUpdate{
     "update", "bring HYPERLINK.HYP up to date with the drives, analysing new and changed modules",
-    "usage: kettrix update\n\n"
+    "usage: kettrix update [--quiet] [--left-out FILE]\n\n"
     "Loads HYPERLINK.HYP (an empty list when there is none), scans the fixed drives, removes\n"
     "the records of vanished modules, adds and analyses the new ones, analyses again at its\n"
     "position each listed module whose size, time or file changed since the last run, and\n"
@@ -50,6 +50,9 @@ const Command kUpdate{
     "Ctrl-C is \"Abbruch\": the run stops at its next check and the file stays as it was.\n\n"
     "While another Kettrix changes the list, the run waits a few seconds, then fails.\n\n"
     "A fixed drive that cannot be read keeps its records as they are; the run then fails.\n\n"
+    "  --quiet          no progress and no summary: only warnings and errors\n"
+    "  --left-out FILE  when the list is full (32764 modules), every module left out, one a\n"
+    "                   line, into the host file FILE; the first 20 go to standard error\n\n"
     "Exit status: 0 completed (a warning when the list is full and modules were left out),\n"
     "1 failed (message on standard error; also when a drive could not be read), 130 cancelled.",
     RunUpdate};

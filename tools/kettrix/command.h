@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,13 +34,18 @@ const std::vector<const Command*>& Commands();
 struct Arguments {
     std::vector<std::string> options;
     std::vector<std::string> operands;
+    std::map<std::string, std::string> values; // options that take a value, with it
     bool Has(const std::string& option) const;
+    // The value of an option that takes one; null when it was not given.
+    const std::string* Value(const std::string& option) const;
 };
 
-// Splits args; an option that is not in known is a usage error, told on standard error.
+// Splits args; an option that is not in known, or an empty operand, is a usage error, told on
+// standard error. An option in valued takes the next argument as its value, once.
 std::optional<Arguments> ParseArguments(const std::string& command,
                                         const std::vector<std::string>& args,
-                                        const std::vector<std::string>& known);
+                                        const std::vector<std::string>& known,
+                                        const std::vector<std::string>& valued = {});
 
 // True when args ask for help (--help or -h anywhere).
 bool WantsHelp(const std::vector<std::string>& args);

@@ -5,8 +5,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 #include "app/globals.h"
 #include "app/resources.h"
@@ -19,23 +21,12 @@
 #include "platform/machine/machine.h"
 #include "tools/kettrix/ansi_text.h"
 #include "tools/kettrix/command.h"
+#include "tools/kettrix/machine_gaps.h"
 #include "tools/kettrix/terminal_host.h"
 
 namespace kettrix::tool {
 
 namespace {
-
-// Drives of machine.ini whose host folder is not there: the scan cannot see them.
-void WarnMissingFolders(const char* command) {
-    const auto& current = kettrix::machine::Current();
-    for (int i = 0; i < 26; ++i) {
-        const auto& drive = current.config().drives[static_cast<std::size_t>(i)];
-        if (drive && !drive->image && !current.DriveRoot(i)) {
-            std::fprintf(stderr, "kettrix %s: warning: drive %c: has no folder %s; it is skipped\n",
-                         command, 'A' + i, drive->host.c_str());
-        }
-    }
-}
 
 // The program's directory must be a folder of the machine: HYPERLINK.HYP and SAVE live there.
 bool HasProgramDirectory(const char* command, LPCSTR pszProgramFile) {
@@ -67,6 +58,31 @@ void LearnWhatWindowsLoads(const char* command, const CRunOutcome& outcome,
     }
 }
 
+// The modules a full list had no room for: the user narrows the scan by them (fewer fixed
+// drives). The first few on standard error, every one in the file asked for.
+void NameLeftOut(const char* command, const CRunOutcome& outcome,
+                 const std::optional<std::string>& file) {
+    constexpr std::size_t kShown = 20;
+    for (std::size_t i = 0; i < outcome.leftOut.size() && i < kShown; ++i) {
+        std::fprintf(stderr, "kettrix %s: left out: %s\n", command,
+                     AnsiToUtf8(outcome.leftOut[i]).c_str());
+    }
+    if (outcome.leftOut.size() > kShown) {
+        std::fprintf(stderr, "kettrix %s: ... and %zu more%s\n", command,
+                     outcome.leftOut.size() - kShown, file ? "" : " (all with --left-out FILE)");
+    }
+    if (!file) {
+        return;
+    }
+    std::ofstream out(*file, std::ios::trunc);
+    for (const std::string& path : outcome.leftOut) {
+        out << AnsiToUtf8(path) << '\n';
+    }
+    if (!out.flush()) {
+        std::fprintf(stderr, "kettrix %s: %s: cannot be written\n", command, file->c_str());
+    }
+}
+
 } // namespace
 
 bool StartProgram(const char* command) {
@@ -83,7 +99,7 @@ bool EnterProgram(const char* command) {
 
     char szPath[MAX_DOS_PATH];
     GetModuleFileName(nullptr, szPath, sizeof szPath);
-    WarnMissingFolders(command);
+    WarnMachineGaps(command);
     if (!HasProgramDirectory(command, szPath)) {
         return false;
     }
@@ -107,7 +123,10 @@ std::string LockFailureText(const CListLock& lock) {
     const std::string file = static_cast<LPCSTR>(lock.GetFileName());
     switch (lock.GetFailure()) {
     case CListLock::busy:
-        return "another Kettrix is changing the list; try again later";
+        return lock.GetHolder().IsEmpty()
+                   ? "another Kettrix is changing the list; try again later"
+                   : "another Kettrix (" + std::string(lock.GetHolder().View()) +
+                         ") is changing the list; try again later";
     case CListLock::noLocks:
         return "the file system holding the list does not support locks (" +
                std::string(std::strerror(lock.GetError())) +
@@ -133,7 +152,10 @@ std::string LockFailureText(const CListLock& lock) {
 } // namespace
 
 bool LockList(const char* command) {
-    // Held for the rest of the command: its load, its change and its save.
+    // Held for the rest of the command: its load, its change and its save; a writer that waits
+    // for it is told who holds it.
+    CListLock::SetHolder(
+        ("pid " + std::to_string(getpid()) + ", kettrix " + std::string(command)).c_str());
     static const CListLock s_lock(g_strProgramDir);
     if (!s_lock.IsLocked()) {
         std::fprintf(stderr, "kettrix %s: %s\n", command, LockFailureText(s_lock).c_str());
@@ -251,13 +273,23 @@ void WarnMemoLink(const char* command, const CRunOutcome& outcome) {
     }
 }
 
+RunOptions RunOptionsOf(const Arguments& parsed) {
+    RunOptions options;
+    options.quiet = parsed.Has("--quiet");
+    if (const std::string* file = parsed.Value("--left-out")) {
+        options.leftOutFile = *file;
+    }
+    return options;
+}
+
 int RunWithProgress(const char* command, CHyperLinkList& list, const Run& run,
-                    winload::Learning learning) {
+                    winload::Learning learning, const RunOptions& options) {
+    const bool quiet = options.quiet;
     CRunOutcome outcome;
     double seconds = 0;
     bool bLateInterrupt = false;
     {
-        TerminalHost host(command);
+        TerminalHost host(command, &list, quiet);
         const auto start = std::chrono::steady_clock::now();
         // One scope for the run and the walk for what Windows loads: the walk takes the folders
         // as the run listed them instead of reading each again. With workers it goes on beside
@@ -276,7 +308,8 @@ int RunWithProgress(const char* command, CHyperLinkList& list, const Run& run,
     WarnTooLongPaths(command, outcome);
     WarnMemoLink(command, outcome);
     const int nExit = ReportOutcome(command, outcome);
-    if (outcome.bSaved) {
+    NameLeftOut(command, outcome, options.leftOutFile);
+    if (outcome.bSaved && !quiet) {
         const ListCounts counts = CountList(list);
         std::printf("%d modules, %d links, %.2f s\n", counts.nModules, counts.nLinks, seconds);
     }

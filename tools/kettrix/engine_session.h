@@ -3,9 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "engine/runhost.h"
 #include "platform/afx/afxwin.h"
+#include "tools/kettrix/command.h"
 #include "winload/windowsloads.h"
 
 class CHyperLinkList;
@@ -32,9 +35,18 @@ using Run = std::function<CRunOutcome(CHyperLinkList&, CRunHost&)>;
 
 // Runs a rebuild or update on the list with the progress on the terminal and Ctrl-C as the
 // cancel request, and after a completed run what Windows loads beside the list; prints the
-// summary and returns the exit code of the outcome.
+// summary and returns the exit code of the outcome. Quiet: no progress and no summary, only
+// warnings and errors. The modules a full list left out are named, the first 20 on standard
+// error and all in options.leftOutFile.
+struct RunOptions {
+    bool quiet = false;
+    std::optional<std::string> leftOutFile; // the host file for every module left out
+};
+// The options of rebuild and update (--quiet, --left-out FILE) from their arguments.
+RunOptions RunOptionsOf(const Arguments& parsed);
+
 int RunWithProgress(const char* command, CHyperLinkList& list, const Run& run,
-                    winload::Learning learning);
+                    winload::Learning learning, const RunOptions& options);
 
 // Prints what a run that did not complete did, on standard error, and returns its exit code;
 // warnings of a completed run are printed too, and 0 returned.

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/globals.h"
 #include "linkdb/hypformat.h"
 #include "platform/afx.h"
 #include "platform/win16.h"
@@ -76,6 +77,35 @@ int FindRecord(const CHyperLinkList& list, const std::string& dosPath) {
     return -1;
 }
 
+void ReportLoadError(const char* command, const std::string& shown, const CListLoadError& error) {
+    switch (error.kind) {
+    case CListLoadError::open:
+        std::fprintf(stderr, "kettrix %s: %s: cannot be opened (%s)%s\n", command, shown.c_str(),
+                     FileErrorText(error.nCause),
+                     error.nCause == CFileException::fileNotFound ? "; run `kettrix rebuild` first"
+                                                                  : "");
+        return;
+    case CListLoadError::read:
+        std::fprintf(stderr, "kettrix %s: %s: cannot be read (%s)\n", command, shown.c_str(),
+                     FileErrorText(error.nCause));
+        return;
+    default:
+        std::fprintf(stderr,
+                     "kettrix %s: %s: is not a HyperLink list (rejected: %s at byte offset %u)\n",
+                     command, shown.c_str(), ArchiveErrorText(error.nCause), error.dwOffset);
+    }
+}
+
+bool LoadProgramList(const char* command, CHyperLinkList& list) {
+    if (list.Load(g_strProgramDir)) {
+        return true;
+    }
+    ReportLoadError(command,
+                    std::string(g_strProgramDir.View()) + kettrix::linkdb::format::kFileName,
+                    list.GetLastLoadError());
+    return false;
+}
+
 std::optional<LoadedList> LoadListFile(const char* command,
                                        const std::optional<std::string>& given) {
     if (!BootMachine()) {
@@ -90,20 +120,16 @@ std::optional<LoadedList> LoadListFile(const char* command,
     CFile file;
     CFileException openError;
     if (!file.Open(dosPath->c_str(), CFile::modeRead | CFile::shareCompat, &openError)) {
-        std::fprintf(stderr, "kettrix %s: %s: cannot be opened (%s)\n", command,
-                     loaded.shown.c_str(), FileErrorText(openError.m_cause));
+        ReportLoadError(command, loaded.shown, {CListLoadError::open, openError.m_cause, 0});
         return std::nullopt;
     }
     try {
         if (!loaded.list->LoadFrom(file)) {
-            const CListLoadError& error = loaded.list->GetLastLoadError();
-            std::fprintf(stderr, "kettrix %s: %s: rejected: %s at byte offset %u\n", command,
-                         loaded.shown.c_str(), ArchiveErrorText(error.nCause), error.dwOffset);
+            ReportLoadError(command, loaded.shown, loaded.list->GetLastLoadError());
             return std::nullopt;
         }
     } catch (const CFileException& e) {
-        std::fprintf(stderr, "kettrix %s: %s: cannot be read (%s)\n", command, loaded.shown.c_str(),
-                     FileErrorText(e.m_cause));
+        ReportLoadError(command, loaded.shown, {CListLoadError::read, e.m_cause, 0});
         return std::nullopt;
     }
     return loaded;

@@ -21,6 +21,14 @@ struct LoadedList {
 std::optional<LoadedList> LoadListFile(const char* command,
                                        const std::optional<std::string>& given);
 
+// Why a load of the list gave FALSE, on standard error after "kettrix <command>: SHOWN: ", in
+// the same words for every command; with no file yet, the hint to rebuild it.
+void ReportLoadError(const char* command, const std::string& shown, const CListLoadError& error);
+
+// Loads the program's HYPERLINK.HYP (after StartProgram); false, with the reason told, when it
+// does not load.
+bool LoadProgramList(const char* command, CHyperLinkList& list);
+
 // The position of the record of a DOS path: its exact path, else the one path of the list that
 // differs only in letter case, as DOS names a file whatever case it is typed in; -1 for none.
 int FindRecord(const CHyperLinkList& list, const std::string& dosPath);

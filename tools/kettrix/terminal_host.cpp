@@ -1,7 +1,6 @@
 // A run's progress on the terminal and Ctrl-C as its cancel request.
 #include "tools/kettrix/terminal_host.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <unistd.h>
@@ -13,9 +12,7 @@
 namespace kettrix::tool {
 namespace {
 
-// Each line on a pipe and each redraw is a system call: a run changes its detail thousands of times
-// a second, more than anyone reads, so the changes are shown at most this often.
-constexpr auto kShowInterval = std::chrono::milliseconds(50);
+constexpr std::chrono::milliseconds kRedrawInterval{50};
 
 volatile std::sig_atomic_t s_interrupted = 0;
 volatile std::sig_atomic_t s_cancel = 0;
@@ -31,20 +28,18 @@ void OnInterrupt(int nSignal) {
     s_cancel = 1;
 }
 
-std::string LoadedText(UINT nStringID) {
-    CString strText;
-    AfxLoadString(nStringID, strText);
-    return AnsiToUtf8(strText.View());
-}
-
-bool Blank(const std::string& text) {
-    return text.find_first_not_of(' ') == std::string::npos;
+int CountNew(const CHyperLinkList& list) {
+    int nNew = 0;
+    for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
+        nNew += list.GetRecord(i)->m_byStatus == RECORD_STATE_NEW;
+    }
+    return nNew;
 }
 
 } // namespace
 
-TerminalHost::TerminalHost(const char* command)
-    : m_command(command), m_terminal(isatty(STDERR_FILENO) != 0) {
+TerminalHost::TerminalHost(const char* command, const CHyperLinkList* list, bool quiet)
+    : m_command(command), m_list(list), m_terminal(isatty(STDERR_FILENO) != 0), m_quiet(quiet) {
     m_dirs.strProgramDir = g_strProgramDir;
     m_dirs.strSystemDir = g_strSystemDir;
     m_dirs.strWindowsDir = g_strWindowsDir;
@@ -61,26 +56,51 @@ TerminalHost::~TerminalHost() {
 }
 
 void TerminalHost::BeginRun() {
-    m_lines = {};
-    m_pending = {};
+    m_stage = Stage::None;
+    m_drive = 0;
+    m_folders = m_new = m_deleted = m_analysed = m_total = 0;
 }
 
 void TerminalHost::ShowPhase(UINT nStringID) {
-    Show(kPhase, LoadedText(nStringID));
+    if (nStringID == IDS_READINGFILES) {
+        Enter(Stage::Reading);
+    } else if (nStringID == IDS_ANALYSINGFILES) {
+        Enter(Stage::Analysing);
+    }
 }
 
+// A folder while the drives are read, a module while they are analysed.
 void TerminalHost::ShowDetail(LPCSTR pszText) {
-    Show(kDetail, AnsiToUtf8(pszText));
+    const std::string_view text = pszText;
+    if (m_stage == Stage::Reading || (m_stage == Stage::None && text.ends_with('\\'))) {
+        m_stage = Stage::Reading;
+        ++m_folders;
+        const bool newDrive = !text.empty() && text[0] != m_drive;
+        m_drive = text.empty() ? m_drive : text[0];
+        Changed(newDrive);
+        return;
+    }
+    // The update analyses after it linked, with no phase of its own: the records still new,
+    // and the one just analysed, are what it analyses.
+    const bool first = m_stage != Stage::Analysing;
+    if (first) {
+        m_stage = Stage::Analysing;
+        m_analysed = 0;
+        m_total = m_list ? 1 + CountNew(*m_list) : 0;
+    }
+    ++m_analysed;
+    Changed(first);
 }
 
 void TerminalHost::ShowDetailString(UINT nStringID) {
-    Show(kDetail, LoadedText(nStringID));
+    if (nStringID == IDS_UPDATINGLINKS) {
+        Enter(Stage::Linking);
+    }
 }
 
 void TerminalHost::ShowCounter(RunCounter counter, int nCount) {
-    const bool bNew = counter == RunCounter::NewFiles;
-    Show(bNew ? kNew : kDeleted,
-         LoadedText(bNew ? IDS_NEWFILES : IDS_DELETEDFILES) + std::to_string(nCount));
+    (counter == RunCounter::NewFiles ? m_new : m_deleted) = nCount;
+    Changed(false);
 }
 
 BOOL TerminalHost::CancelRequested() const {
@@ -96,9 +116,6 @@ bool TerminalHost::Interrupted() const {
 }
 
 void TerminalHost::Message(UINT nStringID, UINT /*nType*/, LPCSTR pszArgument) {
-    if (!m_terminal) {
-        ShowPending(); // the lines before the message stay before it
-    }
     EndLiveLine();
     switch (nStringID) {
     case IDS_NOMEMORY:
@@ -108,6 +125,8 @@ void TerminalHost::Message(UINT nStringID, UINT /*nType*/, LPCSTR pszArgument) {
         std::fprintf(stderr, "kettrix %s: the list holds at most %s modules\n", m_command,
                      pszArgument ? pszArgument : "");
         return;
+    case IDS_SAVEFAILED:
+        return; // the outcome tells why, in English (ReportOutcome)
     case IDS_MODULENOMEMORY:
         std::fprintf(stderr,
                      "kettrix %s: warning: not enough memory to read %s; it was not analysed\n",
@@ -123,53 +142,75 @@ void TerminalHost::Message(UINT nStringID, UINT /*nType*/, LPCSTR pszArgument) {
 }
 
 void TerminalHost::EndRun() {
-    if (!m_terminal) {
-        ShowPending(); // the last counts of the run
-    }
     EndLiveLine();
 }
 
-void TerminalHost::Show(Line line, std::string text) {
-    if (m_lines[line] == text) {
+void TerminalHost::Enter(Stage stage) {
+    if (m_stage == stage) {
         return;
     }
-    if (line == kPhase) {
-        ShowPending(); // what the phase before changed is shown under it
-    }
-    m_lines[line] = std::move(text);
-    m_pending[line] = true;
-    const auto now = std::chrono::steady_clock::now();
-    if (line == kPhase || now - m_lastShown >= kShowInterval) {
-        ShowPending();
-        m_lastShown = now;
-    }
+    m_stage = stage;
+    m_analysed = 0;
+    // The rebuild analyses every record it found; its scan adds them beyond the ones before.
+    m_total = stage == Stage::Analysing && m_list ? m_list->m_arRecords.GetSize() : 0;
+    m_before = m_list ? m_list->m_arRecords.GetSize() : 0;
+    // Reading starts its line with its first drive; the update's linking is told with the
+    // analysis after it, when its counts are known.
+    Changed(stage == Stage::Analysing);
 }
 
-void TerminalHost::ShowPending() {
+std::string TerminalHost::Text() const {
+    const std::string drive = m_drive ? std::string(1, m_drive) + ": " : std::string();
+    switch (m_stage) {
+    case Stage::Reading: {
+        std::string text = "reading " + drive + std::to_string(m_folders) + " folders";
+        if (const int found = m_list ? m_list->m_arRecords.GetSize() - m_before : 0; found > 0) {
+            text += ", " + std::to_string(found) + " modules found";
+        }
+        return text;
+    }
+    case Stage::Linking:
+        return "updating links: " + std::to_string(m_new) + " new, " + std::to_string(m_deleted) +
+               " deleted";
+    case Stage::Analysing: {
+        if (m_total <= 0) {
+            return "analysing " + std::to_string(m_analysed) + " modules";
+        }
+        const int share = static_cast<int>(100LL * m_analysed / m_total);
+        std::string text = "analysing " + std::to_string(m_analysed) + " of " +
+                           std::to_string(m_total) + " modules (" + std::to_string(share) + "%)";
+        if (m_new || m_deleted) {
+            text +=
+                "; " + std::to_string(m_new) + " new, " + std::to_string(m_deleted) + " deleted";
+        }
+        return text;
+    }
+    case Stage::None:
+        break;
+    }
+    return {};
+}
+
+// The live line follows every change on a terminal; elsewhere a line starts each phase and
+// drive, so that a log shows where a run was without a line per folder and module.
+void TerminalHost::Changed(bool newLine) {
+    if (m_quiet || m_stage == Stage::None) {
+        return;
+    }
     if (m_terminal) {
-        if (std::find(m_pending.begin(), m_pending.end(), true) != m_pending.end()) {
-            Draw();
-            m_live = true;
+        // Redrawn at most every so often, so that a terminal's redraws cost the run nothing
+        // to speak of; a new phase or drive at once.
+        const auto now = std::chrono::steady_clock::now();
+        if (!newLine && m_live && now - m_lastDrawn < kRedrawInterval) {
+            return;
         }
-    } else {
-        for (std::size_t i = 0; i < kLines; ++i) {
-            if (m_pending[i] && !Blank(m_lines[i])) {
-                std::fprintf(stderr, "%s\n", m_lines[i].c_str());
-            }
-        }
+        m_lastDrawn = now;
+        std::fprintf(stderr, "\r\033[K%s", Text().substr(0, 200).c_str());
+        std::fflush(stderr);
+        m_live = true;
+    } else if (newLine) {
+        std::fprintf(stderr, "%s\n", Text().c_str());
     }
-    m_pending = {};
-}
-
-void TerminalHost::Draw() const {
-    std::string line = m_lines[kPhase];
-    for (std::size_t i = kDetail; i < kLines; ++i) {
-        if (!Blank(m_lines[i])) {
-            line += "  " + m_lines[i];
-        }
-    }
-    std::fprintf(stderr, "\r\033[K%s", line.substr(0, 200).c_str());
-    std::fflush(stderr);
 }
 
 void TerminalHost::EndLiveLine() {
