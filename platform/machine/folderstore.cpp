@@ -242,8 +242,12 @@ std::shared_ptr<const FolderStore::Node> FolderStore::NodeOf(std::span<const std
         }
         return checked;
     }
+    const std::uint64_t changesBefore = m_changes;
     auto node = Read(real, std::move(chain));
     std::lock_guard lock(shard.mutex);
+    if (m_changes != changesBefore) {
+        return node; // the next access reads the folder again
+    }
     if (node) {
         nodes[key] = node;
     } else {
@@ -400,6 +404,7 @@ void FolderStore::Forget(const std::vector<std::string>& real) {
 }
 
 void FolderStore::Changed(std::span<const std::string> folder) {
+    ++m_changes;      // before the listings go, so that a listing read meanwhile is not kept
     m_recent.Clear(); // the change may be a folder renamed or removed
     // The folders below it are reached through it: they go too.
     const std::string key = Key(folder);

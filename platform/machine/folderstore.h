@@ -1,6 +1,7 @@
 // A drive backed by a host folder: one listing per folder, every access relative to a handle.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <unordered_map>
@@ -76,6 +77,9 @@ private:
     AliasTable m_aliases;
     // By DOS folder; every access to a folder of the machine asks it, from every thread.
     Sharded<std::unordered_map<std::string, std::shared_ptr<const Node>>, 16> m_nodes;
+    // Counts the changes through the platform: a listing read while one came is not kept, since
+    // it may have been read before the change and kept after the change dropped the old one.
+    std::atomic<std::uint64_t> m_changes{0};
     std::mutex m_mutex;                                       // guards m_details
     std::unordered_map<std::string, CachedDetails> m_details; // by RealKey
     RecentFolders m_recent;
