@@ -20,6 +20,8 @@ trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=golden.sh
 . "$here/golden.sh"
+# shellcheck source=window_manager.sh
+. "$here/window_manager.sh"
 export LC_ALL=C.UTF-8
 
 # The machine of the sample tree, with its HyperLink list built: the program's main window and
@@ -28,19 +30,8 @@ export KETTRIX_PREFIX=$work/prefix
 "$tool" machine >/dev/null
 "$tool" rebuild >/dev/null 2>&1
 
-# Windows mapped before the window manager runs would stay unmanaged: wait for it, however
-# loaded the machine is.
 if [ -z "$bare" ]; then
-    icewm >"$work/wm" 2>&1 &
-    for _ in $(seq 200); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.1
-    done
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || {
-        echo "gui case $name: the window manager did not start on $DISPLAY" >&2
-        cat "$work/wm" >&2
-        exit 97 # the display is not usable: xvfb_case.sh tries another
-    }
+    start_window_manager "gui case $name" "$work/wm"
 else
     for _ in $(seq 100); do
         xprop -root >/dev/null 2>&1 && break

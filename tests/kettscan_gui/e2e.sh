@@ -31,18 +31,9 @@ for d in $(seq 2 40); do
 done
 sed -i "/^\[drives\]/a D = fixed, $work/d" "$KETTRIX_PREFIX/machine.ini"
 
-# Windows mapped before the window manager runs would stay unmanaged: wait for it, however
-# loaded the machine is.
-icewm >"$work/wm" 2>&1 &
-for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || {
-    echo "kettscan e2e: the window manager did not start on $DISPLAY" >&2
-    cat "$work/wm" >&2
-    exit 97 # the display is not usable: xvfb_case.sh tries another
-}
+# shellcheck source=../gui/window_manager.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../gui/window_manager.sh"
+start_window_manager "kettscan e2e" "$work/wm"
 
 "$bin/kettscan" >"$work/out" 2>"$work/err" &
 pid=$!
