@@ -247,7 +247,8 @@ TEST(MessagesTest, DotDrawsOneModulesNeighbourhood) {
 TEST(MessagesTest, ProgressIsALinePerPhaseAndDriveAndQuietIsSilent) {
     TempMachine machine;
     for (int i = 0; i < 30; ++i) {
-        WriteLibrary(machine, "D" + std::to_string(i) + "/LIB.DLL");
+        // Appended: GCC 12 at -O3 warns falsely (-Wrestrict) on "text" + std::string.
+        WriteLibrary(machine, std::string("D").append(std::to_string(i)).append("/LIB.DLL"));
     }
     const ToolRun rebuild = RunOn(machine, {"rebuild"});
     EXPECT_EQ(rebuild.exitCode, 0) << rebuild.err;
