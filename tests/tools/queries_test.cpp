@@ -57,10 +57,14 @@ TEST_F(QueriesTest, MissingNamesTheImportsFoundNowhere) {
 TEST_F(QueriesTest, MissingIsEmptyWhenEveryImportIsThere) {
     WriteModule("APP/APP.EXE", {"LIB"});
     WriteModule("APP/LIB.DLL", {});
+    WriteModule("APP/OLD.DLL", {});
     ASSERT_EQ(Run({"rebuild"}).exitCode, 0);
+    // The free slot a removal leaves is no module that could not be read.
+    ASSERT_EQ(Run({"remove", "C:\\APP\\OLD.DLL"}).exitCode, 0);
     const ToolRun run = Run({"missing"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.find("read it"), std::string::npos) << run.err;
 }
 
 TEST_F(QueriesTest, WhyShowsTheChainInAnyLetterCase) {

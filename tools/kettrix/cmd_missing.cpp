@@ -56,8 +56,10 @@ std::vector<MissingImports> FindMissing(const CHyperLinkList& list, const CRunDi
     std::vector<MissingImports> missing;
     for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
         const CString& strPath = list.GetRecord(i)->m_strPath;
-        const std::unique_ptr<NeModuleInfo, NeRecordFree> pInfo(
-            strPath.IsEmpty() ? nullptr : ReadNeImportedNames(strPath));
+        if (strPath.IsEmpty()) {
+            continue; // a free slot
+        }
+        const std::unique_ptr<NeModuleInfo, NeRecordFree> pInfo(ReadNeImportedNames(strPath));
         if (!pInfo) {
             skipped = ReportUnread(strPath) || skipped;
             continue;
