@@ -2,7 +2,6 @@
 #include "app/deletemodule.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include "app/backup.h"
 #include "app/globals.h"
@@ -25,27 +24,11 @@ FILESTAMP StampOfPath(LPCSTR pszPath) {
     return stamp;
 }
 
-// TRUE when both files hold the same bytes: the file still is what its backup keeps.
+// TRUE when both files hold the same bytes (size and CRC-32, as the journal tells a backup):
+// the file still is what its backup keeps.
 BOOL SameBytes(LPCSTR pszFile, LPCSTR pszOther) {
-    const int hFile = dos_open(pszFile, _O_RDONLY | _O_BINARY);
-    const int hOther = dos_open(pszOther, _O_RDONLY | _O_BINARY);
-    BOOL bSame = hFile >= 0 && hOther >= 0 && dos_filelength(hFile) == dos_filelength(hOther);
-    char abFile[4096];
-    char abOther[sizeof abFile];
-    while (bSame) {
-        const int nRead = dos_read(hFile, abFile, sizeof abFile);
-        bSame = nRead >= 0 && dos_read(hOther, abOther, static_cast<unsigned>(nRead)) == nRead &&
-                std::memcmp(abFile, abOther, static_cast<std::size_t>(nRead)) == 0;
-        if (nRead <= 0) {
-            break;
-        }
-    }
-    for (const int hOpen : {hFile, hOther}) {
-        if (hOpen >= 0) {
-            dos_close(hOpen);
-        }
-    }
-    return bSame;
+    const auto digest = kettrix::journal::DigestFile(pszFile);
+    return digest && digest == kettrix::journal::DigestFile(pszOther);
 }
 
 constexpr char kAsideNameFormat[] = "KETDEL%02X.TMP";
