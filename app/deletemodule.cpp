@@ -4,7 +4,6 @@
 #include <cerrno>
 
 #include "app/backup.h"
-#include "app/globals.h"
 #include "app/journalfile.h"
 #include "app/listbusy.h"
 #include "app/listedcheck.h"
@@ -77,8 +76,9 @@ UINT DeleteBackedUp(const CString& strPath, const CString& strTarget, const FILE
 
 } // namespace
 
-BOOL DeleteModuleWithBackup(LPCSTR pszPath, CRunOutcome* pRemoval, BOOL* pbReloaded,
-                            CString* pstrBackup) {
+BOOL DeleteModuleWithBackup(CHyperLinkList& list, const CString& strProgramDir,
+                            const CString& strSaveDir, LPCSTR pszPath, CRunOutcome* pRemoval,
+                            BOOL* pbReloaded, CString* pstrBackup) {
     const CString strPath = pszPath;
     CString strText;
     AfxFormatString1(strText, IDS_CONFIRMDELETE, strPath);
@@ -88,22 +88,22 @@ BOOL DeleteModuleWithBackup(LPCSTR pszPath, CRunOutcome* pRemoval, BOOL* pbReloa
 
     // From here to the save no other Kettrix changes the list, and this one starts from the
     // list as the last writer left it.
-    const CListLock lock(g_strProgramDir);
+    const CListLock lock(strProgramDir);
     if (!lock.IsLocked()) {
         ReportListBusy(lock);
         return FALSE;
     }
-    if (g_pHyperLinks->IsFileChanged(g_strProgramDir)) {
-        g_pHyperLinks->Reload(g_strProgramDir);
+    if (list.IsFileChanged(strProgramDir)) {
+        list.Reload(strProgramDir);
         if (pbReloaded) {
             *pbReloaded = TRUE;
         }
     }
-    if (!CheckFileOfTheList(strPath)) {
+    if (!CheckFileOfTheList(strProgramDir, strPath)) {
         return FALSE;
     }
 
-    const CString strTarget = g_strSaveDir + strPath.Mid(strPath.ReverseFind('\\') + 1);
+    const CString strTarget = strSaveDir + strPath.Mid(strPath.ReverseFind('\\') + 1);
     const FILESTAMP stampCopied = StampOfPath(strPath);
     CString strEarlierMovedTo;
     const BOOL bBackedUp = BackupFile(strPath, strTarget, &strEarlierMovedTo);
@@ -138,13 +138,13 @@ BOOL DeleteModuleWithBackup(LPCSTR pszPath, CRunOutcome* pRemoval, BOOL* pbReloa
     }
     // Without its line the backup would still be kept, as one of unknown origin.
     if (bBackedUp) {
-        kettrix::journal::RecordBackup(g_strSaveDir, strPath, strTarget, strEarlierMovedTo);
+        kettrix::journal::RecordBackup(strSaveDir, strPath, strTarget, strEarlierMovedTo);
         if (pstrBackup) {
             *pstrBackup = strTarget;
         }
     }
     CWaitDialogHost host;
-    const CRunOutcome removal = RemoveModule(*g_pHyperLinks, strPath, TRUE, host);
+    const CRunOutcome removal = RemoveModule(list, strPath, TRUE, host);
     if (pRemoval) {
         *pRemoval = removal;
     }

@@ -1,13 +1,12 @@
 // The check before a deletion, and its message.
 #include "app/listedcheck.h"
 
-#include "app/globals.h"
 #include "engine/listedfile.h"
 #include "platform/afx/afxwin.h"
 #include "res/resource.h"
 
-BOOL CheckFileOfTheList(LPCSTR pszPath) {
-    if (IsFileOfTheList(g_strProgramDir, pszPath)) {
+BOOL CheckFileOfTheList(const CString& strProgramDir, LPCSTR pszPath) {
+    if (IsFileOfTheList(strProgramDir, pszPath)) {
         return TRUE;
     }
     MessageBeep(MB_ICONSTOP);

@@ -4,5 +4,6 @@
 
 #include "platform/afx.h"
 
-// TRUE when pszPath is the file the list was made from; otherwise the stop beep and the message.
-BOOL CheckFileOfTheList(LPCSTR pszPath);
+// TRUE when pszPath is the file the list of strProgramDir was made from; otherwise the stop beep
+// and the message.
+BOOL CheckFileOfTheList(const CString& strProgramDir, LPCSTR pszPath);

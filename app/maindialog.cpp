@@ -135,7 +135,9 @@ void CMainDialog::OnDelete() {
     m_lbFiles.GetText(m_lbFiles.GetCurSel(), strPath);
     // A list loaded again (another Kettrix wrote it) is shown even when nothing was deleted.
     BOOL bReloaded = FALSE;
-    if (DeleteModuleWithBackup(strPath, nullptr, &bReloaded) || bReloaded) {
+    if (DeleteModuleWithBackup(*g_pHyperLinks, g_strProgramDir, g_strSaveDir, strPath, nullptr,
+                               &bReloaded) ||
+        bReloaded) {
         FillFileList();
     }
 }

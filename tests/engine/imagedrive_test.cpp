@@ -132,13 +132,13 @@ TEST_F(ImageDriveEngineTest, DeletingAModuleOfAnImageLeavesNoBackupAndLosesNothi
         messages.push_back(request.text);
         return (request.type & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
     });
-    g_pHyperLinks = &m_list;
     for (const bool bEarlier : {false, true}) {
         if (bEarlier) {
             m_machine.WriteFile('C', "KETTRIX/SAVE/GRID.VBX", "an earlier backup");
         }
         messages.clear();
-        EXPECT_FALSE(DeleteModuleWithBackup("D:\\APPS\\VB\\GRID.VBX"));
+        EXPECT_FALSE(DeleteModuleWithBackup(m_list, g_strProgramDir, g_strSaveDir,
+                                            "D:\\APPS\\VB\\GRID.VBX"));
         ASSERT_FALSE(messages.empty());
         EXPECT_THAT(messages.back(), ::testing::HasSubstr("Datei konnte nicht gel"));
         std::vector<std::string> names;
@@ -148,7 +148,6 @@ TEST_F(ImageDriveEngineTest, DeletingAModuleOfAnImageLeavesNoBackupAndLosesNothi
         EXPECT_EQ(names,
                   bEarlier ? std::vector<std::string>{"GRID.VBX"} : std::vector<std::string>{});
     }
-    g_pHyperLinks = nullptr;
     kettrix::headless::SetResponder(nullptr);
     std::ifstream earlier(save / "GRID.VBX", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "an earlier backup");

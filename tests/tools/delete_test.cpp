@@ -47,7 +47,7 @@ TEST_F(DeleteCommandTest, YesDeletesWithTheBackupExactlyAsTheProgramDoes) {
     m_list.Empty();
     ASSERT_TRUE(m_list.Load(g_strProgramDir));
     m_answers = {IDYES};
-    ASSERT_TRUE(DeleteModuleWithBackup(kLib));
+    ASSERT_TRUE(DeleteModuleWithBackup(m_list, g_strProgramDir, g_strSaveDir, kLib));
     EXPECT_EQ(HostBytes(kHyp), toolList);
     EXPECT_EQ(HostBytes("C:\\KETTRIX\\SAVE\\LIB.DLL"), m_module);
 }

@@ -9,6 +9,7 @@
 #include "platform/machine/machine.h"
 #include "platform/machine/shortname.h"
 #include "platform/win16.h"
+#include "tools/kettrix/session.h"
 
 namespace kettrix::tool {
 namespace {
@@ -40,8 +41,7 @@ std::optional<std::string> WhyNotRestorable(const journal::Entry& entry) {
     if (!path || !pc.drive(path->drive)) {
         return "original path " + entry.originalPath + " is on none of the machine's drives";
     }
-    const CRunDirs dirs{g_strProgramDir, g_strSystemDir, g_strWindowsDir};
-    if (LiesInBackupFolder(BackupFolderOf(dirs), path->ToString())) {
+    if (LiesInBackupFolder(BackupFolderOf(ProgramDirs()), path->ToString())) {
         return "original path " + entry.originalPath + " lies in SAVE";
     }
     return std::nullopt;
@@ -97,9 +97,9 @@ std::optional<Catalog> ReadCatalog(const char* command) {
     }
     Catalog catalog;
     catalog.lines = std::move(*lines);
-    const auto report = [&](std::size_t nLine, const std::string& why) {
+    const auto report = [&](std::size_t journalLine, const std::string& why) {
         std::fprintf(stderr, "kettrix %s: %s line %zu: %s; skipped\n", command,
-                     journal::kJournalName, nLine + 1, why.c_str());
+                     journal::kJournalName, journalLine + 1, why.c_str());
     };
     // The last sound line of each name is the backup's: an earlier one was of a file that went.
     std::map<std::string, std::size_t> lineOf;
@@ -127,7 +127,7 @@ std::optional<Catalog> ReadCatalog(const char* command) {
             const journal::Entry& entry = *catalog.lines[found->second].entry;
             if (entry.size == digest->size && entry.crc == digest->crc) {
                 backup.entry = entry;
-                backup.nLine = found->second;
+                backup.journalLine = found->second;
                 backup.state = StateOf(entry.originalPath, *digest);
             } else {
                 report(found->second, "size or CRC-32 does not match " + backup.path);
@@ -136,8 +136,8 @@ std::optional<Catalog> ReadCatalog(const char* command) {
         }
         catalog.backups.push_back(std::move(backup));
     }
-    for (const auto& [name, nLine] : lineOf) {
-        report(nLine, "no backup " + name + " in SAVE");
+    for (const auto& [name, journalLine] : lineOf) {
+        report(journalLine, "no backup " + name + " in SAVE");
     }
     return catalog;
 }

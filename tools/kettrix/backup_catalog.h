@@ -21,7 +21,7 @@ struct Backup {
     std::string path;                    // in SAVE
     journal::Digest digest;              // of the file as it is
     std::optional<journal::Entry> entry; // none: origin unknown
-    std::size_t nLine = 0;               // the entry's line in the journal, from 0
+    std::size_t journalLine = 0;         // the entry's line in the journal, from 0
     OriginState state = OriginState::Unknown;
 };
 

@@ -6,47 +6,40 @@
 
 #include "tools/kettrix/backup_catalog.h"
 #include "tools/kettrix/command.h"
-#include "tools/kettrix/engine_session.h"
+#include "tools/kettrix/json_out.h"
+#include "tools/kettrix/session.h"
 
 namespace kettrix::tool {
 namespace {
 
-std::string LocalTime(std::int64_t nTime) {
-    const std::time_t time = static_cast<std::time_t>(nTime);
+std::string LocalTime(std::int64_t seconds) {
+    const std::time_t time = static_cast<std::time_t>(seconds);
     std::tm local{};
-    char szTime[32];
+    char text[32];
     if (!localtime_r(&time, &local) ||
-        !std::strftime(szTime, sizeof szTime, "%Y-%m-%d %H:%M:%S", &local)) {
+        !std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local)) {
         return "?";
     }
-    return szTime;
+    return text;
 }
 
-int RunBackups(const std::vector<std::string>& args) {
-    const auto parsed = ParseArguments("backups", args, {"--json"});
-    if (!parsed) {
-        return kExitUsage;
-    }
-    if (!parsed->operands.empty()) {
-        std::fprintf(stderr, "kettrix backups: takes no operands (see kettrix backups --help)\n");
-        return kExitUsage;
-    }
-    if (!StartProgram("backups")) {
+int RunBackups(const Arguments& args) {
+    if (!Session::Open("backups", Start::Program)) {
         return kExitFailed;
     }
     const auto catalog = ReadCatalog("backups");
     if (!catalog) {
         return kExitFailed;
     }
-    if (parsed->Has("--json")) {
+    if (args.Has("--json")) {
         auto out = nlohmann::ordered_json::array();
         for (const Backup& backup : catalog->backups) {
-            char szCrc[16];
-            std::snprintf(szCrc, sizeof szCrc, "%08X", backup.digest.crc);
+            char crc[16];
+            std::snprintf(crc, sizeof crc, "%08X", backup.digest.crc);
             nlohmann::ordered_json item = {{"backup", backup.path},
                                            {"original", nullptr},
                                            {"size", backup.digest.size},
-                                           {"crc32", szCrc},
+                                           {"crc32", crc},
                                            {"time", nullptr},
                                            {"original_state", OriginStateName(backup.state)}};
             if (backup.entry) {
@@ -55,7 +48,7 @@ int RunBackups(const std::vector<std::string>& args) {
             }
             out.push_back(std::move(item));
         }
-        std::printf("%s\n", out.dump(2).c_str());
+        PrintJson(out);
         return kExitOk;
     }
     for (const Backup& backup : catalog->backups) {
@@ -71,7 +64,8 @@ int RunBackups(const std::vector<std::string>& args) {
 }
 
 const Command kBackups{
-    "backups", "list the backups in SAVE with where each came from",
+    "backups",
+    "list the backups in SAVE with where each came from",
     "usage: kettrix backups [--json]\n\n"
     "Lists every backup in SAVE beside the list, one a line: the original DOS path it was\n"
     "deleted from, its size, when the backup was made, and whether the original path is now\n"
@@ -85,6 +79,7 @@ const Command kBackups{
     "           since 1970, or null), \"original_state\": free|taken|same|unknown}...]\n\n"
     "Exit status: 0 listed (possibly nothing), 1 the machine or the journal cannot be read,\n"
     "2 usage error.",
+    {{"--json"}, {}, {}},
     RunBackups};
 
 } // namespace

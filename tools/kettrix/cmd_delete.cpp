@@ -6,6 +6,7 @@
 
 #include "app/deletemodule.h"
 #include "app/globals.h"
+#include "engine/messages.h"
 #include "linkdb/hyperlinklist.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/win16.h"
@@ -13,9 +14,9 @@
 #include "tools/kettrix/ansi_text.h"
 #include "tools/kettrix/changeable_folder.h"
 #include "tools/kettrix/command.h"
-#include "tools/kettrix/engine_session.h"
-#include "tools/kettrix/file_arg.h"
+#include "tools/kettrix/engine_run.h"
 #include "tools/kettrix/list_file.h"
+#include "tools/kettrix/session.h"
 #include "winload/users.h"
 
 namespace kettrix::tool {
@@ -24,14 +25,14 @@ namespace {
 // Which questions a Yes may answer without the terminal: --yes the confirmation (message 2),
 // --without-backup the question whether to delete a file whose backup failed (message 5).
 struct Answers {
-    bool bConfirm = false;
-    bool bWithoutBackup = false;
+    bool confirm = false;
+    bool withoutBackup = false;
 };
 
-bool IsBackupQuestion(const CString& strText) {
-    CString strQuestion;
-    AfxLoadString(IDS_BACKUPFAILED, strQuestion);
-    return strText == strQuestion;
+bool IsBackupQuestion(const CString& text) {
+    CString question;
+    AfxLoadString(IDS_BACKUPFAILED, question);
+    return text == question;
 }
 
 // A message box as lines on standard error, a question in English; answered by its option or
@@ -42,18 +43,18 @@ int AnswerOnTerminal(const user::MessageBoxRequest& request, const Answers& answ
         std::fprintf(stderr, "%s\n", AnsiToUtf8(request.text).c_str());
         return IDOK;
     }
-    const bool bBackupQuestion = IsBackupQuestion(request.text.c_str());
-    if (bBackupQuestion) {
+    const bool backupQuestion = IsBackupQuestion(request.text.c_str());
+    if (backupQuestion) {
         std::fprintf(stderr, "%s could not be backed up. Delete it all the same? ",
                      dosPath.c_str());
     } else {
         std::fprintf(stderr, "Delete %s? ", dosPath.c_str());
     }
-    if (bBackupQuestion ? answers.bWithoutBackup : answers.bConfirm) {
-        std::fprintf(stderr, "yes (%s)\n", bBackupQuestion ? "--without-backup" : "--yes");
+    if (backupQuestion ? answers.withoutBackup : answers.confirm) {
+        std::fprintf(stderr, "yes (%s)\n", backupQuestion ? "--without-backup" : "--yes");
         return IDYES;
     }
-    if (bBackupQuestion && answers.bConfirm) {
+    if (backupQuestion && answers.confirm) {
         std::fprintf(stderr, "no (--without-backup deletes all the same)\n");
         return IDNO;
     }
@@ -69,47 +70,31 @@ int AnswerOnTerminal(const user::MessageBoxRequest& request, const Answers& answ
                : IDNO;
 }
 
-int RunDelete(const std::vector<std::string>& args) {
-    const auto parsed = ParseArguments("delete", args, {"--yes", "--without-backup", "--force"});
-    if (!parsed) {
-        return kExitUsage;
-    }
-    const Answers answers{parsed->Has("--yes"), parsed->Has("--without-backup")};
-    if (parsed->operands.size() != 1) {
-        std::fprintf(stderr, "kettrix delete: give exactly one PATH (see kettrix delete --help)\n");
-        return kExitUsage;
-    }
-    if (!StartProgram("delete")) {
-        return kExitFailed;
-    }
+int RunDelete(const Arguments& args) {
+    const Answers answers{args.Has("--yes"), args.Has("--without-backup")};
     // A host file must lie on one of the machine's own drives: a folder mounted for it could
-    // carry the letter of a drive that is gone and so match that drive's stale record.
-    auto dosPath = DosPathOf("delete", parsed->operands[0], FileUse::Change);
-    if (!dosPath || !LockList("delete")) {
+    // carry the letter of a drive that is gone and so match that drive's stale record. The list
+    // must be the saved one: a damaged file is not replaced by an almost empty list.
+    const auto session = Session::Open("delete", Start::Program, ListUse::Change, args.operands[0]);
+    if (!session) {
         return kExitFailed;
     }
-    // The list must be the saved one: a damaged file is not replaced by an almost empty list.
-    CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    if (!LoadProgramList("delete", list)) {
-        return kExitFailed;
-    }
-    const int nRecord = FindRecord(list, *dosPath);
-    if (nRecord < 0) {
+    CHyperLinkList& list = session->List();
+    const int record = FindRecord(list, session->Changed());
+    if (record < 0) {
         std::fprintf(stderr, "kettrix delete: %s is not in the list; nothing deleted\n",
-                     dosPath->c_str());
+                     session->Changed().c_str());
         return kExitFailed;
     }
     // From here on the path as the list holds it, whatever case it was typed in.
-    const std::string strStored(list.GetPath(nRecord).View());
-    dosPath = strStored;
+    const std::string dosPath(list.GetPath(record).View());
     // A backup is no use where the file cannot go: refused before anything is copied.
-    if (const auto why = WhyFolderUnchangeable(*dosPath)) {
+    if (const auto why = WhyFolderUnchangeable(dosPath)) {
         std::fprintf(stderr, "kettrix delete: %s; nothing deleted\n", why->c_str());
         return kExitFailed;
     }
-    if (!parsed->Has("--force")) {
-        const std::string refusal = winload::RefusalToDelete(
-            list, CRunDirs{g_strProgramDir, g_strSystemDir, g_strWindowsDir}, *dosPath);
+    if (!args.Has("--force")) {
+        const std::string refusal = winload::RefusalToDelete(list, ProgramDirs(), dosPath);
         if (!refusal.empty()) {
             std::fprintf(stderr, "kettrix delete: %s; nothing deleted (--force deletes it)\n",
                          AnsiToUtf8(refusal).c_str());
@@ -117,42 +102,41 @@ int RunDelete(const std::vector<std::string>& args) {
         }
     }
     headless::SetResponder([answers, dosPath](const user::MessageBoxRequest& request) {
-        return AnswerOnTerminal(request, answers, *dosPath);
+        return AnswerOnTerminal(request, answers, dosPath);
     });
-    if (dos_islink(dosPath->c_str()) == 1) {
+    if (dos_islink(dosPath.c_str()) == 1) {
         std::fprintf(stderr,
                      "kettrix delete: %s is a link (or a second name of a file): only this name "
                      "is deleted, the file it leads to stays\n",
-                     dosPath->c_str());
+                     dosPath.c_str());
     }
-    g_pHyperLinks = &list;
     CRunOutcome removal;
-    CString strBackup;
-    const BOOL bDeleted = DeleteModuleWithBackup(dosPath->c_str(), &removal, nullptr, &strBackup);
-    g_pHyperLinks = nullptr;
-    if (!bDeleted) {
-        std::fprintf(stderr, "kettrix delete: %s was not deleted\n", dosPath->c_str());
+    CString backup;
+    if (!DeleteModuleWithBackup(list, g_strProgramDir, g_strSaveDir, dosPath.c_str(), &removal,
+                                nullptr, &backup)) {
+        std::fprintf(stderr, "kettrix delete: %s was not deleted\n", dosPath.c_str());
         return kExitFailed;
     }
-    std::printf("backup: %s\n", strBackup.IsEmpty() ? "none" : static_cast<LPCSTR>(strBackup));
+    std::printf("backup: %s\n", backup.IsEmpty() ? "none" : static_cast<LPCSTR>(backup));
     if (removal.failure == RunFailure::SaveFailed) {
         // The file is gone all the same: the list is what lags behind.
         std::fprintf(stderr,
                      "kettrix delete: deleted %s; %s%s; HYPERLINK.HYP could not be saved (%s): "
                      "run `kettrix update`\n",
-                     dosPath->c_str(), strBackup.IsEmpty() ? "no backup" : "backup in ",
-                     static_cast<LPCSTR>(strBackup), SaveCauseText(removal.saveError));
+                     dosPath.c_str(), backup.IsEmpty() ? "no backup" : "backup in ",
+                     static_cast<LPCSTR>(backup), ListFileCauseOf(removal.saveError).pszSaving);
         return kExitFailed;
     }
     if (removal.result != RunResult::Completed) {
         return ReportOutcome("delete", removal);
     }
-    std::printf("deleted %s\n", dosPath->c_str());
+    std::printf("deleted %s\n", dosPath.c_str());
     return kExitOk;
 }
 
 const Command kDelete{
-    "delete", "delete a module with its backup in SAVE, as \"L\xC3\xB6schen\" does",
+    "delete",
+    "delete a module with its backup in SAVE, as \"L\xC3\xB6schen\" does",
     "usage: kettrix delete PATH [--yes] [--without-backup] [--force]\n\n"
     "PATH is a module of the list: its full DOS path in any letter case, or a host file\n"
     "on one of the machine's drives. As \"L\xC3\xB6schen\" in the program: the question, the copy\n"
@@ -173,6 +157,7 @@ const Command kDelete{
     "Exit status: 0 deleted and saved, 1 not deleted (in use, answered No, a failed backup, a\n"
     "failure, a drive or folder that cannot delete, not in the list, another Kettrix changing\n"
     "the list), 2 usage error.",
+    {{"--yes", "--without-backup", "--force"}, {}, {1, 1, {"PATH"}}},
     RunDelete};
 
 } // namespace

@@ -10,14 +10,15 @@
 #include "tools/kettrix/file_arg.h"
 #include "tools/kettrix/graph_render.h"
 #include "tools/kettrix/list_file.h"
+#include "tools/kettrix/session.h"
 
 namespace kettrix::tool {
 namespace {
 
 // A DOT string: quotes and backslashes (every DOS path has them) escaped.
-std::string DotString(const CString& strPath) {
+std::string DotString(const CString& path) {
     std::string out = "\"";
-    for (char ch : AnsiToUtf8(strPath.View())) {
+    for (char ch : AnsiToUtf8(path.View())) {
         if (ch == '"' || ch == '\\') {
             out += '\\';
         }
@@ -39,8 +40,8 @@ std::vector<bool> Shown(const CHyperLinkList& list, int start, int depth) {
     for (int step = 0; step < depth && !ring.empty(); ++step) {
         std::vector<int> next;
         for (int i : ring) {
-            const CHyperLinkData* pRecord = list.GetRecord(i);
-            for (const CWordArray* links : {&pRecord->m_wUses, &pRecord->m_wUsedBy}) {
+            const CHyperLinkData* record = list.GetRecord(i);
+            for (const CWordArray* links : {&record->m_wUses, &record->m_wUsedBy}) {
                 for (int k = 0; k < links->GetSize(); ++k) {
                     const int other = (*links)[k];
                     if (!shown[static_cast<std::size_t>(other)]) {
@@ -58,17 +59,17 @@ std::vector<bool> Shown(const CHyperLinkList& list, int start, int depth) {
 std::string DotText(const CHyperLinkList& list, const std::vector<bool>& shown) {
     std::string text = "digraph hyperlinks {\n    rankdir=LR;\n    node [shape=box];\n";
     for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
-        const CHyperLinkData* pRecord = list.GetRecord(i);
-        if (shown[static_cast<std::size_t>(i)] && !pRecord->m_strPath.IsEmpty()) {
-            text += "    " + DotString(pRecord->m_strPath) + ";\n";
+        const CHyperLinkData* record = list.GetRecord(i);
+        if (shown[static_cast<std::size_t>(i)] && !record->m_strPath.IsEmpty()) {
+            text += "    " + DotString(record->m_strPath) + ";\n";
         }
     }
     for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
-        const CHyperLinkData* pRecord = list.GetRecord(i);
-        for (int k = 0; k < pRecord->m_wUses.GetSize() && shown[static_cast<std::size_t>(i)]; ++k) {
-            if (shown[pRecord->m_wUses[k]]) {
-                text += "    " + DotString(pRecord->m_strPath) + " -> " +
-                        DotString(list.GetRecord(pRecord->m_wUses[k])->m_strPath) + ";\n";
+        const CHyperLinkData* record = list.GetRecord(i);
+        for (int k = 0; k < record->m_wUses.GetSize() && shown[static_cast<std::size_t>(i)]; ++k) {
+            if (shown[record->m_wUses[k]]) {
+                text += "    " + DotString(record->m_strPath) + " -> " +
+                        DotString(list.GetRecord(record->m_wUses[k])->m_strPath) + ";\n";
             }
         }
     }
@@ -103,25 +104,16 @@ std::optional<int> DepthOf(const std::string* text) {
     return std::stoi(*text);
 }
 
-int RunDot(const std::vector<std::string>& args) {
-    const auto parsed = ParseArguments("dot", args, {}, {"--module", "--depth", "--format", "-o"});
-    if (!parsed) {
-        return kExitUsage; // the parser said why
-    }
-    if (parsed->operands.size() > 1) {
-        std::fprintf(stderr,
-                     "kettrix dot: give at most one FILE (see kettrix dot --help for usage)\n");
-        return kExitUsage;
-    }
-    const std::string* format = parsed->Value("--format");
-    const std::string* out = parsed->Value("-o");
-    const std::string* module = parsed->Value("--module");
+int RunDot(const Arguments& args) {
+    const std::string* format = args.Value("--format");
+    const std::string* out = args.Value("-o");
+    const std::string* module = args.Value("--module");
     if (format && *format != "dot" && *format != "svg" && *format != "png") {
         std::fprintf(stderr, "kettrix dot: --format is dot, svg or png, not '%s'\n",
                      format->c_str());
         return kExitUsage;
     }
-    if (parsed->Value("--depth") && !module) {
+    if (args.Value("--depth") && !module) {
         std::fprintf(stderr, "kettrix dot: --depth needs --module MODULE\n");
         return kExitUsage;
     }
@@ -130,16 +122,15 @@ int RunDot(const std::vector<std::string>& args) {
         std::fprintf(stderr, "kettrix dot: --format %s needs -o FILE\n", format->c_str());
         return kExitUsage;
     }
-    const auto depth = DepthOf(parsed->Value("--depth"));
+    const auto depth = DepthOf(args.Value("--depth"));
     if (!depth) {
         return kExitUsage;
     }
-    const auto loaded = LoadListFile(
-        "dot", parsed->operands.empty() ? std::nullopt : std::optional(parsed->operands[0]));
-    if (!loaded) {
+    const auto session = Session::Open("dot", Start::Machine, ListUse::Read, args.Operand(0));
+    if (!session) {
         return kExitFailed;
     }
-    const CHyperLinkList& list = *loaded->list;
+    const CHyperLinkList& list = session->List();
     int start = -1;
     if (module) {
         const auto dosPath = DosPathOf("dot", *module);
@@ -157,7 +148,8 @@ int RunDot(const std::vector<std::string>& args) {
 }
 
 const Command kDot{
-    "dot", "print or draw the links of the HyperLink list as a Graphviz graph",
+    "dot",
+    "print or draw the links of the HyperLink list as a Graphviz graph",
     "usage: kettrix dot [FILE] [--module MODULE [--depth N]] [--format dot|svg|png] [-o OUT]\n\n"
     "Prints every module of a HyperLink file as a node and every link as an edge from the user\n"
     "to the library it uses, in Graphviz DOT. FILE is a DOS path or a host path; it defaults to\n"
@@ -170,6 +162,7 @@ const Command kDot{
     "  -o OUT           the host file to write instead of standard output\n\n"
     "Example: kettrix dot --module 'C:\\WINDOWS\\SYSTEM\\MEDIEN.DLL' --format svg -o medien.svg\n\n"
     "Exit status: 0 written, 1 not found, rejected, not in the list or not drawn, 2 bad usage.",
+    {{}, {"--module", "--depth", "--format", "-o"}, {0, 1, {"FILE"}}},
     RunDot};
 
 } // namespace

@@ -7,7 +7,8 @@
 #include "linkdb/hyperlinklist.h"
 #include "tools/kettrix/ansi_text.h"
 #include "tools/kettrix/command.h"
-#include "tools/kettrix/list_file.h"
+#include "tools/kettrix/json_out.h"
+#include "tools/kettrix/session.h"
 
 namespace kettrix::tool {
 namespace {
@@ -47,26 +48,23 @@ std::string TextPositions(const CWordArray& positions) {
     return text;
 }
 
-void PrintJson(const CHyperLinkList& list) {
+void PrintRecordsJson(const CHyperLinkList& list) {
     auto records = nlohmann::ordered_json::array();
     for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
-        const CHyperLinkData* pRecord = list.GetRecord(i);
-        records.push_back({{"path", AnsiToUtf8(pRecord->m_strPath.View())},
-                           {"state", pRecord->m_byStatus},
-                           {"uses", JsonPositions(pRecord->m_wUses)},
-                           {"used_by", JsonPositions(pRecord->m_wUsedBy)},
-                           {"uses_paths", JsonPaths(list, pRecord->m_wUses)},
-                           {"used_by_paths", JsonPaths(list, pRecord->m_wUsedBy)}});
+        const CHyperLinkData* record = list.GetRecord(i);
+        records.push_back({{"path", AnsiToUtf8(record->m_strPath.View())},
+                           {"state", record->m_byStatus},
+                           {"uses", JsonPositions(record->m_wUses)},
+                           {"used_by", JsonPositions(record->m_wUsedBy)},
+                           {"uses_paths", JsonPaths(list, record->m_wUses)},
+                           {"used_by_paths", JsonPaths(list, record->m_wUsedBy)}});
     }
-    const nlohmann::ordered_json out = {{"records", std::move(records)},
-                                        {"free_slots", JsonPositions(list.m_arFreeSlots)}};
-    std::printf("%s\n",
-                out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
+    PrintJson({{"records", std::move(records)}, {"free_slots", JsonPositions(list.m_arFreeSlots)}});
 }
 
 // A record's state in words: the file keeps 0 to 2.
-const char* StateWord(BYTE byStatus) {
-    switch (byStatus) {
+const char* StateWord(BYTE status) {
+    switch (status) {
     case RECORD_STATE_NEW:
         return "new";
     case RECORD_STATE_ACTIVE:
@@ -80,14 +78,14 @@ void PrintText(const std::string& file, const CHyperLinkList& list) {
     std::printf("%s: %d records, %d free slots\n", file.c_str(), list.m_arRecords.GetSize(),
                 list.m_arFreeSlots.GetSize());
     for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
-        const CHyperLinkData* pRecord = list.GetRecord(i);
-        std::printf("%5d  %-6s  %s\n", i, StateWord(pRecord->m_byStatus),
-                    AnsiToUtf8(pRecord->m_strPath.View()).c_str());
-        if (pRecord->m_wUses.GetSize()) {
-            std::printf("       uses:%s\n", TextPaths(list, pRecord->m_wUses).c_str());
+        const CHyperLinkData* record = list.GetRecord(i);
+        std::printf("%5d  %-6s  %s\n", i, StateWord(record->m_byStatus),
+                    AnsiToUtf8(record->m_strPath.View()).c_str());
+        if (record->m_wUses.GetSize()) {
+            std::printf("       uses:%s\n", TextPaths(list, record->m_wUses).c_str());
         }
-        if (pRecord->m_wUsedBy.GetSize()) {
-            std::printf("       used by:%s\n", TextPaths(list, pRecord->m_wUsedBy).c_str());
+        if (record->m_wUsedBy.GetSize()) {
+            std::printf("       used by:%s\n", TextPaths(list, record->m_wUsedBy).c_str());
         }
     }
     if (list.m_arFreeSlots.GetSize()) {
@@ -95,32 +93,22 @@ void PrintText(const std::string& file, const CHyperLinkList& list) {
     }
 }
 
-int RunDump(const std::vector<std::string>& args) {
-    const auto parsed = ParseArguments("dump", args, {"--json"});
-    if (!parsed) {
-        return kExitUsage; // the parser said why
-    }
-    if (parsed->operands.size() > 1) {
-        std::fprintf(stderr,
-                     "kettrix dump: give at most one FILE; usage: kettrix dump [--json] [FILE]\n");
-        return kExitUsage;
-    }
-    const std::optional<std::string> given =
-        parsed->operands.empty() ? std::nullopt : std::optional(parsed->operands[0]);
-    const auto loaded = LoadListFile("dump", given);
-    if (!loaded) {
+int RunDump(const Arguments& args) {
+    const auto session = Session::Open("dump", Start::Machine, ListUse::Read, args.Operand(0));
+    if (!session) {
         return kExitFailed;
     }
-    if (parsed->Has("--json")) {
-        PrintJson(*loaded->list);
+    if (args.Has("--json")) {
+        PrintRecordsJson(session->List());
     } else {
-        PrintText(loaded->dosPath, *loaded->list);
+        PrintText(session->ListPath(), session->List());
     }
     return kExitOk;
 }
 
 const Command kDump{
-    "dump", "show or export the records of a HyperLink file",
+    "dump",
+    "show or export the records of a HyperLink file",
     "usage: kettrix dump [--json] [FILE]\n\n"
     "Loads a HyperLink file as the program does and shows each record: position, state, path,\n"
     "the paths of the modules it uses and is used by, and the positions of the free slots. FILE\n"
@@ -133,6 +121,7 @@ const Command kDump{
     "positions and as paths, and paths in UTF-8.\n\n"
     "Exit status: 0 loaded, 1 not found or rejected (with the reason: end of data, bad index,\n"
     "bad class, bad schema, and the byte offset), 2 bad usage.",
+    {{"--json"}, {}, {0, 1, {"FILE"}}},
     RunDump};
 
 } // namespace

@@ -13,7 +13,9 @@
 #include "tools/kettrix/ansi_text.h"
 #include "tools/kettrix/command.h"
 #include "tools/kettrix/file_arg.h"
+#include "tools/kettrix/json_out.h"
 #include "tools/kettrix/module_read.h"
+#include "tools/kettrix/session.h"
 
 namespace kettrix::tool {
 namespace {
@@ -52,7 +54,7 @@ FileResult ReadFile(const std::string& arg) {
     return result;
 }
 
-void PrintJson(const std::vector<FileResult>& results) {
+void PrintResults(const std::vector<FileResult>& results) {
     auto array = nlohmann::ordered_json::array();
     for (const FileResult& result : results) {
         nlohmann::ordered_json object = {{"path", result.given}, {"ok", result.facts.has_value()}};
@@ -63,10 +65,7 @@ void PrintJson(const std::vector<FileResult>& results) {
         }
         array.push_back(std::move(object));
     }
-    // Host paths are bytes; one that is no UTF-8 is shown with replacement characters.
-    std::printf(
-        "%s\n",
-        array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
+    PrintJson(array);
 }
 
 // Control characters in a module's texts would steer the terminal; they are shown as '?'.
@@ -120,32 +119,23 @@ void PrintTable(const std::vector<FileResult>& results) {
     }
 }
 
-int RunInfo(const std::vector<std::string>& args) {
-    const auto parsed = ParseArguments("info", args, {"--json"});
-    if (!parsed) {
-        return kExitUsage;
-    }
-    const bool json = parsed->Has("--json");
-    const std::vector<std::string>& files = parsed->operands;
-    if (files.empty()) {
-        std::fprintf(stderr, "kettrix info: no FILE given (see kettrix info --help)\n");
-        return kExitUsage;
-    }
-    if (!BootMachine()) {
+int RunInfo(const Arguments& args) {
+    if (!Session::Open("info", Start::Machine)) {
         return kExitFailed;
     }
     std::vector<FileResult> results;
-    for (const std::string& file : files) {
+    for (const std::string& file : args.operands) {
         results.push_back(ReadFile(file));
     }
-    json ? PrintJson(results) : PrintTable(results);
+    args.Has("--json") ? PrintResults(results) : PrintTable(results);
     const bool allRead = std::all_of(results.begin(), results.end(),
                                      [](const FileResult& r) { return r.facts.has_value(); });
     return allRead ? kExitOk : kExitFailed;
 }
 
 const Command kInfo{
-    "info", "show module name, description and imported modules of NE files",
+    "info",
+    "show module name, description and imported modules of NE files",
     "usage: kettrix info [--json] FILE...\n\n"
     "For each FILE, reads the NE header as the file information dialog does and shows the\n"
     "module name, the module description and the imported module names in module-reference\n"
@@ -158,6 +148,7 @@ const Command kInfo{
     "fields\n\n"
     "Exit status: 0 every file was read, 1 some file gave no result, 2 usage error.\n"
     "Why a file gave no result goes to standard error.",
+    {{"--json"}, {}, {1, Operands::kAny, {"FILE"}}},
     RunInfo};
 
 } // namespace

@@ -5,13 +5,15 @@
 
 #include "platform/machine/machine.h"
 #include "tools/kettrix/command.h"
+#include "tools/kettrix/json_out.h"
 #include "tools/kettrix/machine_gaps.h"
+#include "tools/kettrix/session.h"
 
 namespace kettrix::tool {
 namespace {
 
 // The same facts as the table, for scripts.
-void PrintJson() {
+void PrintMachineJson() {
     const auto& current = machine::Current();
     const auto& config = current.config();
     auto drives = nlohmann::ordered_json::array();
@@ -29,30 +31,21 @@ void PrintJson() {
         }
         drives.push_back(std::move(entry));
     }
-    const nlohmann::ordered_json out = {{"machine", (config.prefix / "machine.ini").string()},
-                                        {"drives", drives},
-                                        {"windows", config.windowsDir},
-                                        {"system", config.systemDir},
-                                        {"path", config.path},
-                                        {"program", config.program}};
-    std::printf("%s\n", out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+    PrintJson({{"machine", (config.prefix / "machine.ini").string()},
+               {"drives", drives},
+               {"windows", config.windowsDir},
+               {"system", config.systemDir},
+               {"path", config.path},
+               {"program", config.program}});
 }
 
-int RunMachine(const std::vector<std::string>& args) {
-    const auto parsed = ParseArguments("machine", args, {"--json"});
-    if (!parsed) {
-        return kExitUsage;
-    }
-    if (!parsed->operands.empty()) {
-        std::fprintf(stderr, "kettrix machine: takes no operands (see kettrix machine --help)\n");
-        return kExitUsage;
-    }
-    if (!BootMachine()) {
+int RunMachine(const Arguments& args) {
+    if (!Session::Open("machine", Start::Machine)) {
         return kExitFailed;
     }
     WarnMachineGaps("machine", true);
-    if (parsed->Has("--json")) {
-        PrintJson();
+    if (args.Has("--json")) {
+        PrintMachineJson();
         return kExitOk;
     }
     const auto& current = machine::Current();
@@ -86,12 +79,14 @@ int RunMachine(const std::vector<std::string>& args) {
 }
 
 const Command kMachine{
-    "machine", "show the emulated PC: drives, Windows and system directory",
+    "machine",
+    "show the emulated PC: drives, Windows and system directory",
     "usage: kettrix machine [--json]\n\nShows the drives of the emulated PC with their type "
     "and host folder or image\n(with its format, partition, size and label), and its "
     "Windows directory, system\ndirectory, DOS PATH and program file name.\n\n"
     "  --json   print {\"machine\", \"drives\": [{\"letter\", \"kind\", \"host\", \"image\",\n"
     "           \"folder_missing\"}...], \"windows\", \"system\", \"path\", \"program\"}",
+    {{"--json"}, {}, {}},
     RunMachine};
 
 } // namespace

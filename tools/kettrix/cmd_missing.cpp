@@ -7,15 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "engine/resolver.h"
 #include "module/nemodule.h"
 #include "platform/machine/machine.h"
 #include "tools/kettrix/ansi_text.h"
 #include "tools/kettrix/command.h"
-#include "tools/kettrix/engine_session.h"
-#include "tools/kettrix/list_file.h"
+#include "tools/kettrix/json_out.h"
 #include "tools/kettrix/module_read.h"
+#include "tools/kettrix/session.h"
 #include "tools/kettrix/windows_loads.h"
 #include "winload/importnames.h"
 
@@ -23,7 +22,7 @@ namespace kettrix::tool {
 namespace {
 
 struct NeRecordFree {
-    void operator()(NeModuleInfo* pInfo) const { FreeNeModuleInfo(pInfo); }
+    void operator()(NeModuleInfo* info) const { FreeNeModuleInfo(info); }
 };
 
 struct MissingImports {
@@ -33,12 +32,12 @@ struct MissingImports {
 
 // A listed module that cannot be read is named, so that its imports are not taken as present;
 // a file that is no NE module has no imports to check.
-bool ReportUnread(const CString& strPath) {
+bool ReportUnread(const CString& dosPath) {
     const NeReadError error = GetNeLastError();
     if (error.nStatus == NE_ERROR_SIGNATURE) {
         return false;
     }
-    const std::string path = AnsiToUtf8(strPath.View());
+    const std::string path = AnsiToUtf8(dosPath.View());
     if (error.nStatus == NE_ERROR_OPEN && (error.nOpenError == machine::kFileNotFound ||
                                            error.nOpenError == machine::kPathNotFound)) {
         std::fprintf(stderr, "kettrix missing: %s: no longer on the disk; run `kettrix update`\n",
@@ -55,21 +54,21 @@ std::vector<MissingImports> FindMissing(const CHyperLinkList& list, const CRunDi
     CNameResolver resolver(dirs);
     std::vector<MissingImports> missing;
     for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
-        const CString& strPath = list.GetRecord(i)->m_strPath;
-        if (strPath.IsEmpty()) {
+        const CString& path = list.GetRecord(i)->m_strPath;
+        if (path.IsEmpty()) {
             continue; // a free slot
         }
-        const std::unique_ptr<NeModuleInfo, NeRecordFree> pInfo(ReadNeImportedNames(strPath));
-        if (!pInfo) {
-            skipped = ReportUnread(strPath) || skipped;
+        const std::unique_ptr<NeModuleInfo, NeRecordFree> info(ReadNeImportedNames(path));
+        if (!info) {
+            skipped = ReportUnread(path) || skipped;
             continue;
         }
-        const CString strDir = strPath.Left(strPath.ReverseFind('\\') + 1);
-        MissingImports entry{AnsiToUtf8(strPath.View()), {}};
-        for (const NeNameEntry* pName = pInfo->pImportedNames; pName; pName = pName->pNext) {
-            if (!loads.BootSupplies(pName->pszText) &&
-                winload::ResolveImport(resolver, strDir, pName->pszText).empty()) {
-                entry.names.push_back(AnsiToUtf8(pName->pszText));
+        const CString dir = path.Left(path.ReverseFind('\\') + 1);
+        MissingImports entry{AnsiToUtf8(path.View()), {}};
+        for (const NeNameEntry* name = info->pImportedNames; name; name = name->pNext) {
+            if (!loads.BootSupplies(name->pszText) &&
+                winload::ResolveImport(resolver, dir, name->pszText).empty()) {
+                entry.names.push_back(AnsiToUtf8(name->pszText));
             }
         }
         if (!entry.names.empty()) {
@@ -92,34 +91,21 @@ std::vector<MissingImports> FindMissing(const CHyperLinkList& list, const CRunDi
     return missing;
 }
 
-int RunMissing(const std::vector<std::string>& args) {
-    const auto parsed = ParseArguments("missing", args, {"--json"});
-    if (!parsed) {
-        return kExitUsage;
-    }
-    if (!parsed->operands.empty()) {
-        std::fprintf(stderr, "kettrix missing: takes no operands (see kettrix missing --help)\n");
-        return kExitUsage;
-    }
-    const auto loaded = LoadListFile("missing", std::nullopt);
-    if (!loaded) {
+int RunMissing(const Arguments& args) {
+    const auto session = Session::Open("missing", Start::Program, ListUse::Read);
+    if (!session) {
         return kExitFailed;
     }
-    if (!EnterProgram("missing")) {
-        return kExitFailed;
-    }
-    const CRunDirs dirs{g_strProgramDir, g_strSystemDir, g_strWindowsDir};
     bool skipped = false;
     const std::vector<MissingImports> missing =
-        FindMissing(*loaded->list, dirs, KnownWindowsLoads("missing"), skipped);
+        FindMissing(session->List(), ProgramDirs(), KnownWindowsLoads("missing"), skipped);
     const int exitCode = skipped ? kExitFailed : kExitOk;
-    if (parsed->Has("--json")) {
+    if (args.Has("--json")) {
         auto out = nlohmann::ordered_json::array();
         for (const MissingImports& entry : missing) {
             out.push_back({{"path", entry.path}, {"missing", entry.names}});
         }
-        std::printf("%s\n",
-                    out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+        PrintJson(out);
         return exitCode;
     }
     for (const MissingImports& entry : missing) {
@@ -133,7 +119,8 @@ int RunMissing(const std::vector<std::string>& args) {
 }
 
 const Command kMissing{
-    "missing", "list the modules and drivers whose imported modules are found nowhere",
+    "missing",
+    "list the modules and drivers whose imported modules are found nowhere",
     "usage: kettrix missing [--json]\n\n"
     "For every module of HYPERLINK.HYP, reads the imported module names of its NE module table\n"
     "(not names found in its bytes) and looks for each where the program looks: the module's own\n"
@@ -153,6 +140,7 @@ const Command kMissing{
     "Exit status: 0 listed (possibly nothing), 1 HYPERLINK.HYP not found or rejected, or a\n"
     "listed module not read (the others are listed all the same),\n"
     "2 usage error.",
+    {{"--json"}, {}, {}},
     RunMissing};
 
 } // namespace

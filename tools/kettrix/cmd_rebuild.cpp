@@ -2,26 +2,16 @@
 #include "engine/linkruns.h"
 #include "linkdb/hyperlinklist.h"
 #include "tools/kettrix/command.h"
-#include "tools/kettrix/engine_session.h"
+#include "tools/kettrix/engine_run.h"
+#include "tools/kettrix/session.h"
 
 namespace kettrix::tool {
 namespace {
 
-int RunRebuild(const std::vector<std::string>& args) {
-    const auto parsed = ParseArguments("rebuild", args, {"--quiet"}, {"--left-out"});
-    if (!parsed) {
-        return kExitUsage;
-    }
-    if (!parsed->operands.empty()) {
-        std::fprintf(stderr, "kettrix rebuild: takes no operands (see kettrix rebuild --help)\n");
-        return kExitUsage;
-    }
-    if (!StartProgram("rebuild") || !LockList("rebuild")) {
-        return kExitFailed;
-    }
-    CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    return RunWithProgress("rebuild", list, Rebuild, winload::Learning::Anew,
-                           RunOptionsOf(*parsed));
+int RunRebuild(const Arguments& args) {
+    const auto session = Session::Open("rebuild", Start::Program, ListUse::Anew);
+    return session ? RunWithProgress(*session, Rebuild, winload::Learning::Anew, RunOptionsOf(args))
+                   : kExitFailed;
 }
 
 const Command kRebuild{
@@ -41,7 +31,7 @@ const Command kRebuild{
     "                   line, into the host file FILE; the first 20 go to standard error\n\n"
     "Exit status: 0 completed (a warning when the list is full and modules were left out),\n"
     "1 failed (message on standard error), 130 cancelled.",
-    RunRebuild};
+    RunSyntax(), RunRebuild};
 
 } // namespace
 } // namespace kettrix::tool

@@ -10,36 +10,28 @@
 #include "linkdb/hyperlinklist.h"
 #include "tools/kettrix/ansi_text.h"
 #include "tools/kettrix/command.h"
-#include "tools/kettrix/engine_session.h"
 #include "tools/kettrix/file_arg.h"
+#include "tools/kettrix/json_out.h"
 #include "tools/kettrix/module_read.h"
+#include "tools/kettrix/session.h"
 #include "tools/kettrix/terminal_host.h"
 
 namespace kettrix::tool {
 namespace {
 
-int RunRefs(const std::vector<std::string>& args) {
-    const auto parsed = ParseArguments("refs", args, {"--json"});
-    if (!parsed) {
-        return kExitUsage;
-    }
-    const bool json = parsed->Has("--json");
-    const std::vector<std::string>& files = parsed->operands;
-    if (files.size() != 1) {
-        std::fprintf(stderr, "kettrix refs: give exactly one FILE (see kettrix refs --help)\n");
-        return kExitUsage;
-    }
-    if (!StartProgram("refs")) {
+int RunRefs(const Arguments& args) {
+    const std::string& file = args.operands[0];
+    if (!Session::Open("refs", Start::Program)) {
         return kExitFailed;
     }
-    const auto dosPath = DosPathOf("refs", files[0]);
+    const auto dosPath = DosPathOf("refs", file);
     if (!dosPath) {
         return kExitFailed;
     }
     // A file that is no NE module gives no names; one the reader cannot read fails.
     NeModuleInfo* info = ReadNeModuleInfo(dosPath->c_str());
     if (!info && GetNeLastError().nStatus != NE_ERROR_SIGNATURE) {
-        std::fprintf(stderr, "kettrix refs: %s: %s\n", files[0].c_str(),
+        std::fprintf(stderr, "kettrix refs: %s: %s\n", file.c_str(),
                      NeReadProblem(*dosPath).c_str());
         return kExitFailed;
     }
@@ -60,11 +52,8 @@ int RunRefs(const std::vector<std::string>& args) {
         names.push_back(AnsiToUtf8(name.View()));
     }
     std::sort(names.begin(), names.end());
-    if (json) {
-        const nlohmann::ordered_json out = {{"path", *dosPath}, {"names", names}};
-        std::printf(
-            "%s\n",
-            out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
+    if (args.Has("--json")) {
+        PrintJson({{"path", *dosPath}, {"names", names}});
     } else {
         for (const std::string& name : names) {
             std::printf("%s\n", name.c_str());
@@ -74,7 +63,8 @@ int RunRefs(const std::vector<std::string>& args) {
 }
 
 const Command kRefs{
-    "refs", "list the library names that reference extraction collects for a file",
+    "refs",
+    "list the library names that reference extraction collects for a file",
     "usage: kettrix refs [--json] FILE\n\n"
     "Collects, as the rebuild does for each module, the imported module names of FILE's NE\n"
     "header followed by \".DLL\" (in the case the module stores them), then every name ending in\n"
@@ -85,6 +75,7 @@ const Command kRefs{
     "  --json   print {\"path\": the DOS path, \"names\": [...]}\n\n"
     "Exit status: 0 collected (possibly nothing), 1 FILE cannot be read or is a damaged NE\n"
     "module (the reason on standard error), 2 usage error.",
+    {{"--json"}, {}, {1, 1, {"FILE"}}},
     RunRefs};
 
 } // namespace

@@ -19,8 +19,9 @@
 #include "tools/kettrix/backup_catalog.h"
 #include "tools/kettrix/changeable_folder.h"
 #include "tools/kettrix/command.h"
-#include "tools/kettrix/engine_session.h"
+#include "tools/kettrix/engine_run.h"
 #include "tools/kettrix/list_file.h"
+#include "tools/kettrix/session.h"
 #include "tools/kettrix/terminal_host.h"
 
 namespace kettrix::tool {
@@ -33,18 +34,18 @@ bool SamePath(const std::string& a, const std::string& b) {
 // The backup the operand names: its path or name in SAVE, or the original path of the latest
 // backup made of it.
 const Backup* FindBackup(const Catalog& catalog, const std::string& operand) {
-    const Backup* pFound = nullptr;
+    const Backup* found = nullptr;
     for (const Backup& backup : catalog.backups) {
         const std::string name = backup.path.substr(backup.path.rfind('\\') + 1);
         if (SamePath(operand, backup.path) || SamePath(operand, name)) {
             return &backup;
         }
         if (backup.entry && SamePath(operand, backup.entry->originalPath) &&
-            (!pFound || backup.nLine > pFound->nLine)) {
-            pFound = &backup;
+            (!found || backup.journalLine > found->journalLine)) {
+            found = &backup;
         }
     }
-    return pFound;
+    return found;
 }
 
 // Where the backup goes, as the machine spells it; none, with the reason told, when the restore
@@ -64,8 +65,7 @@ std::optional<std::string> TargetOf(const Backup& backup, const std::optional<st
         return std::nullopt;
     }
     const std::string target = path->ToString();
-    const CRunDirs dirs{g_strProgramDir, g_strSystemDir, g_strWindowsDir};
-    if (LiesInBackupFolder(BackupFolderOf(dirs), target)) {
+    if (LiesInBackupFolder(BackupFolderOf(ProgramDirs()), target)) {
         std::fprintf(stderr, "kettrix restore: %s lies in SAVE\n", target.c_str());
         return std::nullopt;
     }
@@ -79,24 +79,24 @@ std::optional<std::string> TargetOf(const Backup& backup, const std::optional<st
 
 // With --force, the file in the way is backed up into SAVE, as a deletion would, and goes. Its
 // backup may take the name of the one being restored, which then moves to a numbered name:
-// *pSource follows it.
-bool BackUpFileInTheWay(const std::string& target, std::string* pSource) {
-    const CString strTarget = target.c_str();
-    const CString strBackup = g_strSaveDir + strTarget.Mid(strTarget.ReverseFind('\\') + 1);
-    CString strEarlierMovedTo;
-    if (!BackupFile(strTarget, strBackup, &strEarlierMovedTo)) {
+// source follows it.
+bool BackUpFileInTheWay(const std::string& target, std::string& source) {
+    const CString targetPath = target.c_str();
+    const CString backup = g_strSaveDir + targetPath.Mid(targetPath.ReverseFind('\\') + 1);
+    CString earlierMovedTo;
+    if (!BackupFile(targetPath, backup, &earlierMovedTo)) {
         return false;
     }
-    if (dos_setfileattr(strTarget, _A_NORMAL) != 0 || dos_removeplain(strTarget) != 0) {
-        RemoveBackup(strBackup, strEarlierMovedTo);
+    if (dos_setfileattr(targetPath, _A_NORMAL) != 0 || dos_removeplain(targetPath) != 0) {
+        RemoveBackup(backup, earlierMovedTo);
         std::fprintf(stderr, "kettrix restore: %s cannot be deleted\n", target.c_str());
         return false;
     }
-    journal::RecordBackup(g_strSaveDir, strTarget, strBackup, strEarlierMovedTo);
-    if (!strEarlierMovedTo.IsEmpty() && SamePath(*pSource, static_cast<LPCSTR>(strBackup))) {
-        *pSource = strEarlierMovedTo;
+    journal::RecordBackup(g_strSaveDir, targetPath, backup, earlierMovedTo);
+    if (!earlierMovedTo.IsEmpty() && SamePath(source, static_cast<LPCSTR>(backup))) {
+        source = earlierMovedTo;
     }
-    std::printf("backup: %s\n", static_cast<LPCSTR>(strBackup));
+    std::printf("backup: %s\n", static_cast<LPCSTR>(backup));
     return true;
 }
 
@@ -120,20 +120,20 @@ bool CopyBack(const std::string& source, const std::string& target,
 // again, and the list is saved.
 bool EnterIntoList(CHyperLinkList& list, const std::string& target) {
     TerminalHost host("restore");
-    if (const int nOld = FindRecord(list, target); nOld >= 0) {
-        RemoveModule(list, list.GetPath(nOld), FALSE, host); // a file put there since
+    if (const int old = FindRecord(list, target); old >= 0) {
+        RemoveModule(list, list.GetPath(old), FALSE, host); // a file put there since
     }
     const CRunOutcome update = Update(list, host);
     if (update.result != RunResult::Completed) {
         ReportOutcome("restore", update);
         return false;
     }
-    const int nRecord = FindRecord(list, target);
-    if (nRecord < 0) {
+    const int record = FindRecord(list, target);
+    if (record < 0) {
         return true; // not a module of the list: nothing links to it
     }
     CFileException error;
-    if (!LinkUsersOf(list, nRecord, host) || !list.Save(g_strProgramDir, &error)) {
+    if (!LinkUsersOf(list, record, host) || !list.Save(g_strProgramDir, &error)) {
         std::fprintf(stderr, "kettrix restore: the links to %s could not be saved\n",
                      target.c_str());
         return false;
@@ -170,35 +170,23 @@ void DropBackup(const std::string& source) {
     }
 }
 
-int RunRestore(const std::vector<std::string>& args) {
-    const auto parsed = ParseArguments("restore", args, {"--force"}, {"--to"});
-    if (!parsed) {
-        return kExitUsage;
-    }
-    if (parsed->operands.size() != 1) {
-        std::fprintf(stderr, "kettrix restore: give exactly one BACKUP-OR-ORIGINAL-PATH (see "
-                             "kettrix restore --help)\n");
-        return kExitUsage;
-    }
-    if (!StartProgram("restore") || !LockList("restore")) {
-        return kExitFailed;
-    }
-    CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    if (!LoadProgramList("restore", list)) {
+int RunRestore(const Arguments& args) {
+    const auto session = Session::Open("restore", Start::Program, ListUse::Change);
+    if (!session) {
         return kExitFailed;
     }
     const auto catalog = ReadCatalog("restore");
     if (!catalog) {
         return kExitFailed;
     }
-    const Backup* pBackup = FindBackup(*catalog, parsed->operands[0]);
-    if (!pBackup) {
+    const Backup* backup = FindBackup(*catalog, args.operands[0]);
+    if (!backup) {
         std::fprintf(stderr, "kettrix restore: no backup of %s in SAVE (see kettrix backups)\n",
-                     parsed->operands[0].c_str());
+                     args.operands[0].c_str());
         return kExitFailed;
     }
-    const std::string* pTo = parsed->Value("--to");
-    const auto target = TargetOf(*pBackup, pTo ? std::optional(*pTo) : std::nullopt);
+    const std::string* to = args.Value("--to");
+    const auto target = TargetOf(*backup, to ? std::optional(*to) : std::nullopt);
     if (!target) {
         return kExitFailed;
     }
@@ -207,23 +195,23 @@ int RunRestore(const std::vector<std::string>& args) {
         std::fprintf(stderr, "kettrix restore: %s\n", AnsiToUtf8(request.text).c_str());
         return IDOK;
     });
-    const journal::Digest expected = pBackup->digest;
-    std::string source = pBackup->path;
+    const journal::Digest expected = backup->digest;
+    std::string source = backup->path;
     if (journal::DigestFile(source.c_str()) != expected) {
         std::fprintf(stderr, "kettrix restore: %s changed while being read; nothing restored\n",
-                     pBackup->path.c_str());
+                     backup->path.c_str());
         return kExitFailed;
     }
     switch (StateOf(*target, expected)) {
     case OriginState::Taken:
-        if (!parsed->Has("--force")) {
+        if (!args.Has("--force")) {
             std::fprintf(stderr,
                          "kettrix restore: %s is taken by another file; nothing restored "
                          "(--force backs that file up first)\n",
                          target->c_str());
             return kExitFailed;
         }
-        if (!BackUpFileInTheWay(*target, &source)) {
+        if (!BackUpFileInTheWay(*target, source)) {
             return kExitFailed;
         }
         [[fallthrough]];
@@ -236,7 +224,7 @@ int RunRestore(const std::vector<std::string>& args) {
     case OriginState::SameBytes:
         break; // a restore stopped after its copy, or the file came back: nothing to copy
     }
-    if (!EnterIntoList(list, *target)) {
+    if (!EnterIntoList(session->List(), *target)) {
         return kExitFailed;
     }
     DropBackup(source);
@@ -245,7 +233,8 @@ int RunRestore(const std::vector<std::string>& args) {
 }
 
 const Command kRestore{
-    "restore", "put a backup from SAVE back and enter it into HYPERLINK.HYP",
+    "restore",
+    "put a backup from SAVE back and enter it into HYPERLINK.HYP",
     "usage: kettrix restore BACKUP-OR-ORIGINAL-PATH [--to DOS-PATH] [--force]\n\n"
     "Names a backup by its path or name in SAVE, or by the original path it was deleted from\n"
     "(the latest backup of it). The backup is copied to its original path, or to --to, and the\n"
@@ -260,6 +249,7 @@ const Command kRestore{
     "the list, the command waits a few seconds, then fails.\n\n"
     "Exit status: 0 restored and saved, 1 not restored (no such backup, refused, a failure,\n"
     "another Kettrix changing the list), 2 usage error.",
+    {{"--force"}, {"--to"}, {1, 1, {"BACKUP-OR-ORIGINAL-PATH"}}},
     RunRestore};
 
 } // namespace

@@ -5,87 +5,72 @@
 #include <string>
 #include <vector>
 
+#include "engine/backupfolder.h"
+#include "engine/moduleprobe.h"
 #include "tools/kettrix/ansi_text.h"
 #include "tools/kettrix/command.h"
-#include "tools/kettrix/engine_session.h"
-#include "tools/kettrix/list_file.h"
+#include "tools/kettrix/json_out.h"
+#include "tools/kettrix/session.h"
 #include "tools/kettrix/windows_loads.h"
 #include "winload/users.h"
 
 namespace kettrix::tool {
 namespace {
 
-bool IsLibrary(const CString& strPath) {
-    const int nDot = strPath.ReverseFind('.');
-    if (nDot < 0) {
-        return false;
-    }
-    CString strExt = strPath.Mid(nDot + 1);
-    strExt.MakeUpper();
-    return strExt == "DLL" || strExt == "VBX" || strExt == "OCX";
+// A module of the scan's extensions that is no program.
+bool IsLibrary(const CString& path) {
+    CString upper = path;
+    upper.MakeUpper();
+    return HasModuleExtension(upper) && upper.Right(4) != ".EXE";
 }
 
 // The backups of deleted modules live in SAVE beside the list: copies, not libraries in use.
-bool IsBackup(const CString& strPath, const std::string& listFile) {
-    CString strSave =
-        CString(listFile.c_str()).Left(CString(listFile.c_str()).ReverseFind('\\') + 1);
-    strSave += "SAVE\\";
-    strSave.MakeUpper();
-    CString strUpper = strPath;
-    strUpper.MakeUpper();
-    return strUpper.Left(strSave.GetLength()) == strSave;
+bool IsBackup(const CString& path, const std::string& listFile) {
+    const CString listDir = listFile.substr(0, listFile.rfind('\\') + 1).c_str();
+    return LiesInBackupFolder(BackupFolderOf(CRunDirs{listDir, "", ""}), path.View());
 }
 
-int RunUnused(const std::vector<std::string>& args) {
-    const auto parsed = ParseArguments("unused", args, {"--json", "--all"});
-    if (!parsed) {
-        return kExitUsage; // the parser said why
-    }
-    if (parsed->operands.size() > 1) {
-        std::fprintf(stderr, "kettrix unused: give at most one FILE; usage: kettrix unused "
-                             "[--json] [--all] [FILE]\n");
-        return kExitUsage;
-    }
-    const auto loaded = LoadListFile(
-        "unused", parsed->operands.empty() ? std::nullopt : std::optional(parsed->operands[0]));
-    if (!loaded || !EnterProgram("unused")) {
+int RunUnused(const Arguments& args) {
+    const auto session = Session::Open("unused", Start::Program, ListUse::Read, args.Operand(0));
+    if (!session) {
         return kExitFailed;
     }
-    const winload::LibraryUsers users(*loaded->list, KnownWindowsLoads("unused"));
+    const CHyperLinkList& list = session->List();
+    const winload::LibraryUsers users(list, KnownWindowsLoads("unused"));
+    const bool all = args.Has("--all");
     std::vector<std::string> unused;
-    int nBackups = 0;
-    int nLoaded = 0;
-    const CHyperLinkList& list = *loaded->list;
+    int backups = 0;
+    int loaded = 0;
     for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
-        const CHyperLinkData* pRecord = list.GetRecord(i);
-        if (pRecord->m_strPath.IsEmpty() || !IsLibrary(pRecord->m_strPath) ||
-            pRecord->m_wUsedBy.GetSize() != 0) {
+        const CHyperLinkData* record = list.GetRecord(i);
+        if (record->m_strPath.IsEmpty() || !IsLibrary(record->m_strPath) ||
+            record->m_wUsedBy.GetSize() != 0) {
             continue;
         }
-        if (!parsed->Has("--all") && IsBackup(pRecord->m_strPath, loaded->dosPath)) {
-            ++nBackups;
+        if (!all && IsBackup(record->m_strPath, session->ListPath())) {
+            ++backups;
             continue;
         }
-        if (!parsed->Has("--all") && users.KeptByWindows(std::string(pRecord->m_strPath.View()))) {
-            ++nLoaded;
+        if (!all && users.KeptByWindows(std::string(record->m_strPath.View()))) {
+            ++loaded;
             continue;
         }
-        unused.push_back(AnsiToUtf8(pRecord->m_strPath.View()));
+        unused.push_back(AnsiToUtf8(record->m_strPath.View()));
     }
-    if (nBackups > 0) {
+    if (backups > 0) {
         std::fprintf(stderr, "kettrix unused: %d backup%s in SAVE left out (--all lists them)\n",
-                     nBackups, nBackups == 1 ? "" : "s");
+                     backups, backups == 1 ? "" : "s");
     }
-    if (nLoaded > 0) {
+    if (loaded > 0) {
         std::fprintf(stderr,
                      "kettrix unused: %d %s that Windows loads left out: a driver, applet or other "
                      "NE file uses %s, or SYSTEM.INI or WIN.INI names %s (kettrix users LIBRARY "
                      "says which; --all lists them)\n",
-                     nLoaded, nLoaded == 1 ? "library" : "libraries", nLoaded == 1 ? "it" : "them",
-                     nLoaded == 1 ? "it" : "them");
+                     loaded, loaded == 1 ? "library" : "libraries", loaded == 1 ? "it" : "them",
+                     loaded == 1 ? "it" : "them");
     }
-    if (parsed->Has("--json")) {
-        std::printf("%s\n", nlohmann::json(unused).dump().c_str());
+    if (args.Has("--json")) {
+        PrintJson(unused, JsonLayout::OneLine);
     } else {
         for (const std::string& path : unused) {
             std::printf("%s\n", path.c_str());
@@ -95,7 +80,8 @@ int RunUnused(const std::vector<std::string>& args) {
 }
 
 const Command kUnused{
-    "unused", "list the libraries (DLL, VBX, OCX) that no module uses and Windows does not load",
+    "unused",
+    "list the libraries (DLL, VBX, OCX) that no module uses and Windows does not load",
     "usage: kettrix unused [--json] [--all] [FILE]\n\n"
     "Lists, in list order, every library of a HyperLink file that no module of the list uses:\n"
     "the first candidates for deletion (a program may still load one by a name built at run\n"
@@ -108,6 +94,7 @@ const Command kUnused{
     "SYSTEM.INI or WIN.INI in the Windows directory names one (see kettrix users).\n"
     "--all lists them all.\n\n"
     "Exit status: 0 listed, 1 not found or rejected, 2 bad usage.",
+    {{"--json", "--all"}, {}, {0, 1, {"FILE"}}},
     RunUnused};
 
 } // namespace

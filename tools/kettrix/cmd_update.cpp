@@ -1,39 +1,18 @@
 // kettrix update: the incremental update of the HyperLink list, as "HyperLinks aktualisieren".
-
-#include "app/globals.h"
 #include "engine/linkruns.h"
 #include "linkdb/hyperlinklist.h"
 #include "tools/kettrix/command.h"
-#include "tools/kettrix/engine_session.h"
-#include "tools/kettrix/list_file.h"
+#include "tools/kettrix/engine_run.h"
+#include "tools/kettrix/session.h"
 
 namespace kettrix::tool {
 namespace {
 
-int RunUpdate(const std::vector<std::string>& args) {
-    const auto parsed = ParseArguments("update", args, {"--quiet"}, {"--left-out"});
-    if (!parsed) {
-        return kExitUsage;
-    }
-    if (!parsed->operands.empty()) {
-        std::fprintf(stderr, "kettrix update: takes no operands (see kettrix update --help)\n");
-        return kExitUsage;
-    }
-    if (!StartProgram("update") || !LockList("update")) {
-        return kExitFailed;
-    }
-    CHyperLinkList list{CHyperLinkList::EmptyList{}};
-    // No file is an empty list, as for the program; a file that does not load is not replaced.
-    if (!list.Load(g_strProgramDir) &&
-        !(list.GetLastLoadError().kind == CListLoadError::open &&
-          list.GetLastLoadError().nCause == CFileException::fileNotFound)) {
-        ReportLoadError("update", std::string((g_strProgramDir + "HYPERLINK.HYP").View()),
-                        list.GetLastLoadError());
-        std::fprintf(stderr, "kettrix update: kettrix rebuild makes a new one\n");
-        return kExitFailed;
-    }
-    return RunWithProgress("update", list, Update, winload::Learning::Update,
-                           RunOptionsOf(*parsed));
+int RunUpdate(const Arguments& args) {
+    const auto session = Session::Open("update", Start::Program, ListUse::Update);
+    return session
+               ? RunWithProgress(*session, Update, winload::Learning::Update, RunOptionsOf(args))
+               : kExitFailed;
 }
 
 const Command kUpdate{
@@ -55,7 +34,7 @@ const Command kUpdate{
     "                   line, into the host file FILE; the first 20 go to standard error\n\n"
     "Exit status: 0 completed (a warning when the list is full and modules were left out),\n"
     "1 failed (message on standard error; also when a drive could not be read), 130 cancelled.",
-    RunUpdate};
+    RunSyntax(), RunUpdate};
 
 } // namespace
 } // namespace kettrix::tool

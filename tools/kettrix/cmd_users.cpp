@@ -7,9 +7,10 @@
 
 #include "tools/kettrix/ansi_text.h"
 #include "tools/kettrix/command.h"
-#include "tools/kettrix/engine_session.h"
 #include "tools/kettrix/file_arg.h"
+#include "tools/kettrix/json_out.h"
 #include "tools/kettrix/list_file.h"
+#include "tools/kettrix/session.h"
 #include "tools/kettrix/windows_loads.h"
 #include "winload/users.h"
 
@@ -27,43 +28,32 @@ nlohmann::ordered_json UserJson(const winload::LibraryUser& user) {
     return out;
 }
 
-int RunUsers(const std::vector<std::string>& args) {
-    const auto parsed = ParseArguments("users", args, {"--json"});
-    if (!parsed) {
-        return kExitUsage;
-    }
-    if (parsed->operands.size() != 1) {
-        std::fprintf(stderr,
-                     "kettrix users: give exactly one LIBRARY (see kettrix users --help)\n");
-        return kExitUsage;
-    }
-    const auto loaded = LoadListFile("users", std::nullopt);
-    if (!loaded || !EnterProgram("users")) {
+int RunUsers(const Arguments& args) {
+    const auto session = Session::Open("users", Start::Program, ListUse::Read);
+    if (!session) {
         return kExitFailed;
     }
-    const auto dosPath = DosPathOf("users", parsed->operands[0]);
+    const auto dosPath = DosPathOf("users", args.operands[0]);
     if (!dosPath) {
         return kExitFailed;
     }
-    const int nRecord = FindRecord(*loaded->list, *dosPath);
-    const std::string library =
-        nRecord >= 0 ? std::string(loaded->list->GetPath(nRecord).View()) : *dosPath;
+    const CHyperLinkList& list = session->List();
+    const int record = FindRecord(list, *dosPath);
+    const std::string library = record >= 0 ? std::string(list.GetPath(record).View()) : *dosPath;
     const winload::WindowsLoads loads = KnownWindowsLoads("users");
-    const std::vector<winload::LibraryUser> users =
-        winload::LibraryUsers(*loaded->list, loads).Of(library);
+    const std::vector<winload::LibraryUser> users = winload::LibraryUsers(list, loads).Of(library);
     if (users.empty() && !loads.Warnings().empty()) {
         std::fprintf(stderr,
                      "kettrix users: nothing found that uses %s among the files that "
                      "could be read (see the warnings)\n",
                      AnsiToUtf8(library).c_str());
     }
-    if (parsed->Has("--json")) {
+    if (args.Has("--json")) {
         auto out = nlohmann::ordered_json::array();
         for (const winload::LibraryUser& user : users) {
             out.push_back(UserJson(user));
         }
-        std::printf("%s\n",
-                    out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+        PrintJson(out);
     } else {
         for (const winload::LibraryUser& user : users) {
             std::printf("%s\n", AnsiToUtf8(winload::DescribeUser(user)).c_str());
@@ -73,7 +63,8 @@ int RunUsers(const std::vector<std::string>& args) {
 }
 
 const Command kUsers{
-    "users", "list everything that keeps a library in use, the list and what Windows loads",
+    "users",
+    "list everything that keeps a library in use, the list and what Windows loads",
     "usage: kettrix users [--json] LIBRARY\n\n"
     "Prints, one a line, what keeps LIBRARY (a DOS path in any letter case, or a host file on a\n"
     "drive) in use: the modules of HYPERLINK.HYP that use it; the NE files of other extensions\n"
@@ -86,6 +77,7 @@ const Command kUsers{
     "           \"key\", \"line\"}...]\n\n"
     "Exit status: 0 something uses LIBRARY, 1 nothing does (or HYPERLINK.HYP not found or\n"
     "rejected), 2 usage error.",
+    {{"--json"}, {}, {1, 1, {"LIBRARY"}}},
     RunUsers};
 
 } // namespace

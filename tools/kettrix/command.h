@@ -1,7 +1,9 @@
 // The commands of the kettrix tool: each command file registers one with a static Command.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,20 +17,20 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitCancelled = 130; // as a shell reports a process ended by Ctrl-C
 
-struct Command {
-    using Run = std::function<int(const std::vector<std::string>& args)>;
-
-    // Registers the command; name and summary appear in `kettrix --help`, usage in
-    // `kettrix <name> --help`.
-    Command(std::string name, std::string summary, std::string usage, Run run);
-
-    std::string name;
-    std::string summary;
-    std::string usage;
-    Run run;
+// How many operands a command takes, named as its usage names them.
+struct Operands {
+    static constexpr std::size_t kAny = std::numeric_limits<std::size_t>::max();
+    std::size_t min = 0;
+    std::size_t max = 0;
+    std::vector<std::string> names; // one per operand; a single one names each of any number
 };
 
-const std::vector<const Command*>& Commands();
+// What a command line may hold: options without a value, options that take one, operands.
+struct Syntax {
+    std::vector<std::string> options;
+    std::vector<std::string> valued;
+    Operands operands;
+};
 
 // A command line split into its options and its operands.
 struct Arguments {
@@ -38,20 +40,33 @@ struct Arguments {
     bool Has(const std::string& option) const;
     // The value of an option that takes one; null when it was not given.
     const std::string* Value(const std::string& option) const;
+    // The operand at index, when there is one (a command with an optional FILE).
+    std::optional<std::string> Operand(std::size_t index) const;
 };
 
-// Splits args; an option that is not in known, or an empty operand, is a usage error, told on
-// standard error. An option in valued takes the next argument as its value, once.
-std::optional<Arguments> ParseArguments(const std::string& command,
-                                        const std::vector<std::string>& args,
-                                        const std::vector<std::string>& known,
-                                        const std::vector<std::string>& valued = {});
+struct Command {
+    using Run = std::function<int(const Arguments& args)>;
+
+    // Registers the command; name and summary appear in `kettrix --help`, usage in
+    // `kettrix <name> --help`; run gets the arguments once they fit the syntax.
+    Command(std::string name, std::string summary, std::string usage, Syntax syntax, Run run);
+
+    std::string name;
+    std::string summary;
+    std::string usage;
+    Syntax syntax;
+    Run run;
+};
+
+const std::vector<const Command*>& Commands();
+
+// Splits args by the command's syntax; an option it does not know, a missing value, an empty
+// operand or too few or too many operands is a usage error, told on standard error in one line
+// with the command's usage.
+std::optional<Arguments> ParseArguments(const Command& command,
+                                        const std::vector<std::string>& args);
 
 // True when args ask for help (--help or -h anywhere).
 bool WantsHelp(const std::vector<std::string>& args);
-
-// Boots the emulated machine from $KETTRIX_PREFIX (or ~/.kettrix); prints the reason and returns
-// false when its description cannot be read.
-bool BootMachine();
 
 } // namespace kettrix::tool

@@ -3,24 +3,13 @@
 
 #include <cstdio>
 
-#include "app/globals.h"
+#include "engine/messages.h"
 #include "linkdb/hypformat.h"
 #include "platform/afx.h"
 #include "platform/win16.h"
-#include "tools/kettrix/command.h"
-#include "tools/kettrix/file_arg.h"
 
 namespace kettrix::tool {
 namespace {
-
-// HYPERLINK.HYP in the program directory, which ends where the program's file name does.
-std::string DefaultFile() {
-    char szProgram[MAX_DOS_PATH] = {};
-    GetModuleFileName(nullptr, szProgram, sizeof szProgram);
-    const CString strProgram(szProgram);
-    return std::string(strProgram.Left(strProgram.ReverseFind('\\') + 1).View()) +
-           kettrix::linkdb::format::kFileName;
-}
 
 const char* ArchiveErrorText(int cause) {
     switch (cause) {
@@ -46,19 +35,18 @@ const char* ArchiveErrorText(int cause) {
 }
 
 const char* FileErrorText(int cause) {
-    switch (cause) {
-    case CFileException::fileNotFound:
-        return "file not found";
-    case CFileException::badPath:
-        return "path not found";
-    case CFileException::accessDenied:
-        return "access denied";
-    default:
-        return "file error";
-    }
+    return ListFileCauseOf(CFileException(cause)).pszLoading;
 }
 
 } // namespace
+
+std::string DefaultListFile() {
+    char programFile[MAX_DOS_PATH] = {};
+    GetModuleFileName(nullptr, programFile, sizeof programFile);
+    const CString program(programFile);
+    return std::string(program.Left(program.ReverseFind('\\') + 1).View()) +
+           linkdb::format::kFileName;
+}
 
 int FindRecord(const CHyperLinkList& list, const std::string& dosPath) {
     CObject* pIndex = nullptr;
@@ -96,43 +84,24 @@ void ReportLoadError(const char* command, const std::string& shown, const CListL
     }
 }
 
-bool LoadProgramList(const char* command, CHyperLinkList& list) {
-    if (list.Load(g_strProgramDir)) {
-        return true;
-    }
-    ReportLoadError(command,
-                    std::string(g_strProgramDir.View()) + kettrix::linkdb::format::kFileName,
-                    list.GetLastLoadError());
-    return false;
-}
-
-std::optional<LoadedList> LoadListFile(const char* command,
-                                       const std::optional<std::string>& given) {
-    if (!BootMachine()) {
-        return std::nullopt;
-    }
-    const auto dosPath = given ? DosPathOf(command, *given) : std::optional(DefaultFile());
-    if (!dosPath) {
-        return std::nullopt;
-    }
-    LoadedList loaded{given.value_or(*dosPath), *dosPath,
-                      std::make_unique<CHyperLinkList>(CHyperLinkList::EmptyList{})};
+bool LoadListFile(const char* command, const std::string& shown, const std::string& dosPath,
+                  CHyperLinkList& list) {
     CFile file;
     CFileException openError;
-    if (!file.Open(dosPath->c_str(), CFile::modeRead | CFile::shareCompat, &openError)) {
-        ReportLoadError(command, loaded.shown, {CListLoadError::open, openError.m_cause, 0});
-        return std::nullopt;
+    if (!file.Open(dosPath.c_str(), CFile::modeRead | CFile::shareCompat, &openError)) {
+        ReportLoadError(command, shown, {CListLoadError::open, openError.m_cause, 0});
+        return false;
     }
     try {
-        if (!loaded.list->LoadFrom(file)) {
-            ReportLoadError(command, loaded.shown, loaded.list->GetLastLoadError());
-            return std::nullopt;
+        if (!list.LoadFrom(file)) {
+            ReportLoadError(command, shown, list.GetLastLoadError());
+            return false;
         }
     } catch (const CFileException& e) {
-        ReportLoadError(command, loaded.shown, {CListLoadError::read, e.m_cause, 0});
-        return std::nullopt;
+        ReportLoadError(command, shown, {CListLoadError::read, e.m_cause, 0});
+        return false;
     }
-    return loaded;
+    return true;
 }
 
 } // namespace kettrix::tool

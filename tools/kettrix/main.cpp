@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
                 std::printf("%s\n", command->usage.c_str());
                 return kettrix::tool::kExitOk;
             }
-            return command->run(rest);
+            const auto parsed = kettrix::tool::ParseArguments(*command, rest);
+            return parsed ? command->run(*parsed) : kettrix::tool::kExitUsage;
         }
     }
     std::fprintf(stderr, "kettrix: unknown command '%s' (see kettrix --help)\n", args[0].c_str());

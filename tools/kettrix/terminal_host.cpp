@@ -8,6 +8,7 @@
 #include "app/globals.h"
 #include "res/resource.h"
 #include "tools/kettrix/ansi_text.h"
+#include "tools/kettrix/session.h"
 
 namespace kettrix::tool {
 namespace {
@@ -39,10 +40,8 @@ int CountNew(const CHyperLinkList& list) {
 } // namespace
 
 TerminalHost::TerminalHost(const char* command, const CHyperLinkList* list, bool quiet)
-    : m_command(command), m_list(list), m_terminal(isatty(STDERR_FILENO) != 0), m_quiet(quiet) {
-    m_dirs.strProgramDir = g_strProgramDir;
-    m_dirs.strSystemDir = g_strSystemDir;
-    m_dirs.strWindowsDir = g_strWindowsDir;
+    : m_command(command), m_list(list), m_dirs(ProgramDirs()),
+      m_terminal(isatty(STDERR_FILENO) != 0), m_quiet(quiet) {
     s_interrupted = 0;
     s_cancel = 0;
     struct sigaction action {};

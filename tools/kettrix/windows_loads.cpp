@@ -3,14 +3,13 @@
 
 #include <cstdio>
 
-#include "app/globals.h"
 #include "tools/kettrix/ansi_text.h"
+#include "tools/kettrix/session.h"
 
 namespace kettrix::tool {
 
 winload::WindowsLoads KnownWindowsLoads(const char* command) {
-    const CRunDirs dirs{g_strProgramDir, g_strSystemDir, g_strWindowsDir};
-    winload::WindowsLoads loads = winload::KnowWindowsLoads(dirs);
+    winload::WindowsLoads loads = winload::KnowWindowsLoads(ProgramDirs());
     for (const std::string& warning : loads.Warnings()) {
         std::fprintf(stderr, "kettrix %s: warning: %s\n", command, AnsiToUtf8(warning).c_str());
     }

@@ -6,8 +6,8 @@
 
 namespace kettrix::tool {
 
-// After EnterProgram: reads WINLOADS.DAT (or walks when it is not there) and the INI files,
-// and prints each warning, naming its file.
+// Once the program started (Start::Program): reads WINLOADS.DAT (or walks when it is not there) and
+// the INI files, and prints each warning, naming its file.
 winload::WindowsLoads KnownWindowsLoads(const char* command);
 
 } // namespace kettrix::tool

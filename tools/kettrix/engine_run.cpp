@@ -1,5 +1,5 @@
-// The program's start-up and a run's outcome for the engine commands.
-#include "tools/kettrix/engine_session.h"
+// A run of the engine on the terminal and its outcome.
+#include "tools/kettrix/engine_run.h"
 
 #include <cerrno>
 #include <chrono>
@@ -13,6 +13,7 @@
 #include "app/globals.h"
 #include "app/resources.h"
 #include "app/startdirs.h"
+#include "engine/messages.h"
 #include "engine/workers.h"
 #include "linkdb/hyperlinklist.h"
 #include "linkdb/listlock.h"
@@ -21,27 +22,12 @@
 #include "platform/machine/machine.h"
 #include "tools/kettrix/ansi_text.h"
 #include "tools/kettrix/command.h"
-#include "tools/kettrix/machine_gaps.h"
+#include "tools/kettrix/session.h"
 #include "tools/kettrix/terminal_host.h"
 
 namespace kettrix::tool {
 
 namespace {
-
-// The program's directory must be a folder of the machine: HYPERLINK.HYP and SAVE live there.
-bool HasProgramDirectory(const char* command, LPCSTR pszProgramFile) {
-    const CString strFile = pszProgramFile;
-    const CString strDir = strFile.Left(strFile.ReverseFind('\\') + 1);
-    if (!strDir.IsEmpty() && dos_access(strDir, 0) == 0) {
-        return true;
-    }
-    std::fprintf(stderr,
-                 "kettrix %s: the program directory %s is not on the machine (no such drive or "
-                 "folder); set program = in %s to a file on one of its drives\n",
-                 command, strDir.IsEmpty() ? pszProgramFile : static_cast<LPCSTR>(strDir),
-                 (kettrix::machine::Current().config().prefix / "machine.ini").c_str());
-    return false;
-}
 
 // Beside the list, and never in it: what Windows loads that the list leaves out, for the reports.
 void LearnWhatWindowsLoads(const char* command, const CRunOutcome& outcome,
@@ -84,110 +70,6 @@ void NameLeftOut(const char* command, const CRunOutcome& outcome,
 }
 
 } // namespace
-
-bool StartProgram(const char* command) {
-    return BootMachine() && EnterProgram(command);
-}
-
-bool EnterProgram(const char* command) {
-    AfxSetResourceHandle(kettrix::res::InstanceOf(KettscanResources()));
-    // Message boxes of start-up go to standard error; the default button answers them.
-    kettrix::headless::SetResponder([command](const kettrix::user::MessageBoxRequest& request) {
-        std::fprintf(stderr, "kettrix %s: %s\n", command, AnsiToUtf8(request.text).c_str());
-        return (request.type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
-    });
-
-    char szPath[MAX_DOS_PATH];
-    GetModuleFileName(nullptr, szPath, sizeof szPath);
-    WarnMachineGaps(command);
-    if (!HasProgramDirectory(command, szPath)) {
-        return false;
-    }
-    InitDirectories(szPath);
-    g_bAbort = 0;
-    return true;
-}
-
-namespace {
-
-// The lock file on the host, where the user clears what stands in its way.
-std::string HostOf(const CString& strDosPath) {
-    return kettrix::machine::Current()
-        .Locate(static_cast<LPCSTR>(strDosPath), true)
-        .Host()
-        .string();
-}
-
-// Why the list cannot be locked, and what to do about it.
-std::string LockFailureText(const CListLock& lock) {
-    const std::string file = static_cast<LPCSTR>(lock.GetFileName());
-    switch (lock.GetFailure()) {
-    case CListLock::busy:
-        return lock.GetHolder().IsEmpty()
-                   ? "another Kettrix is changing the list; try again later"
-                   : "another Kettrix (" + std::string(lock.GetHolder().View()) +
-                         ") is changing the list; try again later";
-    case CListLock::noLocks:
-        return "the file system holding the list does not support locks (" +
-               std::string(std::strerror(lock.GetError())) +
-               "); the list is not changed without one";
-    case CListLock::notAFile:
-        return "the lock file " + file + " is a folder, which no Kettrix leaves; remove it (" +
-               HostOf(lock.GetFileName()) + ") and try again";
-    case CListLock::link:
-        return "the lock file " + file +
-               " is a link, which Kettrix never opens for writing; remove the link (" +
-               HostOf(lock.GetFileName()) + ") and try again";
-    case CListLock::cannotOpen:
-    case CListLock::none:
-        break;
-    }
-    const int error = lock.GetError();
-    return "the lock file " + file + " cannot be opened for writing (" +
-           (error == EROFS ? std::string("the disk is write-protected")
-                           : std::string(std::strerror(error))) +
-           "); the list is not changed without the lock";
-}
-
-} // namespace
-
-bool LockList(const char* command) {
-    // Held for the rest of the command: its load, its change and its save; a writer that waits
-    // for it is told who holds it.
-    CListLock::SetHolder(
-        ("pid " + std::to_string(getpid()) + ", kettrix " + std::string(command)).c_str());
-    static const CListLock s_lock(g_strProgramDir);
-    if (!s_lock.IsLocked()) {
-        std::fprintf(stderr, "kettrix %s: %s\n", command, LockFailureText(s_lock).c_str());
-        return false;
-    }
-    return true;
-}
-
-// Why a save failed, as the platform told it.
-const char* SaveCauseText(const CFileException& error) {
-    switch (error.m_lOsError) {
-    case ERROR_CANT_RESOLVE_FILENAME:
-        return "HYPERLINK.HYP (or the new file written beside it) is a link: a symbolic one, or "
-               "a second name of another file, which Kettrix never writes through; remove the "
-               "link and run again";
-    case ERROR_WRITE_PROTECT:
-        return "the disk is write-protected";
-    default:
-        break;
-    }
-    switch (error.m_cause) {
-    case CFileException::diskFull:
-        return "the disk is full";
-    case CFileException::accessDenied:
-        return "access denied (read-only or no permission)";
-    case CFileException::fileNotFound:
-    case CFileException::badPath:
-        return "path not found";
-    default:
-        return "write error";
-    }
-}
 
 // A run that could not read every fixed disk did not see the whole machine: it fails, after
 // saying what became of the drives' records.
@@ -234,7 +116,7 @@ int ReportOutcome(const char* command, const CRunOutcome& outcome) {
         }
         std::fprintf(stderr,
                      "kettrix %s: HYPERLINK.HYP could not be written: %s; it is as it was\n",
-                     command, SaveCauseText(outcome.saveError));
+                     command, ListFileCauseOf(outcome.saveError).pszSaving);
         break;
     case RunFailure::NotInList:
         std::fprintf(stderr, "kettrix %s: not in the list\n", command);
@@ -273,17 +155,23 @@ void WarnMemoLink(const char* command, const CRunOutcome& outcome) {
     }
 }
 
-RunOptions RunOptionsOf(const Arguments& parsed) {
+Syntax RunSyntax() {
+    return {{"--quiet"}, {"--left-out"}, {}};
+}
+
+RunOptions RunOptionsOf(const Arguments& args) {
     RunOptions options;
-    options.quiet = parsed.Has("--quiet");
-    if (const std::string* file = parsed.Value("--left-out")) {
+    options.quiet = args.Has("--quiet");
+    if (const std::string* file = args.Value("--left-out")) {
         options.leftOutFile = *file;
     }
     return options;
 }
 
-int RunWithProgress(const char* command, CHyperLinkList& list, const Run& run,
-                    winload::Learning learning, const RunOptions& options) {
+int RunWithProgress(Session& session, const Run& run, winload::Learning learning,
+                    const RunOptions& options) {
+    const char* command = session.Command();
+    CHyperLinkList& list = session.List();
     const bool quiet = options.quiet;
     CRunOutcome outcome;
     double seconds = 0;
@@ -311,7 +199,7 @@ int RunWithProgress(const char* command, CHyperLinkList& list, const Run& run,
     NameLeftOut(command, outcome, options.leftOutFile);
     if (outcome.bSaved && !quiet) {
         const ListCounts counts = CountList(list);
-        std::printf("%d modules, %d links, %.2f s\n", counts.nModules, counts.nLinks, seconds);
+        std::printf("%d modules, %d links, %.2f s\n", counts.modules, counts.links, seconds);
     }
     return nExit;
 }
@@ -321,8 +209,8 @@ ListCounts CountList(const CHyperLinkList& list) {
     for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
         const CHyperLinkData* pRecord = list.GetRecord(i);
         if (!pRecord->m_strPath.IsEmpty()) {
-            ++counts.nModules;
-            counts.nLinks += pRecord->m_wUses.GetSize();
+            ++counts.modules;
+            counts.links += pRecord->m_wUses.GetSize();
         }
     }
     return counts;
