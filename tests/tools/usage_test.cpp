@@ -55,6 +55,38 @@ TEST_F(UsageTest, DeleteTakesExactlyOnePath) {
     }
 }
 
+TEST_F(UsageTest, EveryOperandCountIsToldInOneWordingWithTheUsageLine) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* problem;
+        const char* usage;
+    };
+    const Case cases[] = {
+        {{"rebuild", "X"}, "takes no operands", "kettrix rebuild [--quiet] [--left-out FILE]"},
+        {{"machine", "X"}, "takes no operands", "kettrix machine [--json]"},
+        {{"dump", "A", "B"}, "give at most one FILE", "kettrix dump [--json] [FILE]"},
+        {{"unused", "A", "B"}, "give at most one FILE", "kettrix unused [--json] [--all] [FILE]"},
+        {{"info", "--json"}, "no FILE given", "kettrix info [--json] FILE..."},
+        {{"remove"}, "give exactly one PATH", "kettrix remove PATH"},
+        {{"users", "A", "B"}, "give exactly one LIBRARY", "kettrix users [--json] LIBRARY"},
+        {{"why", "A"},
+         "give exactly 2 operands, MODULE and LIBRARY",
+         "kettrix why [--json] MODULE LIBRARY"},
+        {{"restore", "--to", "C:\\A.DLL"},
+         "give exactly one BACKUP-OR-ORIGINAL-PATH",
+         "kettrix restore BACKUP-OR-ORIGINAL-PATH"},
+        {{"dot", "--depth"}, "--depth takes one value", "kettrix dot [FILE]"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = Run(c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.args[0];
+        EXPECT_EQ(Lines(run.err), 1) << run.err;
+        const std::string expected =
+            "kettrix " + c.args[0] + ": " + c.problem + "; usage: " + c.usage;
+        EXPECT_EQ(run.err.rfind(expected, 0), 0u) << run.err;
+    }
+}
+
 TEST_F(UsageTest, RefsOfADirectoryFails) {
     m_machine.MakeDir('C', "APP");
     const ToolRun run = Run({"refs", "C:\\APP"});

@@ -23,10 +23,10 @@ bool IsBackupName(const std::string& name) {
 std::vector<std::string> SaveFileNames() {
     std::vector<std::string> names;
     find_t entry;
-    const CString strPattern = g_strSaveDir + "*.*";
-    for (unsigned nFound =
-             dos_findfirst(strPattern, _A_RDONLY | _A_HIDDEN | _A_SYSTEM | _A_ARCH, &entry);
-         nFound == 0; nFound = dos_findnext(&entry)) {
+    const CString pattern = g_strSaveDir + "*.*";
+    for (unsigned found =
+             dos_findfirst(pattern, _A_RDONLY | _A_HIDDEN | _A_SYSTEM | _A_ARCH, &entry);
+         found == 0; found = dos_findnext(&entry)) {
         if (!(entry.attrib & _A_SUBDIR) && IsBackupName(entry.name)) {
             names.emplace_back(entry.name);
         }
@@ -52,8 +52,8 @@ std::optional<std::string> WhyNotRestorable(const journal::Entry& entry) {
 namespace {
 
 struct StateWords {
-    const char* pszName; // for JSON
-    const char* pszText; // for a person
+    const char* name; // for JSON
+    const char* text; // for a person
 };
 
 StateWords WordsOf(OriginState state) {
@@ -73,11 +73,11 @@ StateWords WordsOf(OriginState state) {
 } // namespace
 
 const char* OriginStateName(OriginState state) {
-    return WordsOf(state).pszName;
+    return WordsOf(state).name;
 }
 
 const char* OriginStateText(OriginState state) {
-    return WordsOf(state).pszText;
+    return WordsOf(state).text;
 }
 
 OriginState StateOf(const std::string& dosPath, const journal::Digest& digest) {

@@ -30,8 +30,8 @@ std::string DotString(const CString& path) {
 // The records within depth links of start, both ways (users and libraries); every module when
 // start is negative.
 std::vector<bool> Shown(const CHyperLinkList& list, int start, int depth) {
-    const int nRecords = list.m_arRecords.GetSize();
-    std::vector<bool> shown(static_cast<std::size_t>(nRecords), start < 0);
+    const int records = list.m_arRecords.GetSize();
+    std::vector<bool> shown(static_cast<std::size_t>(records), start < 0);
     if (start < 0) {
         return shown;
     }

@@ -77,11 +77,11 @@ int UnreadDrivesExit(const char* command, const CRunOutcome& outcome) {
     if (outcome.strUnreadDrives.empty()) {
         return kExitOk;
     }
-    const bool bKept = std::string_view(command) == "update";
-    for (const char cDrive : outcome.strUnreadDrives) {
+    const bool kept = std::string_view(command) == "update";
+    for (const char drive : outcome.strUnreadDrives) {
         std::fprintf(
-            stderr, "kettrix %s: warning: drive %c: could not be read; %s\n", command, cDrive,
-            bKept ? "its records are kept as they were" : "the list holds none of its modules");
+            stderr, "kettrix %s: warning: drive %c: could not be read; %s\n", command, drive,
+            kept ? "its records are kept as they were" : "the list holds none of its modules");
     }
     return kExitFailed;
 }
@@ -175,7 +175,7 @@ int RunWithProgress(Session& session, const Run& run, winload::Learning learning
     const bool quiet = options.quiet;
     CRunOutcome outcome;
     double seconds = 0;
-    bool bLateInterrupt = false;
+    bool lateInterrupt = false;
     {
         TerminalHost host(command, &list, quiet);
         const auto start = std::chrono::steady_clock::now();
@@ -187,30 +187,30 @@ int RunWithProgress(Session& session, const Run& run, winload::Learning learning
         outcome = run(list, host);
         LearnWhatWindowsLoads(command, outcome, loads);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        bLateInterrupt = host.Interrupted() && outcome.result != RunResult::Cancelled;
+        lateInterrupt = host.Interrupted() && outcome.result != RunResult::Cancelled;
     }
-    if (bLateInterrupt) {
+    if (lateInterrupt) {
         std::fprintf(stderr, "kettrix %s: Ctrl-C came after the run's last check; it completed\n",
                      command);
     }
     WarnTooLongPaths(command, outcome);
     WarnMemoLink(command, outcome);
-    const int nExit = ReportOutcome(command, outcome);
+    const int exitCode = ReportOutcome(command, outcome);
     NameLeftOut(command, outcome, options.leftOutFile);
     if (outcome.bSaved && !quiet) {
         const ListCounts counts = CountList(list);
         std::printf("%d modules, %d links, %.2f s\n", counts.modules, counts.links, seconds);
     }
-    return nExit;
+    return exitCode;
 }
 
 ListCounts CountList(const CHyperLinkList& list) {
     ListCounts counts;
     for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
-        const CHyperLinkData* pRecord = list.GetRecord(i);
-        if (!pRecord->m_strPath.IsEmpty()) {
+        const CHyperLinkData* record = list.GetRecord(i);
+        if (!record->m_strPath.IsEmpty()) {
             ++counts.modules;
-            counts.links += pRecord->m_wUses.GetSize();
+            counts.links += record->m_wUses.GetSize();
         }
     }
     return counts;

@@ -49,16 +49,16 @@ std::string DefaultListFile() {
 }
 
 int FindRecord(const CHyperLinkList& list, const std::string& dosPath) {
-    CObject* pIndex = nullptr;
-    if (list.m_mapIndex.Lookup(dosPath.c_str(), pIndex)) {
-        return static_cast<CLinkIndex*>(pIndex)->m_nIndex;
+    CObject* index = nullptr;
+    if (list.m_mapIndex.Lookup(dosPath.c_str(), index)) {
+        return static_cast<CLinkIndex*>(index)->m_nIndex;
     }
-    CString strWanted = dosPath.c_str();
-    strWanted.MakeUpper();
+    CString wanted = dosPath.c_str();
+    wanted.MakeUpper();
     for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
-        CString strPath = list.GetRecord(i)->m_strPath;
-        strPath.MakeUpper();
-        if (!strPath.IsEmpty() && strPath == strWanted) {
+        CString path = list.GetRecord(i)->m_strPath;
+        path.MakeUpper();
+        if (!path.IsEmpty() && path == wanted) {
             return i;
         }
     }

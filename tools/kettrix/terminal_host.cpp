@@ -20,21 +20,21 @@ volatile std::sig_atomic_t s_cancel = 0;
 
 // The first Ctrl-C asks the run to stop at its next check; a second one ends the process at
 // once (a save in progress replaces the file only when complete).
-void OnInterrupt(int nSignal) {
+void OnInterrupt(int number) {
     if (s_interrupted) {
-        std::signal(nSignal, SIG_DFL);
-        std::raise(nSignal);
+        std::signal(number, SIG_DFL);
+        std::raise(number);
     }
     s_interrupted = 1;
     s_cancel = 1;
 }
 
 int CountNew(const CHyperLinkList& list) {
-    int nNew = 0;
+    int count = 0;
     for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
-        nNew += list.GetRecord(i)->m_byStatus == RECORD_STATE_NEW;
+        count += list.GetRecord(i)->m_byStatus == RECORD_STATE_NEW;
     }
-    return nNew;
+    return count;
 }
 
 } // namespace
@@ -60,17 +60,17 @@ void TerminalHost::BeginRun() {
     m_folders = m_new = m_deleted = m_analysed = m_total = 0;
 }
 
-void TerminalHost::ShowPhase(UINT nStringID) {
-    if (nStringID == IDS_READINGFILES) {
+void TerminalHost::ShowPhase(UINT stringId) {
+    if (stringId == IDS_READINGFILES) {
         Enter(Stage::Reading);
-    } else if (nStringID == IDS_ANALYSINGFILES) {
+    } else if (stringId == IDS_ANALYSINGFILES) {
         Enter(Stage::Analysing);
     }
 }
 
 // A folder while the drives are read, a module while they are analysed.
-void TerminalHost::ShowDetail(LPCSTR pszText) {
-    const std::string_view text = pszText;
+void TerminalHost::ShowDetail(LPCSTR detail) {
+    const std::string_view text = detail;
     if (m_stage == Stage::Reading || (m_stage == Stage::None && text.ends_with('\\'))) {
         m_stage = Stage::Reading;
         ++m_folders;
@@ -91,14 +91,14 @@ void TerminalHost::ShowDetail(LPCSTR pszText) {
     Changed(first);
 }
 
-void TerminalHost::ShowDetailString(UINT nStringID) {
-    if (nStringID == IDS_UPDATINGLINKS) {
+void TerminalHost::ShowDetailString(UINT stringId) {
+    if (stringId == IDS_UPDATINGLINKS) {
         Enter(Stage::Linking);
     }
 }
 
-void TerminalHost::ShowCounter(RunCounter counter, int nCount) {
-    (counter == RunCounter::NewFiles ? m_new : m_deleted) = nCount;
+void TerminalHost::ShowCounter(RunCounter counter, int count) {
+    (counter == RunCounter::NewFiles ? m_new : m_deleted) = count;
     Changed(false);
 }
 
@@ -114,28 +114,28 @@ bool TerminalHost::Interrupted() const {
     return s_interrupted != 0;
 }
 
-void TerminalHost::Message(UINT nStringID, UINT /*nType*/, LPCSTR pszArgument) {
+void TerminalHost::Message(UINT stringId, UINT /*type*/, LPCSTR argument) {
     EndLiveLine();
-    switch (nStringID) {
+    switch (stringId) {
     case IDS_NOMEMORY:
         std::fprintf(stderr, "kettrix %s: not enough memory for the work buffer\n", m_command);
         return;
     case IDS_RECORDLIMIT:
         std::fprintf(stderr, "kettrix %s: the list holds at most %s modules\n", m_command,
-                     pszArgument ? pszArgument : "");
+                     argument ? argument : "");
         return;
     case IDS_SAVEFAILED:
         return; // the outcome tells why, in English (ReportOutcome)
     case IDS_MODULENOMEMORY:
         std::fprintf(stderr,
                      "kettrix %s: warning: not enough memory to read %s; it was not analysed\n",
-                     m_command, pszArgument ? pszArgument : "");
+                     m_command, argument ? argument : "");
         return;
     default: {
         // The program's own text, with its %1 filled in as the message box would show it.
-        CString strText;
-        AfxFormatString1(strText, nStringID, pszArgument ? pszArgument : "");
-        std::fprintf(stderr, "kettrix %s: %s\n", m_command, AnsiToUtf8(strText.View()).c_str());
+        CString text;
+        AfxFormatString1(text, stringId, argument ? argument : "");
+        std::fprintf(stderr, "kettrix %s: %s\n", m_command, AnsiToUtf8(text.View()).c_str());
     }
     }
 }

@@ -25,15 +25,15 @@ public:
 
     const CRunDirs& Dirs() const override { return m_dirs; }
     void BeginRun() override;
-    void ShowPhase(UINT nStringID) override;
-    void ShowDetail(LPCSTR pszText) override;
-    void ShowDetailString(UINT nStringID) override;
+    void ShowPhase(UINT stringId) override;
+    void ShowDetail(LPCSTR detail) override;
+    void ShowDetailString(UINT stringId) override;
     void ShowCounterHeading() override {}
-    void ShowCounter(RunCounter counter, int nCount) override;
+    void ShowCounter(RunCounter counter, int count) override;
     void Pump() override {}
     BOOL CancelRequested() const override;
     void ClearCancel() override;
-    void Message(UINT nStringID, UINT nType, LPCSTR pszArgument) override;
+    void Message(UINT stringId, UINT type, LPCSTR argument) override;
     void EndRun() override;
 
     // Ctrl-C came, whether or not the run acted on it.
