@@ -1,24 +1,16 @@
 // A run of the engine on the terminal and its outcome.
 #include "tools/kettrix/engine_run.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
-#include "app/globals.h"
-#include "app/resources.h"
-#include "app/startdirs.h"
 #include "engine/messages.h"
 #include "engine/workers.h"
 #include "linkdb/hyperlinklist.h"
-#include "linkdb/listlock.h"
 #include "platform/afx/afxwin.h"
-#include "platform/backend/headless/headless.h"
 #include "platform/machine/machine.h"
 #include "tools/kettrix/ansi_text.h"
 #include "tools/kettrix/command.h"
