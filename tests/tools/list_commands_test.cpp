@@ -34,6 +34,22 @@ TEST_F(ListCommandsTest, UnusedListsLibrariesWithoutUsersInListOrder) {
               "[\"C:\\\\APP\\\\IDLE.dll\",\"C:\\\\APP\\\\GRID.VBX\",\"C:\\\\APP\\\\VIEW.OCX\"]\n");
 }
 
+TEST_F(ListCommandsTest, UnusedLeavesTheBackupsInSaveBesideTheListOut) {
+    WriteHyp(EncodeHyp({{{"C:\\APP\\IDLE.DLL", 1, {}, {}},
+                         {"C:\\KETTRIX\\SAVE\\OLD.DLL", 1, {}, {}},
+                         {"c:\\kettrix\\save\\old_1.dll", 1, {}, {}},
+                         {"C:\\KETTRIX\\SAVED\\KEPT.DLL", 1, {}, {}}},
+                        {}}));
+    const ToolRun run = Run({"unused"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "C:\\APP\\IDLE.DLL\nC:\\KETTRIX\\SAVED\\KEPT.DLL\n");
+    EXPECT_NE(run.err.find("2 backups in SAVE left out (--all lists them)"), std::string::npos)
+        << run.err;
+    const ToolRun all = Run({"unused", "--all"});
+    EXPECT_EQ(all.out, "C:\\APP\\IDLE.DLL\nC:\\KETTRIX\\SAVE\\OLD.DLL\n"
+                       "c:\\kettrix\\save\\old_1.dll\nC:\\KETTRIX\\SAVED\\KEPT.DLL\n");
+}
+
 TEST_F(ListCommandsTest, DotHasEveryModuleAndEveryLinkWithEscapedPaths) {
     WriteSample();
     const ToolRun run = Run({"dot"});
