@@ -149,10 +149,10 @@ Session::~Session() = default;
 
 std::unique_ptr<Session> Session::Open(const char* command, Start start, ListUse list,
                                        const std::optional<std::string>& file) {
-    std::unique_ptr<Session> session(new Session(command));
     if (!BootMachine()) {
         return nullptr;
     }
+    std::unique_ptr<Session> session(new Session(command));
     if (list == ListUse::Read && !session->LoadFile(file)) {
         return nullptr;
     }
@@ -181,13 +181,12 @@ bool Session::LoadFile(const std::optional<std::string>& given) {
         return false;
     }
     m_listPath = *dosPath;
-    m_shown = given.value_or(*dosPath);
-    return LoadListFile(m_command, m_shown, m_listPath, *m_list);
+    // Told as the user named it.
+    return LoadListFile(m_command, given.value_or(*dosPath), m_listPath, *m_list);
 }
 
 bool Session::LoadProgramList(ListUse use) {
     m_listPath = std::string(g_strProgramDir.View()) + linkdb::format::kFileName;
-    m_shown = m_listPath;
     if (use == ListUse::Anew || m_list->Load(g_strProgramDir)) {
         return true;
     }
@@ -197,7 +196,7 @@ bool Session::LoadProgramList(ListUse use) {
         error.nCause == CFileException::fileNotFound) {
         return true;
     }
-    ReportLoadError(m_command, m_shown, error);
+    ReportLoadError(m_command, m_listPath, error);
     if (use == ListUse::Update) {
         std::fprintf(stderr, "kettrix %s: kettrix rebuild makes a new one\n", m_command);
     }

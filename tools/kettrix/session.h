@@ -57,7 +57,6 @@ private:
 
     const char* m_command;
     std::unique_ptr<CHyperLinkList> m_list;
-    std::string m_shown; // the list's file as the user named it, or its DOS path
     std::string m_listPath;
     std::string m_changed;
     std::unique_ptr<CListLock> m_lock;
