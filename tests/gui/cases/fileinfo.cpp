@@ -1,0 +1,20 @@
+// gui_fileinfo: "Datei Informationen" over the main window; prints the way it ended.
+#include <cstdio>
+
+#include "app/fileinfodialog.h"
+#include "res/resource.h"
+#include "tests/gui/cases/gui_case.h"
+
+int main() {
+    gui_case::StartApplication();
+    gui_case::CreateDialogFont();
+    gui_case::CShownMainDialog main;
+    main.Create(IDD_MAIN);
+    gui_case::Ready(main.m_hWnd, IDC_DELETE);
+    CFileInfoDialog info(nullptr);
+    info.m_strModuleName = "COMMDLG";
+    info.m_strDescription = gui_case::kLongDescription;
+    std::printf("result %d\n", info.DoModal());
+    main.DestroyWindow();
+    return 0;
+}
