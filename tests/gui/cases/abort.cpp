@@ -9,8 +9,7 @@
 #include "tests/gui/cases/gui_case.h"
 
 int main() {
-    gui_case::StartApplication();
-    gui_case::CreateDialogFont();
+    gui_case::StartWithDialogFont();
     auto* wait = new CWaitDialog;
     wait->Create(IDD_WAIT);
     wait->m_ctlPhase.SetWindowText("Dateien werden eingelesen...");

@@ -5,11 +5,9 @@
 #include "tests/gui/cases/gui_case.h"
 
 int main() {
-    gui_case::StartApplication();
-    gui_case::CreateDialogFont();
+    gui_case::StartWithDialogFont();
     gui_case::CShownMainDialog main;
-    main.Create(IDD_MAIN);
-    gui_case::Ready(main.m_hWnd, IDC_DELETE);
+    gui_case::ShowMainWindow(main);
     MessageBeep(MB_ICONQUESTION);
     const int answer = AfxMessageBox(IDS_LISTMISSING, MB_YESNO | MB_ICONQUESTION);
     std::printf("answer %d\n", answer);

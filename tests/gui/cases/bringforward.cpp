@@ -12,8 +12,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: gui_bringforward <caption>\n");
         return 2;
     }
-    gui_case::StartApplication();
-    gui_case::CreateDialogFont();
+    gui_case::StartWithDialogFont();
     const char* caption = argv[1];
     if (const HWND hwnd = FindWindow(nullptr, caption)) {
         Say(IsIconic(hwnd) ? "iconic" : "shown");

@@ -89,8 +89,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: gui_dialog <dialog id>\n");
         return 2;
     }
-    gui_case::StartApplication();
-    gui_case::CreateDialogFont();
+    gui_case::StartWithDialogFont();
     const int id = std::atoi(argv[1]);
     if (id == IDD_WAIT) {
         ShowWaitDialog();

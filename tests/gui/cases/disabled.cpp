@@ -7,8 +7,7 @@ using gui_case::RunUntil;
 using gui_case::Say;
 
 int main() {
-    gui_case::StartApplication();
-    gui_case::CreateDialogFont();
+    gui_case::StartWithDialogFont();
     gui_case::CShownMainDialog main;
     main.Create(IDD_MAIN);
     main.EnableWindow(FALSE);

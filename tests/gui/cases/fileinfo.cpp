@@ -2,15 +2,12 @@
 #include <cstdio>
 
 #include "app/fileinfodialog.h"
-#include "res/resource.h"
 #include "tests/gui/cases/gui_case.h"
 
 int main() {
-    gui_case::StartApplication();
-    gui_case::CreateDialogFont();
+    gui_case::StartWithDialogFont();
     gui_case::CShownMainDialog main;
-    main.Create(IDD_MAIN);
-    gui_case::Ready(main.m_hWnd, IDC_DELETE);
+    gui_case::ShowMainWindow(main);
     CFileInfoDialog info(nullptr);
     info.m_strModuleName = "COMMDLG";
     info.m_strDescription = gui_case::kLongDescription;

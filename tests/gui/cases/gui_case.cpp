@@ -17,7 +17,8 @@ void StartApplication() {
     Ctl3dAutoSubclass(theApp.m_hInstance);
 }
 
-void CreateDialogFont() {
+void StartWithDialogFont() {
+    StartApplication();
     g_fontNormal.CreateFont(8, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_CHARACTER_PRECIS,
                             CLIP_CHARACTER_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "MS Sans Serif");
 }
@@ -107,6 +108,11 @@ void CShownMainDialog::OnDestroy() {
         ReleaseExtentTracker(*list);
     }
     Default();
+}
+
+void ShowMainWindow(CShownMainDialog& main) {
+    main.Create(IDD_MAIN);
+    Ready(main.m_hWnd, IDC_DELETE);
 }
 
 BEGIN_MESSAGE_MAP(CShownMainDialog, CDialog)

@@ -12,8 +12,8 @@ namespace gui_case {
 
 // The program's application object, so that menu commands reach its command table.
 void StartApplication();
-// The program's normal dialog font, which the cases that do not run the program's own start use.
-void CreateDialogFont();
+// That and the program's normal dialog font, for the cases that do not run the program's start.
+void StartWithDialogFont();
 
 void Say(const char* text);
 // Prints "ready <x> <y> <height>": client position of the control to click, client height.
@@ -54,5 +54,8 @@ protected:
     void OnDestroy();
     DECLARE_MESSAGE_MAP()
 };
+
+// Opens the sample main window, modeless, and prints "ready" with the position of "Löschen".
+void ShowMainWindow(CShownMainDialog& main);
 
 } // namespace gui_case

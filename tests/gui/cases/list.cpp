@@ -45,8 +45,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: gui_list <count>\n");
         return 2;
     }
-    gui_case::StartApplication();
-    gui_case::CreateDialogFont();
+    gui_case::StartWithDialogFont();
     CLongListDialog dialog(std::atoi(argv[1]));
     dialog.DoModal();
     return 0;

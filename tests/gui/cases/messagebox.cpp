@@ -10,8 +10,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: gui_messagebox <stop|question>\n");
         return 2;
     }
-    gui_case::StartApplication();
-    gui_case::CreateDialogFont();
+    gui_case::StartWithDialogFont();
     int answer;
     if (std::strcmp(argv[1], "stop") == 0) {
         MessageBeep(MB_ICONSTOP);
