@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Kettrix and runs every test stage: the suites, the same suites under AddressSanitizer and
-# UndefinedBehaviorSanitizer, short fuzz runs, a Release build, the suites on a plain clone with no
-# ../shared, and the Debian package installed and run. Every stage runs whatever an
+# UndefinedBehaviorSanitizer, clang-tidy, short fuzz runs, a Release build, the suites on a plain
+# clone with no ../shared, and the Debian package installed and run. Every stage runs whatever an
 # earlier one found; each reports its result, and one closing line "N passed, N failed, N
 # skipped" sums them all (a stage that only builds is counted apart, as built). Exits non-zero
 # when anything failed.
@@ -17,7 +17,7 @@ fuzz_seconds=${KETTRIX_FUZZ_SECONDS:-20}
 werror=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 
 # A stage is a function stage_<name>; add one by writing it and naming it here.
-stages=(suites sanitizers tsan fuzz release clone package)
+stages=(suites sanitizers tsan tidy fuzz release clone package)
 
 # bootstrap <build dir> [cmake options...]: packages of both sets, configure, build.
 bootstrap() {
@@ -48,6 +48,22 @@ stage_tsan() {
         -DKETTRIX_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo "$werror" &&
         TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" -L '^engine$' \
             --output-on-failure -j "$jobs"
+}
+
+# clang-tidy over the project's own sources (scripts/tidy.sh), from the compile commands of a Clang
+# Debug configure (its assertions tell the analyzer what holds): nothing is built, the include
+# roots are made while configuring.
+stage_tidy() {
+    local dir=$root/build-tidy
+    KETTRIX_NO_BUILD=1 "$root/scripts/bootstrap.sh" --deps program,tests &&
+        CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+            -DKETTRIX_TESTS=ON -DKETTRIX_BENCH=ON >/dev/null || return 1
+    if JOBS=$jobs "$root/scripts/tidy.sh" "$dir"; then
+        echo "tidy ok: no findings"
+    else
+        echo "tidy failed: findings above"
+        return 1
+    fi
 }
 
 stage_fuzz() {
@@ -95,16 +111,16 @@ stage_clone() {
 
 # count <log> <rc>: prints "passed failed skipped" for one stage. Each test of a CTest summary
 # counts (a test CTest lists as "(Skipped)" counts as skipped, not passed), and each line "fuzz
-# ok:"/"package ok:" (or "failed:"). A stage with none of these ran no tests: "built" when it
-# succeeded, one failure when not.
+# ok:"/"package ok:"/"tidy ok:" (or "failed:"). A stage with none of these ran no tests: "built"
+# when it succeeded, one failure when not.
 count() {
     local log=$1 rc=$2 passed failed skipped
     passed=$(grep -oE '[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" |
         awk '{p += $NF - $4} END {print p + 0}')
     failed=$(grep -oE '[0-9]+ tests failed out of' "$log" | awk '{f += $1} END {print f + 0}')
     skipped=$(grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log")
-    passed=$((passed - skipped + $(grep -cE '^(fuzz|package) ok:' "$log")))
-    failed=$((failed + $(grep -cE '^(fuzz|package) failed:' "$log")))
+    passed=$((passed - skipped + $(grep -cE '^(fuzz|package|tidy) ok:' "$log")))
+    failed=$((failed + $(grep -cE '^(fuzz|package|tidy) failed:' "$log")))
     if [ "$passed" -eq 0 ] && [ "$failed" -eq 0 ] && [ "$skipped" -eq 0 ]; then
         if [ "$rc" -eq 0 ]; then
             echo built

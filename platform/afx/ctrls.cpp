@@ -38,9 +38,3 @@ DWORD CListBox::GetItemData(int nIndex) const {
 int CListBox::SetItemData(int nIndex, DWORD dwItemData) {
     return static_cast<int>(Send(LB_SETITEMDATA, static_cast<WPARAM>(nIndex), dwItemData));
 }
-void CListBox::SetHorizontalExtent(int cxExtent) {
-    Send(LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(cxExtent));
-}
-int CListBox::GetHorizontalExtent() const {
-    return static_cast<int>(Send(LB_GETHORIZONTALEXTENT));
-}

@@ -19,8 +19,6 @@ public:
     int GetTextLen(int nIndex) const;
     DWORD GetItemData(int nIndex) const;
     int SetItemData(int nIndex, DWORD dwItemData);
-    void SetHorizontalExtent(int cxExtent);
-    int GetHorizontalExtent() const;
 
 private:
     LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {

@@ -26,22 +26,9 @@ BOOL CDC::DeleteDC() {
     return m_hDC ? ::DeleteDC(std::exchange(m_hDC, nullptr)) : FALSE;
 }
 
-CFont* CDC::SelectObject(CFont* pFont) {
-    return CFont::FromHandle(
-        static_cast<HFONT>(::SelectObject(m_hDC, pFont ? pFont->m_hObject : nullptr)));
-}
-
 CBitmap* CDC::SelectObject(CBitmap* pBitmap) {
     return CBitmap::FromHandle(
         static_cast<HBITMAP>(::SelectObject(m_hDC, pBitmap ? pBitmap->m_hObject : nullptr)));
-}
-
-BOOL CDC::GetTextMetrics(TEXTMETRIC* lpMetrics) const {
-    return ::GetTextMetrics(m_hDC, lpMetrics);
-}
-
-CSize CDC::GetTextExtent(LPCSTR lpszString, int nCount) const {
-    return CSize(::GetTextExtent(m_hDC, lpszString, nCount));
 }
 
 BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc,

@@ -21,10 +21,7 @@ public:
     BOOL DeleteDC();
 
     // The previously selected object of that kind (a framework wrapper), null on failure.
-    CFont* SelectObject(CFont* pFont);
     CBitmap* SelectObject(CBitmap* pBitmap);
-    BOOL GetTextMetrics(TEXTMETRIC* lpMetrics) const;
-    CSize GetTextExtent(LPCSTR lpszString, int nCount) const;
     BOOL StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc,
                     int nSrcWidth, int nSrcHeight, DWORD dwRop);
     BOOL DrawIcon(int x, int y, HICON hIcon);

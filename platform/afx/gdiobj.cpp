@@ -61,10 +61,6 @@ BOOL CFont::CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientatio
                                nQuality, nPitchAndFamily, lpszFacename));
 }
 
-CFont* CFont::FromHandle(HFONT hFont) {
-    return Temporary<CFont>(hFont);
-}
-
 BOOL CBitmap::LoadBitmap(UINT nIDResource) {
     return Attach(::LoadBitmap(AfxGetResourceHandle(), MAKEINTRESOURCE(nIDResource)));
 }

@@ -27,7 +27,6 @@ public:
                     LPCSTR lpszFacename);
     operator HFONT() const { return static_cast<HFONT>(m_hObject); }
     // A framework object for a font that nobody here owns (the framework keeps it); null for none.
-    static CFont* FromHandle(HFONT hFont);
 };
 
 class CBitmap : public CGdiObject {

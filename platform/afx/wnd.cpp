@@ -208,10 +208,6 @@ void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
                 MAKELONG(static_cast<WORD>(bRedraw), 0));
 }
 
-CFont* CWnd::GetFont() const {
-    return CFont::FromHandle(reinterpret_cast<HFONT>(::SendMessage(m_hWnd, WM_GETFONT, 0, 0)));
-}
-
 void CWnd::GetClientRect(LPRECT lpRect) const {
     ::GetClientRect(m_hWnd, lpRect);
 }
@@ -235,18 +231,7 @@ void CWnd::ScreenToClient(LPRECT lpRect) const {
     ScreenToClient(reinterpret_cast<LPPOINT>(&lpRect->right));
 }
 
-void CWnd::Invalidate(BOOL bErase) {
-    ::InvalidateRect(m_hWnd, nullptr, bErase);
-}
-void CWnd::UpdateWindow() {
-    ::UpdateWindow(m_hWnd);
-}
-
 void CWnd::CenterWindow(CWnd* pAlternateOwner) {
     kettrix::user::CenterOver(m_hWnd,
                               pAlternateOwner ? pAlternateOwner->m_hWnd : ::GetParent(m_hWnd));
-}
-
-int CWnd::MessageBox(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType) {
-    return ::MessageBox(m_hWnd, lpszText, lpszCaption ? lpszCaption : AfxGetAppName(), nType);
 }

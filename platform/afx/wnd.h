@@ -43,19 +43,15 @@ public:
     CWnd* GetParent() const;
     CWnd* GetDlgItem(int nID) const;
     void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
-    CFont* GetFont() const;
     void GetClientRect(LPRECT lpRect) const;
     void GetWindowRect(LPRECT lpRect) const;
     void ClientToScreen(LPPOINT lpPoint) const;
     void ClientToScreen(LPRECT lpRect) const;
     void ScreenToClient(LPPOINT lpPoint) const;
     void ScreenToClient(LPRECT lpRect) const;
-    void Invalidate(BOOL bErase = TRUE);
-    void UpdateWindow();
     // Centres over the owner (or pAlternateOwner), or on the screen when there is none.
     void CenterWindow(CWnd* pAlternateOwner = nullptr);
     // A null caption is the application's title.
-    int MessageBox(LPCSTR lpszText, LPCSTR lpszCaption = nullptr, UINT nType = MB_OK);
 
     // Every message of the window comes here.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);

@@ -47,7 +47,6 @@ enum class Change {
     Selection,
     Extent,
     Redraw,
-    Flush,
     Focus
 };
 

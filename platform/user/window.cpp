@@ -215,18 +215,6 @@ void MoveWindow(HWND hWnd, int x, int y, int nWidth, int nHeight, BOOL bRepaint)
     }
 }
 
-void InvalidateRect(HWND hWnd, const RECT*, BOOL) {
-    if (Window* window = Find(hWnd)) {
-        Notify(*window, Change::Redraw);
-    }
-}
-
-void UpdateWindow(HWND hWnd) {
-    if (Window* window = Find(hWnd)) {
-        Notify(*window, Change::Flush);
-    }
-}
-
 WNDPROC SetWindowProc(HWND hWnd, WNDPROC lpfnWndProc) {
     Window* window = Find(hWnd);
     if (!window) {

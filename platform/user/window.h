@@ -37,8 +37,6 @@ void GetWindowRect(HWND hWnd, LPRECT lpRect);
 void ClientToScreen(HWND hWnd, LPPOINT lpPoint);
 void ScreenToClient(HWND hWnd, LPPOINT lpPoint);
 void MoveWindow(HWND hWnd, int x, int y, int nWidth, int nHeight, BOOL bRepaint);
-void InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
-void UpdateWindow(HWND hWnd);
 
 BOOL SetProp(HWND hWnd, LPCSTR lpString, HANDLE hData);
 HANDLE GetProp(HWND hWnd, LPCSTR lpString);

@@ -2,8 +2,6 @@
 // update: the list equals the file afterwards, the file's bytes are unchanged, the flag is clear.
 #include "tests/engine/engine_fixture.h"
 
-#include <cstdlib>
-
 #include "app/globals.h"
 #include "app/maindialog.h"
 #include "app/pump.h"
@@ -18,7 +16,6 @@ protected:
     // A saved list of an earlier state of the disk, then a disk on which a run has work to do:
     // a module gone, a new module in a new directory, a new module using an old one.
     void SetUp() override {
-        setenv("KETTRIX_JOBS", GetParam(), 1);
         WriteModule('C', "APP/APP.EXE", {"LIB"});
         WriteModule('C', "WINDOWS/SYSTEM/LIB.DLL");
         WriteModule('C', "OLD/OLD.DLL", {"LIB"});
@@ -31,8 +28,6 @@ protected:
             WriteModule('C', pszName, {"TOOL"}, std::string(0x9000, 'y'));
         }
     }
-    void TearDown() override { unsetenv("KETTRIX_JOBS"); }
-
     // The number of detail changes of an uncancelled run, the file restored afterwards.
     int ChangesOfWholeRun(ProgramRun run) {
         CHyperLinkList list{CHyperLinkList::EmptyList{}};
@@ -72,6 +67,7 @@ protected:
         g_pHyperLinks = nullptr;
     }
 
+    const JobsScope m_jobs{GetParam()};
     std::string m_strSaved;
 };
 

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # One GUI case inside a fresh Xvfb (started by xvfb-run): a window manager for title bars, then
-# gui_window; screenshots, clicks and key presses as a user would give them. Screenshots of a
-# window's client area are compared with the reference pictures in tests/gui/golden (see
-# golden.sh); KETTRIX_UPDATE_GOLDEN=1 makes them the new references instead. A case name ending
-# in ".bare" runs the same case with no window manager at all; its pictures carry "-bare".
-#   run_case.sh <gui_window> <kettrix tool> <shots folder> <case name> <gui_window arguments...>
+# the case's program (gui_dialog, gui_main, ...); screenshots, clicks and key presses as a user
+# would give them. Screenshots of a window's client area are compared with the reference
+# pictures in tests/gui/golden (see golden.sh); KETTRIX_UPDATE_GOLDEN=1 makes them the new
+# references instead. A case name ending in ".bare" runs the same case with no window manager at
+# all; its pictures carry "-bare".
+#   run_case.sh <program> <kettrix tool> <shots folder> <case name> <program arguments...>
+# A case that starts a second instance runs gui_bringforward from beside the program.
 set -euo pipefail
 program=$1 tool=$2 shots=$3 name=$4
 shift 4
+second_start=$(dirname "$program")/gui_bringforward
 bare=
 if [[ $name == *.bare ]]; then
     bare=-bare
@@ -55,7 +58,7 @@ wait_for_line() {   # <pattern> <seconds>
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
-    grep -q "$1" "$work/out" || fail "no '$1' from gui_window"
+    grep -q "$1" "$work/out" || fail "no '$1' from $(basename "$program")"
 }
 
 # A loaded display now and then refuses a connection for a moment: the search is tried again
@@ -136,7 +139,7 @@ main-window)
     golden "$name" "$window"
     [ -n "${KETTRIX_UPDATE_GOLDEN:-}" ] && cp "$shots/$name.png" "$shots/readme-$name.png"
     key Escape
-    wait "$pid" || fail "gui_window failed"
+    wait "$pid" || fail "$(basename "$program") failed"
     ;;
 menu-keys)
     # Alt+D opens "Datei" on its first item; Escape closes the popup and leaves "Datei"
@@ -164,14 +167,14 @@ menu-keys)
     key Escape Escape
     golden main-window "$window"
     key alt+b
-    wait "$pid" || fail "gui_window failed"
+    wait "$pid" || fail "$(basename "$program") failed"
     grep -q '^result 1$' "$work/out" || fail "Alt+B did not end the window through Beenden"
     ;;
 main-space)
     # Space on the focused push button presses it: Shift+Tab three times is "&Beenden".
     wait_for_line '^ready' 10
     key shift+Tab shift+Tab shift+Tab space
-    wait "$pid" || fail "gui_window failed"
+    wait "$pid" || fail "$(basename "$program") failed"
     grep -q '^result 1$' "$work/out" || fail "Space did not press Beenden"
     ;;
 list-long)
@@ -182,7 +185,7 @@ list-long)
     key End
     golden list-long-end "$window"
     key Escape
-    wait "$pid" || fail "gui_window failed"
+    wait "$pid" || fail "$(basename "$program") failed"
     grep -q '^selected 32763 top 32761 of 32764$' "$work/out" ||
         fail "End left the list at $(grep '^selected' "$work/out")"
     ;;
@@ -203,7 +206,7 @@ list-keys)
     key Tab
     golden list-tab "$window"
     key shift+Tab End Escape
-    wait "$pid" || fail "gui_window failed"
+    wait "$pid" || fail "$(basename "$program") failed"
     grep -q '^selected 12 of 13$' "$work/out" || fail "End did not select the last module"
     grep -qx 'used by:' "$work/out" ||
         fail "Wird benutzt von does not show the users of the last module"
@@ -255,7 +258,7 @@ fileinfo-keys)
     alive
     xdotool key Escape
     wait_for_line '^result' 10
-    wait "$pid" || fail "gui_window failed"
+    wait "$pid" || fail "$(basename "$program") failed"
     grep -q '^result 2$' "$work/out" || fail "Escape did not cancel the dialog"
     ;;
 modal-keys)
@@ -272,7 +275,7 @@ modal-keys)
     # Both captions of ours: the question's active, the main window's not.
     [ -n "$bare" ] && golden messagebox-over-main "$owner"
     xdotool key n
-    wait "$pid" || fail "gui_window failed"
+    wait "$pid" || fail "$(basename "$program") failed"
     grep -q "answer 7" "$work/out" || fail "n did not answer Nein"
     ;;
 messagebox-close)
@@ -285,13 +288,13 @@ messagebox-close)
         golden messagebox-stop "$window"
     fi
     key alt+F4
-    wait "$pid" || fail "gui_window failed"
+    wait "$pid" || fail "$(basename "$program") failed"
     grep -q "answer 1" "$work/out" || fail "Alt+F4 did not answer OK"
     ;;
 messagebox-escape)
     # Escape is OK in a box with OK alone.
     key Escape
-    wait "$pid" || fail "gui_window failed"
+    wait "$pid" || fail "$(basename "$program") failed"
     grep -q "answer 1" "$work/out" || fail "Escape did not answer OK"
     ;;
 messagebox-keys)
@@ -299,7 +302,7 @@ messagebox-keys)
     key Escape
     alive
     key Tab space
-    wait "$pid" || fail "gui_window failed"
+    wait "$pid" || fail "$(basename "$program") failed"
     grep -q "answer 7" "$work/out" || fail "Tab and Space did not answer Nein"
     ;;
 messagebox-*)
@@ -308,7 +311,7 @@ messagebox-*)
     xdotool mousemove $((X + WIDTH / 2)) $((Y + 10))
     sleep 0.2
     xdotool click 1 key Return
-    wait "$pid" || fail "gui_window failed"
+    wait "$pid" || fail "$(basename "$program") failed"
     expected=$([ "$name" = messagebox-stop ] && echo "answer 1" || echo "answer 6")
     grep -q "$expected" "$work/out" || fail "expected '$expected'"
     ;;
@@ -333,7 +336,7 @@ bring-forward)
         xprop -id "$window" WM_STATE | grep -q 'Iconic' && break
         sleep 0.1
     done
-    "$program" bringforward "Kettrix v1.0" >"$work/second" || fail "second start found nothing"
+    "$second_start" "Kettrix v1.0" >"$work/second" || fail "second start found nothing"
     grep -q iconic "$work/second" || fail "the minimised window was not seen as minimised"
     for _ in $(seq 100); do
         xprop -id "$window" WM_STATE | grep -q 'Normal' && break
@@ -355,7 +358,7 @@ bring-forward-popup)
         owned && break
         sleep 0.1
     done
-    "$program" bringforward "Kettrix v1.0" >"$work/second" || fail "second start found nothing"
+    "$second_start" "Kettrix v1.0" >"$work/second" || fail "second start found nothing"
     topmost() {   # the last of the window manager's stacking list, bottom to top
         xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/.*, //'
     }

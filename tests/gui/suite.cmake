@@ -13,11 +13,19 @@ if(NOT XVFB_RUN OR NOT XDOTOOL OR NOT IMPORT OR NOT COMPARE OR NOT ICEWM)
     return()
 endif()
 
-add_executable(gui_window ${CMAKE_CURRENT_SOURCE_DIR}/gui/gui_window.cpp)
-target_link_libraries(gui_window PRIVATE kettrix_app)
-add_dependencies(gui_window kettrix_backend_fltk)
+# One small program per window a case opens (gui_dialog, gui_main, ...), on what they share.
+set(gui_case_dir ${CMAKE_CURRENT_SOURCE_DIR}/gui/cases)
+add_library(kettrix_gui_case STATIC ${gui_case_dir}/gui_case.cpp)
+target_link_libraries(kettrix_gui_case PUBLIC kettrix_app)
+target_include_directories(kettrix_gui_case PUBLIC ${PROJECT_SOURCE_DIR})
+foreach(program dialog messagebox abort disabled asking fileinfo bringforward main help list)
+    add_executable(gui_${program} ${gui_case_dir}/${program}.cpp)
+    target_link_libraries(gui_${program} PRIVATE kettrix_gui_case)
+    add_dependencies(gui_${program} kettrix_backend_fltk)
+endforeach()
 
-# Cases that compare with a reference picture name it after the case (see golden.sh).
+# Each case: its name, then its program's name less "gui_" and the program's arguments. Cases
+# that compare with a reference picture name it after the case (see golden.sh).
 set(gui_cases
     "dialog-121\;dialog 121" "dialog-106\;dialog 106" "dialog-104\;dialog 104"
     "dialog-107\;dialog 107" "messagebox-stop\;messagebox stop"
@@ -38,6 +46,7 @@ foreach(case ${gui_cases})
     list(GET case 0 name)
     list(GET case 1 arguments)
     separate_arguments(arguments)
+    list(POP_FRONT arguments program)
     set(variants ${name})
     if(name IN_LIST bare_cases)
         list(APPEND variants ${name}.bare)
@@ -45,7 +54,7 @@ foreach(case ${gui_cases})
     foreach(variant ${variants})
         add_test(NAME gui.${variant}
                  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/gui/xvfb_case.sh
-                         ${CMAKE_CURRENT_SOURCE_DIR}/gui/run_case.sh $<TARGET_FILE:gui_window>
+                         ${CMAKE_CURRENT_SOURCE_DIR}/gui/run_case.sh $<TARGET_FILE:gui_${program}>
                          $<TARGET_FILE:kettrix> ${PROJECT_BINARY_DIR}/gui-shots ${variant}
                          ${arguments})
         set(screen 800x600)

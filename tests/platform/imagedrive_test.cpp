@@ -19,7 +19,6 @@
 namespace fs = std::filesystem;
 namespace machine = kettrix::machine;
 using kettrix::testing::DiskImage;
-using kettrix::testing::FatVolume;
 
 namespace {
 

@@ -1,35 +1,28 @@
 // Choosing the backend: by KETTRIX_BACKEND, else by DISPLAY, loaded from beside the platform.
 #include <cstdlib>
-#include <string>
 
 #include "platform/user/backend.h"
+#include "tests/support/environment_scope.h"
 #include "tests/user/headless_test.h"
 
 namespace {
 
+// Each case starts with no KETTRIX_BACKEND; the process's own setting is back afterwards.
 class BackendChoiceTest : public HeadlessTest {
 protected:
-    void TearDown() override {
-        unsetenv("KETTRIX_BACKEND");
-        HeadlessTest::TearDown();
-    }
+    const EnvironmentScope m_backend{"KETTRIX_BACKEND", nullptr};
 };
 
 TEST_F(BackendChoiceTest, KettrixBackendNamesTheLibraryToLoad) {
-    setenv("KETTRIX_BACKEND", "headless", 1);
+    const EnvironmentScope backend("KETTRIX_BACKEND", "headless");
     kettrix::user::Install(nullptr);
     EXPECT_EQ(kettrix::user::Current().Name(), "headless");
 }
 
 TEST_F(BackendChoiceTest, WithoutADisplayTheChoiceIsHeadless) {
-    const char* display = std::getenv("DISPLAY");
-    const std::string saved = display ? display : "";
-    unsetenv("DISPLAY");
+    const EnvironmentScope display("DISPLAY", nullptr);
     kettrix::user::Install(nullptr);
     EXPECT_EQ(kettrix::user::Current().Name(), "headless");
-    if (display) {
-        setenv("DISPLAY", saved.c_str(), 1);
-    }
 }
 
 TEST_F(BackendChoiceTest, AnUnknownBackendEndsTheProgramWithAReason) {

@@ -101,7 +101,7 @@ void FitWhenFramed(void* data) {
         Fl::repeat_timeout(kFramePoll, FitWhenFramed, data);
         return;
     }
-    if (extents) {
+    if (window && extents) {
         const auto [left, right, top, bottom] = *extents;
         int x = 0, y = 0, w = 0, h = 0;
         Fl::screen_work_area(x, y, w, h);

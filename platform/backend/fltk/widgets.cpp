@@ -537,9 +537,6 @@ void Update(user::Window& window, user::Change change) {
     case user::Change::Redraw:
         widget->redraw();
         break;
-    case user::Change::Flush:
-        Fl::flush();
-        break;
     case user::Change::Enabled:
         break; // no greying: the dispatch filter drops the input
     case user::Change::Focus:
