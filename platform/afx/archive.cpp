@@ -10,12 +10,16 @@
 namespace format = kettrix::afx::format;
 
 CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize)
-    : m_pFile(pFile), m_nMode(nMode), m_buffer(static_cast<std::size_t>(std::max(nBufSize, 16))),
-      m_dwBufferStart(pFile->GetPosition()) {
+    : m_pFile(pFile), m_nMode(nMode), m_dwBufferStart(pFile->GetPosition()) {
+    std::size_t nSize = static_cast<std::size_t>(std::max(nBufSize, 16));
     if (IsLoading()) {
         m_dwFileLength = pFile->GetLength();
         m_loaded.resize(1);
+        // The rest of the file in one read: an archive is parsed to its end, and a buffer's
+        // worth at a time made a system call and a copy of every few records.
+        nSize = std::max<std::size_t>(nSize, GetBytesLeft());
     }
+    m_buffer.resize(nSize);
 }
 
 void CArchive::Close() {
@@ -86,10 +90,16 @@ void CArchive::ReadExactly(void* lpBuf, UINT nCount, DWORD dwFieldOffset) {
 
 template <typename T> T CArchive::ReadValue() {
     BYTE bytes[sizeof(T)];
-    ReadExactly(bytes, sizeof bytes, GetPosition());
+    const BYTE* pBytes = bytes;
+    if (m_nMax - m_nCur >= sizeof(T)) {
+        pBytes = m_buffer.data() + m_nCur;
+        m_nCur += sizeof(T);
+    } else {
+        ReadExactly(bytes, sizeof bytes, GetPosition());
+    }
     T value = 0;
     for (std::size_t i = 0; i < sizeof(T); ++i) {
-        value = static_cast<T>(value | (T{bytes[i]} << (8 * i)));
+        value = static_cast<T>(value | (T{pBytes[i]} << (8 * i)));
     }
     return value;
 }

@@ -26,6 +26,10 @@ public:
     Element& operator[](int nIndex) { return m_elements[Index(nIndex)]; }
     Element operator[](int nIndex) const { return m_elements[Index(nIndex)]; }
 
+    // The elements in order, for reading or writing GetSize() of them at once.
+    Element* GetData() { return m_elements.data(); }
+    const Element* GetData() const { return m_elements.data(); }
+
     // Appends and returns the new element's position.
     int Add(Element element) {
         m_elements.push_back(element);
