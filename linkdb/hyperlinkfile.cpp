@@ -74,7 +74,7 @@ void CheckLinks(const CHyperLinkList& list, const std::vector<DWORD>& entryOffse
     };
     const int nRecords = list.m_arRecords.GetSize();
     std::vector<std::uint32_t> uses;
-    std::vector<std::size_t> usedByStart(static_cast<std::size_t>(nRecords) + 1);
+    std::vector<std::uint32_t> usedByStart(static_cast<std::size_t>(nRecords) + 1);
     for (int i = 0; i < nRecords; ++i) {
         const CHyperLinkData* pRecord = list.GetRecord(i);
         const auto nFirst = static_cast<std::ptrdiff_t>(uses.size());

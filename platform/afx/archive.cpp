@@ -9,15 +9,21 @@
 
 namespace format = kettrix::afx::format;
 
+namespace {
+
+constexpr DWORD kLoadBufferSize = 0x10000;
+
+} // namespace
+
 CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize)
     : m_pFile(pFile), m_nMode(nMode), m_dwBufferStart(pFile->GetPosition()) {
     std::size_t nSize = static_cast<std::size_t>(std::max(nBufSize, 16));
     if (IsLoading()) {
         m_dwFileLength = pFile->GetLength();
         m_loaded.resize(1);
-        // The rest of the file in one read: an archive is parsed to its end, and a buffer's
-        // worth at a time made a system call and a copy of every few records.
-        nSize = std::max<std::size_t>(nSize, GetBytesLeft());
+        // An archive is parsed to its end: it reads in large pieces (the whole rest of a smaller
+        // file at once), where a small buffer made a system call every few records.
+        nSize = std::max<std::size_t>(nSize, std::min<DWORD>(GetBytesLeft(), kLoadBufferSize));
     }
     m_buffer.resize(nSize);
 }
