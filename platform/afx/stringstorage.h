@@ -129,7 +129,7 @@ private:
     union Bytes {
         char* pHeap;
         char inline_[kInline + 1];
-    } m_u;
+    } m_u{};
 };
 
 } // namespace kettrix::afx
