@@ -122,8 +122,6 @@ void CheckLinks(const CHyperLinkList& list, const std::vector<DWORD>& entryOffse
     }
 }
 
-// Every free slot is a removed record, listed once: an update gives it to a new module, which
-// would otherwise take over another module's record or links.
 // Enters the path of every record into the empty index, once. One record per module: a second
 // record of a path would be linked and removed apart from the first, and the index would see
 // only one of them, so a path met again is rejected at that record's entry.
@@ -142,6 +140,8 @@ void IndexUniquePaths(CHyperLinkList& list, const std::vector<DWORD>& entryOffse
     }
 }
 
+// Every free slot is a removed record, listed once: an update gives it to a new module, which
+// would otherwise take over another module's record or links.
 void CheckFreeSlots(const CHyperLinkList& list, DWORD dwEndOffset) {
     std::vector<bool> seen(static_cast<std::size_t>(list.m_arRecords.GetSize()));
     const int nSlots = list.m_arFreeSlots.GetSize();
