@@ -1,9 +1,6 @@
 // Moving the list to and from HYPERLINK.HYP in a given directory.
 #include <algorithm>
 #include <cstdint>
-#include <set>
-#include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "linkdb/hyperlinklist.h"
@@ -12,6 +9,9 @@
 namespace format = kettrix::linkdb::format;
 
 namespace {
+
+// A save writes the new file in pieces of this size: a few system calls for a whole list.
+constexpr int kSaveBufferSize = 0x2000;
 
 // Shows the wait cursor until the scope ends, then puts back the cursor it replaced.
 class CWaitCursorScope {
@@ -65,67 +65,95 @@ CString FileName(LPCSTR pszDir, LPCSTR pszName) {
 // Every link stands on both sides: j in the uses of i exactly when i is in the used-by of j.
 // The first record with a link the other side does not hold is rejected at its entry.
 void CheckLinks(const CHyperLinkList& list, const std::vector<DWORD>& entryOffsets) {
-    // Each link as one number (from << 16 | to), sorted once: the list can hold 100,000 links,
-    // and a tree of nodes per link made this check a tenth of loading.
-    auto key = [](WORD wFrom, WORD wTo) { return std::uint32_t{wFrom} << 16 | wTo; };
+    // Each link as one number (from << 16 | to), both sides in ascending order without sorting
+    // them whole: the uses come record by record (each record's few sorted on their own), the
+    // used-by are placed by their user in one counting pass. One walk over both then meets every
+    // link that only one side holds. The list can hold 100,000 links and more.
+    auto key = [](int nFrom, int nTo) {
+        return static_cast<std::uint32_t>(nFrom) << 16 | static_cast<std::uint32_t>(nTo);
+    };
+    const int nRecords = list.m_arRecords.GetSize();
     std::vector<std::uint32_t> uses;
-    std::vector<std::uint32_t> usedBy;
-    for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
+    std::vector<std::uint32_t> usedByStart(static_cast<std::size_t>(nRecords) + 1);
+    for (int i = 0; i < nRecords; ++i) {
         const CHyperLinkData* pRecord = list.GetRecord(i);
+        const auto nFirst = static_cast<std::ptrdiff_t>(uses.size());
         for (int k = 0; k < pRecord->m_wUses.GetSize(); ++k) {
-            uses.push_back(key(static_cast<WORD>(i), pRecord->m_wUses[k]));
+            uses.push_back(key(i, pRecord->m_wUses[k]));
         }
+        std::sort(uses.begin() + nFirst, uses.end());
         for (int k = 0; k < pRecord->m_wUsedBy.GetSize(); ++k) {
-            usedBy.push_back(key(pRecord->m_wUsedBy[k], static_cast<WORD>(i)));
+            ++usedByStart[pRecord->m_wUsedBy[k] + 1u];
         }
     }
-    std::sort(uses.begin(), uses.end());
-    std::sort(usedBy.begin(), usedBy.end());
-    auto holds = [](const std::vector<std::uint32_t>& links, std::uint32_t link) {
-        return std::binary_search(links.begin(), links.end(), link);
-    };
-    for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
+    for (int i = 0; i < nRecords; ++i) {
+        usedByStart[i + 1u] += usedByStart[static_cast<std::size_t>(i)];
+    }
+    std::vector<std::uint32_t> usedBy(usedByStart.back());
+    for (int i = 0; i < nRecords; ++i) {
         const CHyperLinkData* pRecord = list.GetRecord(i);
-        const auto wI = static_cast<WORD>(i);
-        for (int k = 0; k < pRecord->m_wUses.GetSize(); ++k) {
-            if (!holds(usedBy, key(wI, pRecord->m_wUses[k]))) {
-                Reject(format::kOneWayLink, entryOffsets[i]);
-            }
-        }
         for (int k = 0; k < pRecord->m_wUsedBy.GetSize(); ++k) {
-            if (!holds(uses, key(pRecord->m_wUsedBy[k], wI))) {
-                Reject(format::kOneWayLink, entryOffsets[i]);
+            usedBy[usedByStart[pRecord->m_wUsedBy[k]]++] = key(pRecord->m_wUsedBy[k], i);
+        }
+    }
+
+    int nFirstOneWay = nRecords;
+    std::size_t a = 0;
+    std::size_t b = 0;
+    while (a < uses.size() || b < usedBy.size()) {
+        if (b == usedBy.size() || (a < uses.size() && uses[a] < usedBy[b])) {
+            nFirstOneWay = std::min(nFirstOneWay, static_cast<int>(uses[a] >> 16)); // its user
+            ++a;
+        } else if (a == uses.size() || usedBy[b] < uses[a]) {
+            nFirstOneWay = std::min(nFirstOneWay, static_cast<int>(usedBy[b] & 0xFFFF)); // its used
+            ++b;
+        } else {
+            const std::uint32_t link = uses[a];
+            while (a < uses.size() && uses[a] == link) {
+                ++a;
+            }
+            while (b < usedBy.size() && usedBy[b] == link) {
+                ++b;
             }
         }
+    }
+    if (nFirstOneWay < nRecords) {
+        Reject(format::kOneWayLink, entryOffsets[static_cast<std::size_t>(nFirstOneWay)]);
+    }
+}
+
+// Enters the path of every record into the empty index, once. One record per module: a second
+// record of a path would be linked and removed apart from the first, and the index would see
+// only one of them, so a path met again is rejected at that record's entry.
+void IndexUniquePaths(CHyperLinkList& list, const std::vector<DWORD>& entryOffsets) {
+    list.m_mapIndex.InitHashTable(static_cast<UINT>(list.m_arRecords.GetSize()));
+    for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
+        const CString& strPath = list.GetRecord(i)->m_strPath;
+        if (strPath.IsEmpty()) {
+            continue;
+        }
+        CObject*& pIndex = list.m_mapIndex[strPath];
+        if (pIndex) {
+            Reject(format::kDuplicatePath, entryOffsets[static_cast<std::size_t>(i)]);
+        }
+        pIndex = new CLinkIndex(static_cast<WORD>(i));
     }
 }
 
 // Every free slot is a removed record, listed once: an update gives it to a new module, which
 // would otherwise take over another module's record or links.
-// One record per module: a second record of a path would be linked and removed apart from the
-// first, and the index would see only one of them.
-void CheckPaths(const CHyperLinkList& list, const std::vector<DWORD>& entryOffsets) {
-    std::unordered_set<std::string_view> paths;
-    for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
-        const CString& strPath = list.GetRecord(i)->m_strPath;
-        if (!strPath.IsEmpty() && !paths.insert(strPath.View()).second) {
-            Reject(format::kDuplicatePath, entryOffsets[static_cast<std::size_t>(i)]);
-        }
-    }
-}
-
 void CheckFreeSlots(const CHyperLinkList& list, DWORD dwEndOffset) {
-    std::set<WORD> seen;
+    std::vector<bool> seen(static_cast<std::size_t>(list.m_arRecords.GetSize()));
     const int nSlots = list.m_arFreeSlots.GetSize();
     for (int i = 0; i < nSlots; ++i) {
         const WORD wSlot = list.m_arFreeSlots[i];
         const CHyperLinkData* pRecord = list.GetRecord(wSlot);
         if (pRecord->m_byStatus != 2 || !pRecord->m_strPath.IsEmpty() ||
-            pRecord->m_wUses.GetSize() || pRecord->m_wUsedBy.GetSize() ||
-            !seen.insert(wSlot).second) {
+            pRecord->m_wUses.GetSize() || pRecord->m_wUsedBy.GetSize() || seen[wSlot]) {
             Reject(format::kBadFreeSlot,
                    dwEndOffset - static_cast<DWORD>(nSlots - i) * format::kPositionSize);
         }
+        seen[wSlot] = true;
     }
 }
 
@@ -192,7 +220,7 @@ BOOL CHyperLinkList::LoadFrom(CFile& file, CArchiveException* pError) {
         ReadFreeSlots(ar);
         ar.Close();
         CheckLinks(*this, entryOffsets);
-        CheckPaths(*this, entryOffsets);
+        IndexUniquePaths(*this, entryOffsets);
     } catch (const CArchiveException& e) {
         m_lastLoadError = {CListLoadError::rejected, e.m_cause, e.m_dwOffset};
         if (pError) {
@@ -200,7 +228,6 @@ BOOL CHyperLinkList::LoadFrom(CFile& file, CArchiveException* pError) {
         }
         return FALSE;
     }
-    BuildIndex();
     emptyUnlessLoaded.Loaded();
     m_lastLoadError = {};
     return TRUE;
@@ -287,7 +314,7 @@ BOOL CHyperLinkList::Save(LPCSTR pszDir, CFileException* pError) {
     }
     FILESTAMP stamp;
     try {
-        CArchive ar(&file, CArchive::store);
+        CArchive ar(&file, CArchive::store, kSaveBufferSize);
         WriteRecords(ar);
         m_arFreeSlots.Serialize(ar);
         ar.Close();

@@ -2,30 +2,43 @@
 // file's stamp and a digest of everything the file is written from, both taken at the last load
 // or save.
 #include <cstdint>
+#include <cstring>
 
 #include "linkdb/hyperlinklist.h"
 
 namespace {
 
-// 64-bit FNV-1a: quick, and any change to a record changes it in practice.
+// Eight bytes at a time, each mixed in by a multiply and a shift: quick over a list of
+// 32,000 paths, and any change to a record changes it in practice. It never leaves the process.
 class CDigest {
 public:
     void Add(const void* pData, std::size_t nSize) {
         const auto* pByte = static_cast<const unsigned char*>(pData);
-        for (std::size_t i = 0; i < nSize; ++i) {
-            m_nValue = (m_nValue ^ pByte[i]) * 0x100000001B3ull;
+        for (; nSize >= sizeof(std::uint64_t); nSize -= sizeof(std::uint64_t)) {
+            std::uint64_t nWord = 0;
+            std::memcpy(&nWord, pByte, sizeof nWord);
+            Mix(nWord);
+            pByte += sizeof nWord;
         }
+        std::uint64_t nTail = 0;
+        if (nSize > 0) {
+            std::memcpy(&nTail, pByte, nSize);
+        }
+        Mix(nTail);
+        Mix(nSize); // so that a piece never runs on into the next
     }
     void AddWord(WORD w) { Add(&w, sizeof w); }
     void AddWords(const CWordArray& words) {
-        AddWord(static_cast<WORD>(words.GetSize()));
-        for (int i = 0; i < words.GetSize(); ++i) {
-            AddWord(words[i]);
-        }
+        Add(words.GetData(), static_cast<std::size_t>(words.GetSize()) * sizeof(WORD));
     }
     std::uint64_t Value() const { return m_nValue; }
 
 private:
+    void Mix(std::uint64_t nWord) {
+        m_nValue = (m_nValue ^ nWord) * 0x9E3779B97F4A7C15ull;
+        m_nValue ^= m_nValue >> 29;
+    }
+
     std::uint64_t m_nValue = 0xCBF29CE484222325ull;
 };
 
@@ -36,9 +49,7 @@ std::uint64_t CHyperLinkList::Digest() const {
     digest.AddWord(static_cast<WORD>(m_arRecords.GetSize()));
     for (int i = 0; i < m_arRecords.GetSize(); ++i) {
         const CHyperLinkData* pRecord = GetRecord(i);
-        const int nLength = pRecord->m_strPath.GetLength();
-        digest.AddWord(static_cast<WORD>(nLength));
-        digest.Add(static_cast<LPCSTR>(pRecord->m_strPath), static_cast<std::size_t>(nLength));
+        digest.Add(pRecord->m_strPath.View().data(), pRecord->m_strPath.View().size());
         digest.Add(&pRecord->m_byStatus, 1);
         digest.AddWords(pRecord->m_wUses);
         digest.AddWords(pRecord->m_wUsedBy);

@@ -9,13 +9,23 @@
 
 namespace format = kettrix::afx::format;
 
+namespace {
+
+constexpr DWORD kLoadBufferSize = 0x10000;
+
+} // namespace
+
 CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize)
-    : m_pFile(pFile), m_nMode(nMode), m_buffer(static_cast<std::size_t>(std::max(nBufSize, 16))),
-      m_dwBufferStart(pFile->GetPosition()) {
+    : m_pFile(pFile), m_nMode(nMode), m_dwBufferStart(pFile->GetPosition()) {
+    std::size_t nSize = static_cast<std::size_t>(std::max(nBufSize, 16));
     if (IsLoading()) {
         m_dwFileLength = pFile->GetLength();
         m_loaded.resize(1);
+        // An archive is parsed to its end: it reads in large pieces (the whole rest of a smaller
+        // file at once), where a small buffer made a system call every few records.
+        nSize = std::max<std::size_t>(nSize, std::min<DWORD>(GetBytesLeft(), kLoadBufferSize));
     }
+    m_buffer.resize(nSize);
 }
 
 void CArchive::Close() {
@@ -86,10 +96,16 @@ void CArchive::ReadExactly(void* lpBuf, UINT nCount, DWORD dwFieldOffset) {
 
 template <typename T> T CArchive::ReadValue() {
     BYTE bytes[sizeof(T)];
-    ReadExactly(bytes, sizeof bytes, GetPosition());
+    const BYTE* pBytes = bytes;
+    if (m_nMax - m_nCur >= sizeof(T)) {
+        pBytes = m_buffer.data() + m_nCur;
+        m_nCur += sizeof(T);
+    } else {
+        ReadExactly(bytes, sizeof bytes, GetPosition());
+    }
     T value = 0;
     for (std::size_t i = 0; i < sizeof(T); ++i) {
-        value = static_cast<T>(value | (T{bytes[i]} << (8 * i)));
+        value = static_cast<T>(value | (T{pBytes[i]} << (8 * i)));
     }
     return value;
 }

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 namespace {
 
@@ -15,17 +16,19 @@ std::size_t Clamp(int value, std::size_t limit) {
 } // namespace
 
 CString& CString::operator+=(const CString& string) {
-    m_str += string.m_str;
+    m_str.Append(string.m_str.data(), string.m_str.size());
     return *this;
 }
 
 CString& CString::operator+=(LPCSTR lpsz) {
-    m_str += lpsz ? lpsz : "";
+    if (lpsz) {
+        m_str.Append(lpsz, std::strlen(lpsz));
+    }
     return *this;
 }
 
 CString& CString::operator+=(char ch) {
-    m_str += ch;
+    m_str.Append(&ch, 1);
     return *this;
 }
 
@@ -54,7 +57,7 @@ CString operator+(const CString& left, char right) {
 }
 
 int CString::Compare(LPCSTR lpsz) const {
-    return m_str.compare(lpsz ? lpsz : "");
+    return View().compare(lpsz ? lpsz : "");
 }
 
 CString CString::Left(int nCount) const {
@@ -78,22 +81,22 @@ CString CString::Right(int nCount) const {
 }
 
 int CString::Find(char ch) const {
-    const auto position = m_str.find(ch);
-    return position == std::string::npos ? -1 : static_cast<int>(position);
+    const auto position = View().find(ch);
+    return position == std::string_view::npos ? -1 : static_cast<int>(position);
 }
 
 int CString::Find(LPCSTR lpszSub) const {
-    const auto position = m_str.find(lpszSub ? lpszSub : "");
-    return position == std::string::npos ? -1 : static_cast<int>(position);
+    const auto position = View().find(lpszSub ? lpszSub : "");
+    return position == std::string_view::npos ? -1 : static_cast<int>(position);
 }
 
 int CString::ReverseFind(char ch) const {
-    const auto position = m_str.rfind(ch);
-    return position == std::string::npos ? -1 : static_cast<int>(position);
+    const auto position = View().rfind(ch);
+    return position == std::string_view::npos ? -1 : static_cast<int>(position);
 }
 
 void CString::MakeUpper() {
-    for (char& ch : m_str) {
+    for (char& ch : std::span(m_str.data(), m_str.size())) {
         if (ch >= 'a' && ch <= 'z') {
             ch = static_cast<char>(ch - 'a' + 'A');
         }
@@ -101,7 +104,7 @@ void CString::MakeUpper() {
 }
 
 void CString::MakeLower() {
-    for (char& ch : m_str) {
+    for (char& ch : std::span(m_str.data(), m_str.size())) {
         if (ch >= 'A' && ch <= 'Z') {
             ch = static_cast<char>(ch - 'A' + 'a');
         }
@@ -115,7 +118,8 @@ void CString::Format(LPCSTR lpszFormat, ...) {
     va_copy(measure, args);
     const int length = std::vsnprintf(nullptr, 0, lpszFormat, measure);
     va_end(measure);
-    m_str.assign(static_cast<std::size_t>(std::max(length, 0)), '\0');
+    m_str.Clear();
+    m_str.Resize(static_cast<std::size_t>(std::max(length, 0)));
     if (length > 0) {
         std::vsnprintf(m_str.data(), m_str.size() + 1, lpszFormat, args);
     }
@@ -124,13 +128,13 @@ void CString::Format(LPCSTR lpszFormat, ...) {
 
 LPSTR CString::GetBuffer(int nMinBufLength) {
     if (nMinBufLength > GetLength()) {
-        m_str.resize(static_cast<std::size_t>(nMinBufLength));
+        m_str.Resize(static_cast<std::size_t>(nMinBufLength));
     }
     return m_str.data();
 }
 
 void CString::ReleaseBuffer(int nNewLength) {
     const std::size_t length =
-        nNewLength < 0 ? std::strlen(m_str.c_str()) : Clamp(nNewLength, m_str.size());
-    m_str.resize(length);
+        nNewLength < 0 ? std::strlen(m_str.data()) : Clamp(nNewLength, m_str.size());
+    m_str.Resize(length);
 }

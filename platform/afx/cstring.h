@@ -3,28 +3,29 @@
 
 #include <compare>
 #include <cstddef>
+#include <cstring>
 #include <functional>
-#include <string>
 #include <string_view>
 
+#include "platform/afx/stringstorage.h"
 #include "platform/kernel/wintypes.h"
 
 class CString {
 public:
     CString() = default;
-    CString(LPCSTR lpsz) : m_str(lpsz ? lpsz : "") {}
+    CString(LPCSTR lpsz) : m_str(lpsz ? lpsz : "", lpsz ? std::strlen(lpsz) : 0) {}
     CString(LPCSTR lpch, int nLength) : m_str(lpch, static_cast<std::size_t>(nLength)) {}
-    CString(char ch, int nRepeat = 1) : m_str(static_cast<std::size_t>(nRepeat), ch) {}
+    CString(char ch, int nRepeat = 1) { m_str.Resize(static_cast<std::size_t>(nRepeat), ch); }
 
     int GetLength() const { return static_cast<int>(m_str.size()); }
     BOOL IsEmpty() const { return m_str.empty(); }
-    void Empty() { m_str.clear(); }
+    void Empty() { m_str.Clear(); }
 
-    char GetAt(int nIndex) const { return m_str[static_cast<std::size_t>(nIndex)]; }
+    char GetAt(int nIndex) const { return m_str.data()[nIndex]; }
     char operator[](int nIndex) const { return GetAt(nIndex); }
-    void SetAt(int nIndex, char ch) { m_str[static_cast<std::size_t>(nIndex)] = ch; }
+    void SetAt(int nIndex, char ch) { m_str.data()[nIndex] = ch; }
 
-    operator LPCSTR() const { return m_str.c_str(); }
+    operator LPCSTR() const { return m_str.data(); }
 
     CString& operator+=(const CString& string);
     CString& operator+=(LPCSTR lpsz);
@@ -37,11 +38,11 @@ public:
     // Byte-wise comparison of unsigned bytes: <0, 0 or >0.
     int Compare(LPCSTR lpsz) const;
     friend bool operator==(const CString& left, const CString& right) {
-        return left.m_str == right.m_str;
+        return left.View() == right.View();
     }
     friend bool operator==(const CString& left, LPCSTR right) { return left.Compare(right) == 0; }
     friend std::strong_ordering operator<=>(const CString& left, const CString& right) {
-        return left.m_str <=> right.m_str;
+        return left.View() <=> right.View();
     }
     friend std::strong_ordering operator<=>(const CString& left, LPCSTR right) {
         return left.Compare(right) <=> 0;
@@ -70,10 +71,10 @@ public:
     LPSTR GetBuffer(int nMinBufLength);
     void ReleaseBuffer(int nNewLength = -1);
 
-    std::string_view View() const { return m_str; }
+    std::string_view View() const { return m_str.view(); }
 
 private:
-    std::string m_str;
+    kettrix::afx::StringStorage m_str;
 };
 
 template <> struct std::hash<CString> {

@@ -47,7 +47,13 @@ public:
     }
 
 private:
-    using Map = std::unordered_map<CString, Value>;
+    // Not noexcept on purpose: the standard library then keeps each key's hash in its entry,
+    // so that a lookup or insertion passing other entries of a bucket compares hashes instead
+    // of hashing those keys again (a list of 32,000 paths spent a seventh of its load there).
+    struct KeyHash {
+        std::size_t operator()(const CString& key) const { return std::hash<CString>{}(key); }
+    };
+    using Map = std::unordered_map<CString, Value, KeyHash>;
     using Iterator = typename Map::const_iterator;
     // A position is the iterator itself, so that the next entry is one step on rather than a
     // lookup of the key again.

@@ -1,6 +1,8 @@
 // Serialization of CWordArray.
 #include "platform/afx/wordarray.h"
 
+#include <bit>
+
 #include "platform/afx/archive.h"
 #include "platform/afx/archiveexception.h"
 
@@ -17,8 +19,12 @@ void CWordArray::Serialize(CArchive& ar) {
             throw CArchiveException(CArchiveException::generic, ar.GetPosition());
         }
         ar << static_cast<WORD>(GetSize());
-        for (int i = 0; i < GetSize(); ++i) {
-            ar << GetAt(i);
+        if constexpr (std::endian::native == std::endian::little) {
+            ar.Write(GetData(), static_cast<UINT>(GetSize()) * UINT{sizeof(WORD)});
+        } else {
+            for (int i = 0; i < GetSize(); ++i) {
+                ar << GetAt(i);
+            }
         }
         return;
     }
@@ -29,7 +35,11 @@ void CWordArray::Serialize(CArchive& ar) {
         throw CArchiveException(CArchiveException::endOfFile, dwCountOffset);
     }
     SetSize(nCount);
-    for (int i = 0; i < nCount; ++i) {
-        ar >> (*this)[i];
+    // The entries in one piece, put into the host's byte order afterwards.
+    ar.Read(GetData(), nCount * UINT{sizeof(WORD)});
+    if constexpr (std::endian::native == std::endian::big) {
+        for (int i = 0; i < nCount; ++i) {
+            (*this)[i] = static_cast<WORD>((*this)[i] >> 8 | (*this)[i] << 8);
+        }
     }
 }

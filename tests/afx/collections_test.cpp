@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 
 #include "platform/afx.h"
 
@@ -23,6 +24,43 @@ TEST(ArrayTest, GrowsWithZeroElementsAndReleasesAtSizeZero) {
     EXPECT_EQ(words.GetUpperBound(), 0);
     words.SetSize(0);
     EXPECT_EQ(words.GetSize(), 0);
+}
+
+// The first few elements are held inside the array, more in a block of their own: adding,
+// shrinking, copying and moving keep every element on both sides of that line.
+TEST(ArrayTest, KeepsItsElementsAcrossTheInlineLimit) {
+    for (int nCount : {1, 7, 8, 9, 17, 300}) {
+        SCOPED_TRACE(nCount);
+        CWordArray words;
+        for (int i = 0; i < nCount; ++i) {
+            words.Add(static_cast<WORD>(i * 3));
+        }
+        auto expectAll = [nCount](const CWordArray& array) {
+            ASSERT_EQ(array.GetSize(), nCount);
+            for (int i = 0; i < nCount; ++i) {
+                EXPECT_EQ(array[i], i * 3);
+            }
+        };
+        expectAll(words);
+        CWordArray copy(words);
+        expectAll(copy);
+        CWordArray moved(std::move(copy));
+        expectAll(moved);
+        copy = moved;
+        moved = std::move(copy);
+        expectAll(moved);
+
+        words.SetSize(nCount + 4);
+        EXPECT_EQ(words[nCount + 3], 0);
+        words.SetSize(1); // keeps the first, 0
+        words.SetSize(nCount);
+        for (int i = 0; i < nCount; ++i) {
+            EXPECT_EQ(words[i], 0); // grown again: zero, not what stood there before
+        }
+        words.SetSize(0);
+        EXPECT_EQ(words.GetSize(), 0);
+        EXPECT_EQ(words.Add(5), 0);
+    }
 }
 
 TEST(ArrayTest, ObjectArrayHoldsPointersWithoutOwningThem) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "platform/afx.h"
 
@@ -86,6 +88,42 @@ TEST(CStringTest, BufferIsWritableAndReleasedToItsLength) {
     std::memcpy(text.GetBuffer(4), "WXYZ", 4);
     text.ReleaseBuffer(2);
     EXPECT_EQ(text, "WX");
+}
+
+// Short strings live inside the object, longer ones in a block of their own: every operation
+// gives the same bytes on both sides of that line and across it.
+TEST(CStringTest, LongAndShortStringsBehaveAlike) {
+    for (int nLength : {0, 1, 38, 39, 40, 41, 78, 79, 200}) {
+        SCOPED_TRACE(nLength);
+        const std::string expected(static_cast<std::size_t>(nLength), 'p');
+        CString text('p', nLength);
+        EXPECT_EQ(text.View(), expected);
+        EXPECT_EQ(std::strlen(text), expected.size());
+
+        CString copy(text);
+        CString moved(std::move(copy));
+        EXPECT_EQ(moved, text);
+        copy = moved;
+        moved = std::move(copy);
+        EXPECT_EQ(moved, text);
+
+        CString doubled(text);
+        doubled += doubled;
+        EXPECT_EQ(doubled.View(), expected + expected);
+        doubled = doubled.Mid(nLength);
+        EXPECT_EQ(doubled, text);
+
+        CString grown("C:\\");
+        for (int i = 0; i < nLength; ++i) {
+            grown += 'p';
+        }
+        EXPECT_EQ(grown.View(), "C:\\" + expected);
+        grown.Empty();
+        EXPECT_TRUE(grown.IsEmpty());
+        EXPECT_EQ(std::strlen(grown), 0u);
+        grown = text;
+        EXPECT_EQ(grown, text);
+    }
 }
 
 } // namespace

@@ -158,6 +158,14 @@ TEST_F(HypFileTest, DamagedFilesAreRejectedWithReasonAndOffset) {
         // Content no writer of the list makes, which a later update would act on wrongly.
         {"state 3", Patched(38, Bytes({3})), format::kBadState, 38},
         {"link on one side only", Patched(69, Word(1)), format::kOneWayLink, 2},
+        {"used-by on one side only",
+         EncodeHyp({{{"C:\\A.DLL", 1, {}, {}}, {"C:\\B.DLL", 1, {}, {0}}}, {}}),
+         format::kOneWayLink, 36},
+        {"the first of two one-sided records",
+         EncodeHyp(
+             {{{"C:\\A.DLL", 1, {}, {}}, {"C:\\B.DLL", 1, {}, {2}}, {"C:\\C.DLL", 1, {0}, {}}},
+              {}}),
+         format::kOneWayLink, 36},
         {"free slot naming a live record", kTwoModuleListBytes.substr(0, 71) + Word(1) + Word(1),
          format::kBadFreeSlot, 73},
         {"free slot listed twice", EncodeHyp({{{"", 2, {}, {}}}, {0, 0}}), format::kBadFreeSlot,
@@ -183,6 +191,15 @@ TEST_F(HypFileTest, DamagedFilesAreRejectedWithReasonAndOffset) {
         EXPECT_EQ(list.m_arFreeSlots.GetSize(), 0);
         EXPECT_TRUE(list.m_mapIndex.IsEmpty());
     }
+}
+
+// Both sides are compared as sets of links: an entry repeated on one side has its counterpart
+// all the same.
+TEST_F(HypFileTest, ALinkRepeatedOnOneSideStillLoads) {
+    WriteHyp(EncodeHyp({{{"C:\\A.DLL", 1, {1, 1}, {}}, {"C:\\B.DLL", 1, {}, {0}}}, {}}));
+    CHyperLinkList list{CHyperLinkList::EmptyList{}};
+    ASSERT_TRUE(list.Load(kProgramDir));
+    EXPECT_EQ(list.GetRecord(0)->m_wUses.GetSize(), 2);
 }
 
 TEST_F(HypFileTest, EveryCutOfTheTwoModuleListIsRejectedAndLeavesTheListEmpty) {

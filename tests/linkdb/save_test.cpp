@@ -118,7 +118,8 @@ TEST_F(SaveTest, AFailedWriteOfThePlatformKeepsThePreviousFile) {
     WriteHyp(kOld);
     CHyperLinkList list{CHyperLinkList::EmptyList{}};
     Fill(list, ManyRecords(500));
-    kettrix::kernel::FailFileWritesAfter(3);
+    // The first piece of the new file is written, the second fails.
+    kettrix::kernel::FailFileWritesAfter(1);
     CFileException error;
     EXPECT_FALSE(list.Save(kProgramDir, &error));
     kettrix::kernel::ResetFileFailures();
