@@ -13,6 +13,7 @@
 
 #include "engine/resolver.h"
 #include "linkdb/hyperlinklist.h"
+#include "platform/drivescan.h"
 
 enum class TargetKind : BYTE {
     Known,      // the record, or no link
@@ -47,7 +48,7 @@ public:
 
     // On any thread; the listing is that of the module's directory.
     ModuleTargets Find(const CString& strModulePath,
-                       const std::shared_ptr<const kettrix::machine::Listing>& moduleFolder,
+                       const kettrix::drivescan::ListedFolder& moduleFolder,
                        const std::vector<CString>& names) const;
 
 private:

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/readingstamp.h"
 #include "engine/runhost.h"
-#include "platform/kernel/wholefile.h"
+#include "platform/drivescan.h"
 #include "platform/win16.h"
 
 class CHyperLinkList;
@@ -29,6 +30,22 @@ struct ModuleScan {
 constexpr std::size_t kWholeReadLimit = 16u << 20;
 ModuleScan ScanModuleFile(const std::optional<kettrix::kernel::HostFile>& host,
                           std::size_t nBlockSize, LPCSTR pszPath);
+// The same over the bytes of a whole file already read, up to kWholeReadLimit of them.
+ModuleScan ScanModuleBytes(std::span<const unsigned char> bytes, std::size_t nBlockSize,
+                           LPCSTR pszPath);
+
+// A module file as read and scanned ahead of its analysis: it holds for the block size it was
+// scanned with and while no folder entry changes through the platform.
+struct ReadModule {
+    ModuleScan scan;
+    // The module's directory; none when there is no such file.
+    std::optional<kettrix::drivescan::ListedFolder> folder;
+    std::size_t nBlockSize = 0;
+    ReadingStamp stamp;
+};
+
+// Locates, reads and scans one module file; on any thread.
+ReadModule ReadModuleFile(const CString& strPath, std::size_t nBlockSize);
 
 // What CollectReferences enters for a scanned file: the imported names, then, pumping once per
 // block, the names of the scan. A file that memory could not hold is named in a warning.

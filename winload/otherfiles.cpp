@@ -19,7 +19,7 @@
 #include "engine/moduleprobe.h"
 #include "engine/modulescan.h"
 #include "engine/resolver.h"
-#include "engine/workers.h"
+#include "engine/parallel/workers.h"
 #include "platform/kernel/wholefile.h"
 #include "platform/machine/machine.h"
 #include "platform/win16.h"

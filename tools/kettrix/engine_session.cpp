@@ -13,7 +13,7 @@
 #include "app/globals.h"
 #include "app/resources.h"
 #include "app/startdirs.h"
-#include "engine/workers.h"
+#include "engine/parallel/workers.h"
 #include "linkdb/hyperlinklist.h"
 #include "linkdb/listlock.h"
 #include "platform/afx/afxwin.h"
