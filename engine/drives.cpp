@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "engine/parallel/folderfiles.h"
 #include "fgutil/fgutil.h"
 #include "platform/machine/machine.h"
 
@@ -45,4 +46,17 @@ BOOL ScanFixedDrives(const std::function<void()>& beforeDrive,
         }
     }
     return TRUE;
+}
+
+BOOL WalkFixedDrives(const CRunHost& host, const std::function<void()>& beforeDrive,
+                     const std::function<BOOL(LPCSTR pszPattern)>& scanDrive, std::string& unread) {
+    FolderFilesHook* const pHook = CurrentFolderFilesHook();
+    if (pHook) {
+        pHook->WalkBegins();
+    }
+    const BOOL bWhole = ScanFixedDrives(beforeDrive, scanDrive, unread);
+    if (pHook && bWhole && !host.CancelRequested()) {
+        pHook->WalkEnded();
+    }
+    return bWhole;
 }

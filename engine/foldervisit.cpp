@@ -74,7 +74,11 @@ FolderVisit VisitFolder(const std::string& strDir, const VisitRules& rules,
     std::vector<scan::DetailRequest> requests;
     std::vector<scan::DetailRequest> subdirs;
     std::vector<const scan::StoreEntry*> candidateEntries;
+    std::vector<const scan::StoreEntry*> otherFiles;
     for (const scan::StoreEntry& entry : folder.entries()) {
+        if (rules.pHook && !entry.isDirectory && !HasModuleExtension(entry.dosName.c_str())) {
+            otherFiles.push_back(&entry);
+        }
         if (!kettrix::machine::MatchesMask(entry.dosName, rules.strMask)) {
             continue;
         }
@@ -116,6 +120,9 @@ FolderVisit VisitFolder(const std::string& strDir, const VisitRules& rules,
             visit.subdirs.push_back(strName);
             visit.subtasks.push_back(postSubdir(strDir + "\\" + strName));
         }
+    }
+    if (rules.pHook) {
+        visit.learnt = rules.pHook->Learn(strDir, folder, otherFiles);
     }
     for (std::size_t i = 0; i < visit.candidates.size(); ++i) {
         ModuleCandidate& candidate = visit.candidates[i];

@@ -6,11 +6,13 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/modulescan.h"
+#include "engine/parallel/folderfiles.h"
 #include "engine/probememo.h"
 #include "engine/readingstamp.h"
 #include "platform/drivescan.h"
@@ -32,6 +34,7 @@ struct FolderVisit {
     std::vector<std::size_t> subtasks; // their visits, as numbered by whoever posted them
     std::size_t nTooLong = 0;          // candidates and subdirectories whose path DOS cannot name
     std::optional<kettrix::drivescan::ListedFolder> folder;
+    std::unique_ptr<FolderFilesHook::Learnt> learnt; // the hook's, for the run's thread
     ReadingStamp stamp;
 };
 
@@ -43,6 +46,7 @@ struct VisitRules {
     // The rebuild's: every candidate is read whole once, tested from its bytes and, when it is a
     // module, scanned with this block size.
     std::optional<std::size_t> readBlockSize;
+    FolderFilesHook* pHook = nullptr; // told of each folder's other files
 };
 
 // Takes the full path of a subdirectory to visit; gives the number its visit goes by.

@@ -74,6 +74,9 @@ private:
             }
             m_host.Pump();
         }
+        if (visit.learnt) {
+            m_rules.pHook->Take(std::move(visit.learnt));
+        }
 
         for (std::size_t i = 0; i < visit.subdirs.size(); ++i) {
             const std::string strSubdir = strDir + "\\" + visit.subdirs[i];
@@ -128,7 +131,7 @@ BOOL WalkModuleTree(LPCSTR pszPattern, CRunHost& host, const ModuleSink& onModul
         return host.CancelRequested() ? FALSE : TRUE; // names no directory
     }
     VisitRules rules{strPattern.substr(nSlash + 1), pMemo, BackupFolderOf(host.Dirs()),
-                     readBlockSize};
+                     readBlockSize, CurrentFolderFilesHook()};
     CModuleTreeWalk walk(std::move(rules), host, onModule, pMemo, nTooLong);
     return walk.WalkTree(strPattern.substr(0, nSlash));
 }

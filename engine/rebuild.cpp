@@ -25,12 +25,13 @@ CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host) {
     std::vector<ReadModule> readings;
     ScanCounts counts;
     std::string strUnread;
-    ScanFixedDrives([&] { host.ShowPhase(IDS_READINGFILES); },
-                    [&](LPCSTR pszPattern) {
-                        return ScanDirectory(list, pszPattern, host, counts, &memo, readings,
-                                             CScanBuffer::kFirstRequest - 1u);
-                    },
-                    strUnread);
+    WalkFixedDrives(
+        host, [&] { host.ShowPhase(IDS_READINGFILES); },
+        [&](LPCSTR pszPattern) {
+            return ScanDirectory(list, pszPattern, host, counts, &memo, readings,
+                                 CScanBuffer::kFirstRequest - 1u);
+        },
+        strUnread);
     if (host.CancelRequested()) {
         host.ClearCancel();
         DiscardRun(list, scope, host);

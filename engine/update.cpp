@@ -37,7 +37,9 @@ CRunOutcome Update(CHyperLinkList& list, CRunHost& host) {
 
     std::string strUnread;
     ScanCounts counts;
-    ScanFixedDrives(
+    WalkFixedDrives(
+        host,
+
         [] {},
         [&](LPCSTR pszPattern) { return ScanForUpdate(list, pszPattern, host, counts, &memo); },
         strUnread);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cctype>
 #include <fcntl.h>
+#include <iterator>
 #include <optional>
 #include <stop_token>
 #include <thread>
@@ -18,8 +19,9 @@
 #include "engine/drives.h"
 #include "engine/moduleprobe.h"
 #include "engine/modulescan.h"
-#include "engine/resolver.h"
+#include "engine/parallel/folderfiles.h"
 #include "engine/parallel/workers.h"
+#include "engine/resolver.h"
 #include "platform/kernel/wholefile.h"
 #include "platform/machine/machine.h"
 #include "platform/win16.h"
@@ -29,6 +31,7 @@ namespace kettrix::winload {
 namespace {
 
 namespace machine = kettrix::machine;
+namespace drivescan = kettrix::drivescan;
 using kettrix::kernel::HostFile;
 
 // The extraction reads the whole file; blocks only matter for the program's pumps.
@@ -119,8 +122,9 @@ std::vector<std::string> FixedDriveRoots() {
 
 } // namespace
 
-// What the walk is given on the caller's thread; from then on it asks the machine only.
-class OtherFilesSearch::Walk {
+// What the walk is given on the caller's thread; from then on it asks the machine only. Riding
+// a run's walk, it is told of each folder by the run's folder tasks instead.
+class OtherFilesSearch::Walk : public FolderFilesHook {
 public:
     Walk(const CRunDirs& dirs, std::optional<OtherFiles> knownRun)
         : m_backupDir(BackupFolderOf(dirs)), m_roots(FixedDriveRoots()),
@@ -151,6 +155,44 @@ public:
         }
     }
 
+    void WalkBegins() override {
+        m_found = OtherFiles();
+        m_bRidden = false;
+    }
+
+    std::unique_ptr<Learnt> Learn(const std::string& strDir, const drivescan::ListedFolder& folder,
+                                  const std::vector<const machine::StoreEntry*>& files) override {
+        auto learnt = std::make_unique<FolderLearnt>();
+        learnt->mark = FolderMark{strDir, 0};
+        for (const machine::StoreEntry* entry : files) {
+            learnt->mark.namesHash = HashName(learnt->mark.namesHash, entry->dosName);
+        }
+        if (const std::vector<const OtherNeFile*>* known = KnownFiles(learnt->mark)) {
+            for (const OtherNeFile* file : *known) {
+                learnt->files.push_back(*file);
+            }
+            return learnt;
+        }
+        const CandidateFolder candidates{strDir, folder.store, folder.listing};
+        for (const machine::StoreEntry* entry : files) {
+            if (ProbeHostFile(FileOf(candidates, *entry))) {
+                learnt->files.push_back(Read(candidates, *entry));
+            }
+        }
+        return learnt;
+    }
+
+    void Take(std::unique_ptr<Learnt> learnt) override {
+        auto& folder = static_cast<FolderLearnt&>(*learnt);
+        std::move(folder.files.begin(), folder.files.end(), std::back_inserter(m_found.files));
+        m_found.folders.push_back(std::move(folder.mark));
+    }
+
+    void WalkEnded() override { m_bRidden = true; }
+
+    // A run's walk went over every folder and told this one.
+    bool Ridden() const { return m_bRidden; }
+
     OtherFiles Found() { return std::move(m_found); }
     const std::optional<OtherFiles>& Known() const { return m_known; }
 
@@ -178,9 +220,8 @@ private:
                 mark.namesHash = HashName(mark.namesHash, entry.dosName);
             }
         }
-        if (const auto known = m_knownFolders.find(dir);
-            known != m_knownFolders.end() && known->second == mark.namesHash) {
-            for (const OtherNeFile* file : m_knownFiles[dir]) {
+        if (const std::vector<const OtherNeFile*>* known = KnownFiles(mark)) {
+            for (const OtherNeFile* file : *known) {
                 m_found.files.push_back(*file);
             }
         } else {
@@ -201,6 +242,22 @@ private:
                 WalkFolder(dir + "\\" + subdirs[i].entry->dosName, subdir, stop);
             }
         }
+    }
+
+    struct FolderLearnt : Learnt {
+        FolderMark mark;
+        std::vector<OtherNeFile> files;
+    };
+
+    // What the last run found in a folder whose other files have the same names as then;
+    // nullptr otherwise. Reads only what was known, on any thread.
+    const std::vector<const OtherNeFile*>* KnownFiles(const FolderMark& mark) const {
+        const auto known = m_knownFolders.find(mark.folder);
+        if (known == m_knownFolders.end() || known->second != mark.namesHash) {
+            return nullptr;
+        }
+        const auto files = m_knownFiles.find(mark.folder);
+        return files != m_knownFiles.end() ? &files->second : &kNoFiles;
     }
 
     static OtherNeFile Read(const CandidateFolder& folder, const machine::StoreEntry& entry) {
@@ -231,6 +288,8 @@ private:
     std::vector<CandidateFolder> m_folders;
     std::vector<Candidate> m_candidates;
     OtherFiles m_found;
+    bool m_bRidden = false;
+    static inline const std::vector<const OtherNeFile*> kNoFiles;
 };
 
 void ResolveNames(const CRunDirs& dirs, OtherFiles& found) {
@@ -270,16 +329,15 @@ OtherFilesSearch::OtherFilesSearch(const CRunDirs& dirs, std::optional<OtherFile
                                    bool bBeside)
     : m_dirs(dirs), m_walk(std::make_unique<Walk>(dirs, std::move(knownRun))) {
     if (bBeside) {
-        m_thread = std::jthread([this](const std::stop_token& stop) { m_walk->Run(stop); });
+        m_riding.emplace(*m_walk);
     }
 }
 
 OtherFilesSearch::~OtherFilesSearch() = default;
 
 OtherFiles OtherFilesSearch::Finish() {
-    if (m_thread.joinable()) {
-        m_thread.join();
-    } else {
+    m_riding.reset();
+    if (!m_walk->Ridden()) {
         m_walk->Run({});
     }
     OtherFiles found = m_walk->Found();
