@@ -1,7 +1,8 @@
-// The walk over the fixed drives for NE files of other extensions. The folders are read from the
-// machine's listings on the walk's thread (beside a run, a thread of its own); the NE test of the
-// files, the bulk of the cost, runs on workers; the walk's thread reads the few NE files found,
-// and the thread that finishes the search resolves their names.
+// The search over the fixed drives for NE files of other extensions. Riding a run, each folder's
+// files are tested and read in the run's folder task for it; walking for itself, the folders are
+// read from the machine's listings on the calling thread, the NE test of the files, the bulk of
+// the cost, runs on workers, and the few NE files found are read after. The thread that finishes
+// the search resolves their names.
 #include "winload/otherfiles.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include <fcntl.h>
 #include <iterator>
 #include <optional>
-#include <stop_token>
 #include <thread>
 #include <unistd.h>
 #include <unordered_map>
@@ -83,12 +83,11 @@ bool ProbeHostFile(const HostFile& file) {
 
 // Each result in its own slot, so that the workers share nothing but the counter.
 std::vector<char> ProbeAll(const std::vector<CandidateFolder>& folders,
-                           const std::vector<Candidate>& candidates, const std::stop_token& stop) {
+                           const std::vector<Candidate>& candidates) {
     std::vector<char> results(candidates.size(), 0);
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
-        for (std::size_t at;
-             !stop.stop_requested() && (at = next.fetch_add(kProbeBatch)) < candidates.size();) {
+        for (std::size_t at; (at = next.fetch_add(kProbeBatch)) < candidates.size();) {
             for (std::size_t i = at; i < std::min(at + kProbeBatch, candidates.size()); ++i) {
                 const Candidate& candidate = candidates[i];
                 results[i] =
@@ -139,15 +138,18 @@ public:
         }
     }
 
-    // The whole walk, the files tested and the NE files read; ends early on a stop request.
-    void Run(const std::stop_token& stop) {
+    // The whole walk, the files tested and the NE files read.
+    void Run() {
+        WalkBegins(); // nothing of a run's walk that did not go over every folder
+        m_folders.clear();
+        m_candidates.clear();
         for (const std::string& root : m_roots) {
             if (const auto folder = machine::Current().Parse(root + "\\")) {
-                WalkFolder(root, *folder, stop);
+                WalkFolder(root, *folder);
             }
         }
-        const std::vector<char> isNe = ProbeAll(m_folders, m_candidates, stop);
-        for (std::size_t i = 0; i < m_candidates.size() && !stop.stop_requested(); ++i) {
+        const std::vector<char> isNe = ProbeAll(m_folders, m_candidates);
+        for (std::size_t i = 0; i < m_candidates.size(); ++i) {
             if (isNe[i]) {
                 m_found.files.push_back(
                     Read(m_folders[m_candidates[i].folder], *m_candidates[i].entry));
@@ -197,11 +199,7 @@ public:
     const std::optional<OtherFiles>& Known() const { return m_known; }
 
 private:
-    void WalkFolder(const std::string& dir, const machine::DosPath& folder,
-                    const std::stop_token& stop) {
-        if (stop.stop_requested()) {
-            return;
-        }
+    void WalkFolder(const std::string& dir, const machine::DosPath& folder) {
         const machine::Machine& pc = machine::Current();
         const auto listing = pc.List(folder);
         if (!listing) {
@@ -239,7 +237,7 @@ private:
             if (details[i] && details[i]->attrib == _A_SUBDIR) {
                 machine::DosPath subdir = folder;
                 subdir.names.push_back(subdirs[i].entry->dosName);
-                WalkFolder(dir + "\\" + subdirs[i].entry->dosName, subdir, stop);
+                WalkFolder(dir + "\\" + subdirs[i].entry->dosName, subdir);
             }
         }
     }
@@ -338,7 +336,7 @@ OtherFilesSearch::~OtherFilesSearch() = default;
 OtherFiles OtherFilesSearch::Finish() {
     m_riding.reset();
     if (!m_walk->Ridden()) {
-        m_walk->Run({});
+        m_walk->Run();
     }
     OtherFiles found = m_walk->Found();
     std::sort(found.files.begin(), found.files.end(),
