@@ -40,6 +40,8 @@ constexpr std::size_t kImportSuffixSize = 4; // the ".DLL" the extraction puts a
 // Fewer files than this are probed on the run's thread: starting workers would cost more.
 constexpr std::size_t kFilesForWorkers = 2000;
 constexpr std::size_t kProbeBatch = 64;
+// The bytes of a file's start that the NE test reads at once.
+constexpr std::size_t kProbeStart = 4096;
 
 // The other files of one folder to test; the walk holds many of them beside a run, so a file
 // costs only its entry until it is tested.
@@ -65,7 +67,9 @@ HostFile FileOf(const CandidateFolder& folder, const machine::StoreEntry& entry)
     return {folder.store, {folder.listing->RealOf(entry), &entry, folder.listing}};
 }
 
-// The scan's NE test, on any thread: through the store, without the platform's state.
+// The scan's NE test, on any thread: through the store, without the platform's state. One read
+// of the file's start answers it for most files: a short file is then known whole, and the NE
+// header of a module mostly lies within it.
 bool ProbeHostFile(const HostFile& file) {
     int fd = -1;
     if (!file.store || file.store->Open(file.place, O_RDONLY, 0, &fd) != machine::kNoError) {
@@ -75,7 +79,20 @@ bool ProbeHostFile(const HostFile& file) {
         int fd;
         ~Closer() { close(fd); }
     } closer{fd};
-    return ProbeNeSignatureWith([fd](long lOffset, BYTE* pBuffer, std::size_t nSize) {
+    BYTE abStart[kProbeStart];
+    const ssize_t nStart = read(fd, abStart, sizeof abStart);
+    if (nStart < 0) {
+        return false;
+    }
+    const auto nHave = static_cast<std::size_t>(nStart);
+    const bool bWhole = nHave < sizeof abStart;
+    return ProbeNeSignatureWith([&](long lOffset, BYTE* pBuffer, std::size_t nSize) {
+               const auto nAt = static_cast<std::size_t>(lOffset);
+               if (nAt + nSize <= nHave || bWhole) {
+                   const std::size_t nGot = nAt < nHave ? std::min(nSize, nHave - nAt) : 0;
+                   std::copy_n(abStart + std::min(nAt, nHave), nGot, pBuffer);
+                   return nGot;
+               }
                const ssize_t nRead = pread(fd, pBuffer, nSize, lOffset);
                return nRead < 0 ? std::size_t{0} : static_cast<std::size_t>(nRead);
            }) != FALSE;
