@@ -7,7 +7,6 @@
 
 #include "engine/backupfolder.h"
 #include "engine/moduleprobe.h"
-#include "platform/machine/shortname.h"
 #include "platform/win16.h"
 
 namespace scan = kettrix::drivescan;
@@ -79,7 +78,7 @@ FolderVisit VisitFolder(const std::string& strDir, const VisitRules& rules,
         if (rules.pHook && !entry.isDirectory && !HasModuleExtension(entry.dosName.c_str())) {
             otherFiles.push_back(&entry);
         }
-        if (!kettrix::machine::MatchesMask(entry.dosName, rules.strMask)) {
+        if (!scan::MatchesMask(entry.dosName, rules.strMask)) {
             continue;
         }
         // A folder's path is parsed with its backslash at the end.

@@ -81,11 +81,11 @@ ModuleScan NoMemoryScan() {
 
 } // namespace
 
-ModuleScan ScanModuleFile(const std::optional<kettrix::kernel::HostFile>& host,
+ModuleScan ScanModuleFile(const std::optional<kettrix::drivescan::HostFile>& host,
                           std::size_t nBlockSize, LPCSTR pszPath) {
     unsigned nError = 0;
     const std::unique_ptr<std::FILE, StreamCloser> file(
-        host ? kettrix::kernel::OpenHostFileStream(*host, &nError) : nullptr);
+        host ? kettrix::drivescan::OpenHostFileStream(*host, &nError) : nullptr);
     if (!file) {
         return ModuleScan();
     }
@@ -132,7 +132,7 @@ ReadModule ReadModuleFile(const CString& strPath, std::size_t nBlockSize) {
     ReadModule module;
     module.nBlockSize = nBlockSize;
     module.stamp = ReadingStamp::Before();
-    const auto file = kettrix::kernel::HostFileForReading(strPath);
+    const auto file = kettrix::drivescan::HostFileForReading(strPath);
     module.scan = ScanModuleFile(file, nBlockSize, strPath);
     if (file) {
         module.folder = kettrix::drivescan::ListedFolder{file->store, file->place.folder};

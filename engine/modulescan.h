@@ -28,7 +28,7 @@ struct ModuleScan {
 // the byte scan of a longer one goes on through the rest in parts. Runs on any thread: it
 // touches nothing of the machine but the file.
 constexpr std::size_t kWholeReadLimit = 16u << 20;
-ModuleScan ScanModuleFile(const std::optional<kettrix::kernel::HostFile>& host,
+ModuleScan ScanModuleFile(const std::optional<kettrix::drivescan::HostFile>& host,
                           std::size_t nBlockSize, LPCSTR pszPath);
 // The same over the bytes of a whole file already read, up to kWholeReadLimit of them.
 ModuleScan ScanModuleBytes(std::span<const unsigned char> bytes, std::size_t nBlockSize,

@@ -5,11 +5,9 @@
 #include <cstdlib>
 #include <sched.h>
 
-#include "platform/machine/machine.h"
+#include "platform/drivescan.h"
 
 namespace {
-
-namespace machine = kettrix::machine;
 
 // With the walk and the reads on workers, a rebuild of 8,000 modules took 0.088 s with three
 // workers of each kind, 0.068 with four and 0.058 with eight; more threads than that would only
@@ -20,12 +18,9 @@ constexpr unsigned kMostWorkersThatPay = 8;
 // there (a rebuild of a 4,000-module image took 0.19 to 0.28 s with them and 0.15 to 0.19 s
 // without, bench/image_table).
 bool AFixedDiskServesOneThreadAtATime() {
-    const machine::Machine& pc = machine::Current();
     for (int nDrive = 2; nDrive < 26; ++nDrive) {
-        const auto& drive = pc.drive(nDrive);
-        const machine::DriveStore* pStore = pc.Store(nDrive);
-        if (drive && drive->kind == machine::DriveKind::Fixed && pStore &&
-            pStore->OneThreadAtATime()) {
+        const kettrix::drivescan::DriveFacts drive = kettrix::drivescan::Drive(nDrive);
+        if (drive.bFixed && drive.bOneThreadAtATime) {
             return true;
         }
     }
