@@ -67,7 +67,7 @@ NameTarget CLinkTargets::AfterModuleFolder(const CString& strName) const {
 
 ModuleTargets CLinkTargets::Find(const CString& strModulePath,
                                  const scan::ListedFolder& moduleFolder,
-                                 const std::vector<CString>& names) const {
+                                 const ScanNames& names) const {
     ModuleTargets result;
     result.nEntryChanges = m_nEntryChanges;
     // A change before or during the work leaves everything to the analysing thread: the
@@ -77,7 +77,8 @@ ModuleTargets CLinkTargets::Find(const CString& strModulePath,
     }
     const CSearchFolder module{strModulePath.Left(strModulePath.ReverseFind('\\') + 1),
                                moduleFolder.listing, TRUE};
-    for (const CString& strName : names) {
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        const CString strName(names[n].data(), static_cast<int>(names[n].size()));
         if (std::any_of(result.targets.begin(), result.targets.end(),
                         [&](const NameTarget& known) { return known.strName == strName; })) {
             continue;

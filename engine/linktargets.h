@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/modulescan.h"
 #include "engine/resolver.h"
 #include "linkdb/hyperlinklist.h"
 #include "platform/drivescan.h"
@@ -49,7 +50,7 @@ public:
     // On any thread; the listing is that of the module's directory.
     ModuleTargets Find(const CString& strModulePath,
                        const kettrix::drivescan::ListedFolder& moduleFolder,
-                       const std::vector<CString>& names) const;
+                       const ScanNames& names) const;
 
 private:
     // The answer for a name that the module's own directory lacks; the same for every module.

@@ -43,14 +43,14 @@ ModuleScan ScanBytes(const BYTE* pBuffer, std::size_t nGot, bool bMore, ReadMore
         return scan;
     }
     for (const NeNameEntry* pEntry = pInfo->pImportedNames; pEntry; pEntry = pEntry->pNext) {
-        scan.names.push_back(CString(pEntry->pszText) + kImportSuffix);
+        scan.names.Add(std::string(pEntry->pszText) + kImportSuffix);
     }
     scan.nImports = scan.names.size();
     std::unordered_set<std::string> seen;
     CReferenceScanner scanner;
     const refscan::NameSink enter = [&](std::string_view name) {
         if (seen.emplace(name).second) {
-            scan.names.emplace_back(name.data(), static_cast<int>(name.size()));
+            scan.names.Add(name);
         }
     };
     // The scan finds the same names on any division of the bytes; the count of blocks is
@@ -70,6 +70,7 @@ ModuleScan ScanBytes(const BYTE* pBuffer, std::size_t nGot, bool bMore, ReadMore
     }
     scan.nBlocks = static_cast<std::size_t>((nTotal + nBlockSize - 1) / nBlockSize);
     scan.bRead = TRUE;
+    scan.names.Compact();
     return scan;
 }
 
@@ -150,7 +151,9 @@ void EnterReferences(CHyperLinkList& list, const ModuleScan& scan, CRunHost& hos
     }
     const auto enter = [&](std::size_t nFrom, std::size_t nTo) {
         for (std::size_t n = nFrom; n < nTo; ++n) {
-            list.m_mapRefs.SetAt(scan.names[n], scan.names[n]);
+            const std::string_view name = scan.names[n];
+            const CString strName(name.data(), static_cast<int>(name.size()));
+            list.m_mapRefs.SetAt(strName, strName);
         }
     };
     enter(0, scan.nImports);

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/readingstamp.h"
@@ -14,12 +16,36 @@
 
 class CHyperLinkList;
 
+// The names of one scan in one buffer: a rebuild holds every module's names from the walk to the
+// analysis, and dozens of names cost their bytes rather than an object each.
+class ScanNames {
+public:
+    void Add(std::string_view name) {
+        m_text.append(name);
+        m_ends.push_back(static_cast<std::uint32_t>(m_text.size()));
+    }
+    // Gives back what growing left over, for names kept a while.
+    void Compact() {
+        m_text.shrink_to_fit();
+        m_ends.shrink_to_fit();
+    }
+    std::size_t size() const { return m_ends.size(); }
+    std::string_view operator[](std::size_t n) const {
+        const std::size_t nFrom = n == 0 ? 0 : m_ends[n - 1];
+        return std::string_view(m_text).substr(nFrom, m_ends[n] - nFrom);
+    }
+
+private:
+    std::string m_text;
+    std::vector<std::uint32_t> m_ends; // where each name ends in m_text
+};
+
 struct ModuleScan {
-    BOOL bRead = FALSE;         // the file was read and its imported names too
-    BOOL bNoMemory = FALSE;     // not read: its buffers could not be had
-    std::vector<CString> names; // as entered: the imported names with ".DLL", then the scan's
-    std::size_t nImports = 0;   // the first names, entered before the pumps
-    std::size_t nBlocks = 0;    // reads of the block size the scan stands for
+    BOOL bRead = FALSE;       // the file was read and its imported names too
+    BOOL bNoMemory = FALSE;   // not read: its buffers could not be had
+    ScanNames names;          // as entered: the imported names with ".DLL", then the scan's
+    std::size_t nImports = 0; // the first names, entered before the pumps
+    std::size_t nBlocks = 0;  // reads of the block size the scan stands for
 };
 
 // Reads the file once, its imported names (the record named pszPath) and the byte scan in

@@ -282,14 +282,11 @@ private:
         file.damaged = !scan.bRead;
         for (std::size_t n = 0; n < scan.names.size(); ++n) {
             if (n < scan.nImports) {
-                const CString& entered = scan.names[n];
+                const std::string_view entered = scan.names[n];
                 file.imports.push_back(
-                    {std::string(
-                         entered.Left(entered.GetLength() - static_cast<int>(kImportSuffixSize))
-                             .View()),
-                     {}});
+                    {std::string(entered.substr(0, entered.size() - kImportSuffixSize)), {}});
             } else {
-                file.named.push_back({std::string(scan.names[n].View()), {}});
+                file.named.push_back({std::string(scan.names[n]), {}});
             }
         }
         return file;
