@@ -29,10 +29,10 @@ PoolShape AnalysisShape(std::size_t nModules) {
     const RunThreads threads = RunWorkers();
     PoolShape shape;
     if (threads.nWorkers > 1 && (threads.bAlways || nModules >= kModulesBeforeWorkers)) {
-        shape.nWorkers = threads.nWorkers;
+        shape.workers = threads.nWorkers;
     }
-    shape.nPerClaim = kModulesPerClaim;
-    shape.nBeforeStart = std::min(nModules, kModulesAheadPerWorker * threads.nWorkers);
+    shape.perClaim = kModulesPerClaim;
+    shape.beforeStart = std::min(nModules, kModulesAheadPerWorker * threads.nWorkers);
     return shape;
 }
 
@@ -78,7 +78,7 @@ BOOL AnalyseRecords(CHyperLinkList& list, const std::vector<int>& positions, CRu
     OrderedPool<std::size_t, PreparedModule> pool(
         shape, [&](const std::size_t& k, auto&) { return prepare(k); });
     std::size_t nPosted = 0;
-    for (; nPosted < shape.nBeforeStart; ++nPosted) {
+    for (; nPosted < shape.beforeStart; ++nPosted) {
         pool.Post(nPosted);
     }
     CNameResolver resolver(host.Dirs());

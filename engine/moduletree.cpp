@@ -25,8 +25,8 @@ PoolShape WalkShape(const CProbeMemo* pMemo) {
     const bool bSmallTrees = !threads.bAlways && pMemo && pMemo->LastRunCandidates() > 0 &&
                              pMemo->LastRunCandidates() < kCandidatesForWorkers;
     PoolShape shape;
-    shape.nWorkers = threads.nWorkers > 1 && !bSmallTrees ? threads.nWorkers : 0;
-    shape.nBeforeStart = threads.bAlways ? 1 : kFoldersBeforeWorkers;
+    shape.workers = threads.nWorkers > 1 && !bSmallTrees ? threads.nWorkers : 0;
+    shape.beforeStart = threads.bAlways ? 1 : kFoldersBeforeWorkers;
     return shape;
 }
 

@@ -3,18 +3,18 @@
 
 namespace {
 
-thread_local FolderFilesHook* t_pHook = nullptr;
+thread_local FolderFilesHook* t_hook = nullptr;
 
 } // namespace
 
-FolderFilesHookScope::FolderFilesHookScope(FolderFilesHook& hook) : m_pOuter(t_pHook) {
-    t_pHook = &hook;
+FolderFilesHookScope::FolderFilesHookScope(FolderFilesHook& hook) : m_outer(t_hook) {
+    t_hook = &hook;
 }
 
 FolderFilesHookScope::~FolderFilesHookScope() {
-    t_pHook = m_pOuter;
+    t_hook = m_outer;
 }
 
 FolderFilesHook* CurrentFolderFilesHook() {
-    return t_pHook;
+    return t_hook;
 }

@@ -24,7 +24,7 @@ public:
     // In the folder's task, on any thread, for each folder the walk lists ("C:", "C:\WINDOWS"):
     // its files without a module extension, in the order of the directory search.
     virtual std::unique_ptr<Learnt>
-    Learn(const std::string& strDir, const kettrix::drivescan::ListedFolder& folder,
+    Learn(const std::string& dir, const kettrix::drivescan::ListedFolder& folder,
           const std::vector<const kettrix::drivescan::StoreEntry*>& files) = 0;
     // On the run's thread, folder by folder in the walk's order.
     virtual void Take(std::unique_ptr<Learnt> learnt) = 0;
@@ -41,7 +41,7 @@ public:
     FolderFilesHookScope& operator=(const FolderFilesHookScope&) = delete;
 
 private:
-    FolderFilesHook* m_pOuter;
+    FolderFilesHook* m_outer;
 };
 
 // The hook of the innermost scope on this thread, or none.

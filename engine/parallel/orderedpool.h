@@ -16,9 +16,9 @@
 #include <vector>
 
 struct PoolShape {
-    unsigned nWorkers = 0;        // threads beside the owner's; none runs every task inline
-    std::size_t nPerClaim = 1;    // tasks a worker claims at one hand-over through the lock
-    std::size_t nBeforeStart = 1; // tasks waiting before the workers start
+    unsigned workers = 0;        // threads beside the owner's; none runs every task inline
+    std::size_t perClaim = 1;    // tasks a worker claims at one hand-over through the lock
+    std::size_t beforeStart = 1; // tasks waiting before the workers start
 };
 
 template <typename Task, typename Result> class OrderedPool {
@@ -42,7 +42,7 @@ public:
     ~OrderedPool() {
         {
             std::lock_guard lock(m_mutex);
-            m_bStop = true;
+            m_stop = true;
         }
         m_posted.notify_all();
         for (std::thread& worker : m_workers) {
@@ -55,40 +55,40 @@ public:
     // On any thread. The first post that finds enough tasks waiting starts the workers; only
     // the owner's thread can be that post, since no worker runs before.
     std::size_t Post(Task task) {
-        bool bStart = false;
-        std::size_t nTask = 0;
+        bool start = false;
+        std::size_t number = 0;
         {
             std::lock_guard lock(m_mutex);
-            nTask = m_slots.size();
+            number = m_slots.size();
             m_slots.push_back(Slot{std::move(task), State::Posted, std::nullopt});
-            ++m_nWaiting;
-            bStart = !m_bStarted && m_shape.nWorkers > 0 && m_nWaiting >= m_shape.nBeforeStart;
-            m_bStarted = m_bStarted || bStart;
-            if (m_nIdle > 0 && m_nWaiting >= m_shape.nPerClaim) {
+            ++m_waiting;
+            start = !m_started && m_shape.workers > 0 && m_waiting >= m_shape.beforeStart;
+            m_started = m_started || start;
+            if (m_idle > 0 && m_waiting >= m_shape.perClaim) {
                 m_posted.notify_one();
             }
         }
-        for (unsigned i = 0; bStart && i < m_shape.nWorkers; ++i) {
+        for (unsigned i = 0; start && i < m_shape.workers; ++i) {
             m_workers.emplace_back([this] { Work(); });
         }
-        return nTask;
+        return number;
     }
 
     // On the owner's thread, each number once: the task's result, run here when no worker has
     // begun it. whileWaiting runs between short waits for a worker.
-    Result Take(std::size_t nTask, const std::function<void()>& whileWaiting = {}) {
+    Result Take(std::size_t number, const std::function<void()>& whileWaiting = {}) {
         std::unique_lock lock(m_mutex);
-        Slot* pSlot = &m_slots[nTask];
-        if (pSlot->state == State::Posted) {
-            pSlot->state = State::Taken;
-            --m_nWaiting;
-            Task task = std::move(pSlot->task);
+        Slot* slot = &m_slots[number];
+        if (slot->state == State::Posted) {
+            slot->state = State::Taken;
+            --m_waiting;
+            Task task = std::move(slot->task);
             lock.unlock();
             Poster poster(*this);
             return m_run(task, poster);
         }
-        const auto done = [pSlot] { return pSlot->state == State::Done; };
-        m_nAwaited = nTask;
+        const auto done = [slot] { return slot->state == State::Done; };
+        m_awaited = number;
         while (!done()) {
             if (!whileWaiting) {
                 m_done.wait(lock, done);
@@ -98,10 +98,10 @@ public:
                 lock.lock();
             }
         }
-        m_nAwaited = kNone;
-        pSlot->state = State::Taken;
-        Result result = std::move(*pSlot->result);
-        pSlot->result.reset();
+        m_awaited = kNone;
+        slot->state = State::Taken;
+        Result result = std::move(*slot->result);
+        slot->result.reset();
         return result;
     }
 
@@ -121,24 +121,24 @@ private:
         std::vector<std::size_t> numbers;
         std::unique_lock lock(m_mutex);
         for (;;) {
-            ++m_nIdle;
-            m_posted.wait(lock, [this] { return m_bStop || m_nWaiting > 0; });
-            --m_nIdle;
-            if (m_bStop) {
+            ++m_idle;
+            m_posted.wait(lock, [this] { return m_stop || m_waiting > 0; });
+            --m_idle;
+            if (m_stop) {
                 return;
             }
             claimed.clear();
             numbers.clear();
-            for (; m_nNext < m_slots.size() && claimed.size() < m_shape.nPerClaim; ++m_nNext) {
-                Slot& slot = m_slots[m_nNext];
+            for (; m_next < m_slots.size() && claimed.size() < m_shape.perClaim; ++m_next) {
+                Slot& slot = m_slots[m_next];
                 if (slot.state == State::Posted) {
                     slot.state = State::Running;
-                    --m_nWaiting;
+                    --m_waiting;
                     claimed.push_back(&slot);
-                    numbers.push_back(m_nNext);
+                    numbers.push_back(m_next);
                 }
             }
-            for (std::size_t j = 0; j < claimed.size() && !m_bStop; ++j) {
+            for (std::size_t j = 0; j < claimed.size() && !m_stop; ++j) {
                 // A slot stays where it is while others are posted: deques keep their elements.
                 Slot& slot = *claimed[j];
                 lock.unlock();
@@ -147,7 +147,7 @@ private:
                 slot.result.emplace(std::move(result));
                 slot.state = State::Done;
                 slot.task = Task();
-                if (m_nAwaited == numbers[j]) {
+                if (m_awaited == numbers[j]) {
                     m_done.notify_one();
                 }
             }
@@ -160,11 +160,11 @@ private:
     std::condition_variable m_posted; // tasks to claim, or the stop
     std::condition_variable m_done;   // the result the owner waits for
     std::deque<Slot> m_slots;         // by task number, under the mutex
-    std::size_t m_nNext = 0;          // where the workers look for the next task to claim
-    std::size_t m_nWaiting = 0;       // tasks posted and not yet begun
-    std::size_t m_nAwaited = kNone;   // the task the owner waits for
-    unsigned m_nIdle = 0;
-    bool m_bStarted = false;
-    bool m_bStop = false;
+    std::size_t m_next = 0;           // where the workers look for the next task to claim
+    std::size_t m_waiting = 0;        // tasks posted and not yet begun
+    std::size_t m_awaited = kNone;    // the task the owner waits for
+    unsigned m_idle = 0;
+    bool m_started = false;
+    bool m_stop = false;
     std::vector<std::thread> m_workers; // the owner's own
 };
