@@ -1,6 +1,7 @@
 // The walk over one directory tree of the emulated machine.
 #include "engine/moduletree.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,18 @@ constexpr std::size_t kFoldersBeforeWorkers = 4;
 constexpr std::size_t kCandidatesForWorkers = 256;
 
 using FolderPool = OrderedPool<std::string, FolderVisit>;
+
+// The walk takes folders depth first, subfolders in the listing's order (by DOS name): a path
+// whose backslash counts below every character of a name comes first exactly when the walk
+// takes it first.
+bool WalkedBefore(const std::string& strFirst, const std::string& strSecond) {
+    const auto rank = [](char c) {
+        return c == '\\' ? 0 : static_cast<int>(static_cast<unsigned char>(c)) + 1;
+    };
+    return std::lexicographical_compare(strFirst.begin(), strFirst.end(), strSecond.begin(),
+                                        strSecond.end(),
+                                        [&](char a, char b) { return rank(a) < rank(b); });
+}
 
 PoolShape WalkShape(const CProbeMemo* pMemo) {
     const RunThreads threads = RunWorkers();
@@ -39,11 +52,14 @@ public:
                     int& nTooLong)
         : m_rules(std::move(rules)), m_host(host), m_onModule(onModule), m_pMemo(pMemo),
           m_nTooLong(nTooLong),
-          m_pool(WalkShape(pMemo), [this](const std::string& strDir, FolderPool::Poster& poster) {
-              return VisitFolder(strDir, m_rules, [&poster](std::string strSubdir) {
-                  return poster.Post(std::move(strSubdir));
-              });
-          }) {}
+          m_pool(
+              WalkShape(pMemo),
+              [this](const std::string& strDir, FolderPool::Poster& poster) {
+                  return VisitFolder(strDir, m_rules, [&poster](std::string strSubdir) {
+                      return poster.Post(std::move(strSubdir));
+                  });
+              },
+              WalkedBefore) {}
 
     BOOL WalkTree(const std::string& strRoot) { return Walk(m_pool.Post(strRoot), strRoot); }
 

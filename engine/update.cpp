@@ -38,9 +38,7 @@ CRunOutcome Update(CHyperLinkList& list, CRunHost& host) {
     std::string strUnread;
     ScanCounts counts;
     WalkFixedDrives(
-        host,
-
-        [] {},
+        host, [] {},
         [&](LPCSTR pszPattern) { return ScanForUpdate(list, pszPattern, host, counts, &memo); },
         strUnread);
     if (host.CancelRequested()) {

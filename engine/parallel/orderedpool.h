@@ -11,6 +11,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -36,8 +37,13 @@ public:
     };
     // Runs one task on a worker or on the owner's thread; it reaches the pool only to post.
     using Run = std::function<Result(const Task& task, Poster& poster)>;
+    // Whether the owner will take the first task before the second: workers claim the waiting
+    // task it takes first. Without one, in the order posted.
+    using Before = std::function<bool(const Task& first, const Task& second)>;
 
-    OrderedPool(PoolShape shape, Run run) : m_shape(shape), m_run(std::move(run)) {}
+    OrderedPool(PoolShape shape, Run run, Before before = {})
+        : m_shape(shape), m_run(std::move(run)), m_before(std::move(before)),
+          m_waiting([this](std::size_t a, std::size_t b) { return TakenBefore(a, b); }) {}
     // Stops the workers after the tasks they are running; results not taken are dropped.
     ~OrderedPool() {
         {
@@ -61,10 +67,10 @@ public:
             std::lock_guard lock(m_mutex);
             number = m_slots.size();
             m_slots.push_back(Slot{std::move(task), State::Posted, std::nullopt});
-            ++m_waiting;
-            start = !m_started && m_shape.workers > 0 && m_waiting >= m_shape.beforeStart;
+            m_waiting.insert(number);
+            start = !m_started && m_shape.workers > 0 && m_waiting.size() >= m_shape.beforeStart;
             m_started = m_started || start;
-            if (m_idle > 0 && m_waiting >= m_shape.perClaim) {
+            if (m_idle > 0 && m_waiting.size() >= m_shape.perClaim) {
                 m_posted.notify_one();
             }
         }
@@ -80,8 +86,8 @@ public:
         std::unique_lock lock(m_mutex);
         Slot* slot = &m_slots[number];
         if (slot->state == State::Posted) {
+            m_waiting.erase(number); // while its task still orders it
             slot->state = State::Taken;
-            --m_waiting;
             Task task = std::move(slot->task);
             lock.unlock();
             Poster poster(*this);
@@ -122,21 +128,19 @@ private:
         std::unique_lock lock(m_mutex);
         for (;;) {
             ++m_idle;
-            m_posted.wait(lock, [this] { return m_stop || m_waiting > 0; });
+            m_posted.wait(lock, [this] { return m_stop || !m_waiting.empty(); });
             --m_idle;
             if (m_stop) {
                 return;
             }
             claimed.clear();
             numbers.clear();
-            for (; m_next < m_slots.size() && claimed.size() < m_shape.perClaim; ++m_next) {
-                Slot& slot = m_slots[m_next];
-                if (slot.state == State::Posted) {
-                    slot.state = State::Running;
-                    --m_waiting;
-                    claimed.push_back(&slot);
-                    numbers.push_back(m_next);
-                }
+            while (!m_waiting.empty() && claimed.size() < m_shape.perClaim) {
+                const std::size_t number = *m_waiting.begin();
+                m_waiting.erase(m_waiting.begin());
+                m_slots[number].state = State::Running;
+                claimed.push_back(&m_slots[number]);
+                numbers.push_back(number);
             }
             for (std::size_t j = 0; j < claimed.size() && !m_stop; ++j) {
                 // A slot stays where it is while others are posted: deques keep their elements.
@@ -154,15 +158,29 @@ private:
         }
     }
 
+    // Under the mutex, for tasks still waiting.
+    bool TakenBefore(std::size_t a, std::size_t b) const {
+        if (m_before) {
+            if (m_before(m_slots[a].task, m_slots[b].task)) {
+                return true;
+            }
+            if (m_before(m_slots[b].task, m_slots[a].task)) {
+                return false;
+            }
+        }
+        return a < b;
+    }
+
     const PoolShape m_shape;
     const Run m_run;
+    const Before m_before;
     std::mutex m_mutex;
     std::condition_variable m_posted; // tasks to claim, or the stop
     std::condition_variable m_done;   // the result the owner waits for
     std::deque<Slot> m_slots;         // by task number, under the mutex
-    std::size_t m_next = 0;           // where the workers look for the next task to claim
-    std::size_t m_waiting = 0;        // tasks posted and not yet begun
-    std::size_t m_awaited = kNone;    // the task the owner waits for
+    // The tasks posted and not yet begun, in the order the workers claim them.
+    std::set<std::size_t, std::function<bool(std::size_t, std::size_t)>> m_waiting;
+    std::size_t m_awaited = kNone; // the task the owner waits for
     unsigned m_idle = 0;
     bool m_started = false;
     bool m_stop = false;
