@@ -20,7 +20,7 @@
 #include "bench/benchmachine.h"
 #include "bench/treegen.h"
 #include "engine/linkruns.h"
-#include "engine/workers.h"
+#include "engine/parallel/workers.h"
 #include "linkdb/hyperlinklist.h"
 #include "platform/machine/machine.h"
 #include "tests/support/ne_builder.h"

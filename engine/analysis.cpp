@@ -2,19 +2,50 @@
 // threads.
 #include "engine/analysis.h"
 
+#include <algorithm>
+
 #include "engine/linking.h"
 #include "engine/linktargets.h"
-#include "engine/moduleahead.h"
-#include "engine/prefetch.h"
+#include "engine/parallel/orderedpool.h"
+#include "engine/parallel/workers.h"
 #include "engine/resolver.h"
-#include "engine/workers.h"
+
+namespace {
+
+struct PreparedModule {
+    ModuleScan scan;
+    ModuleTargets targets;
+    ReadingStamp stamp; // of the file's reading
+};
+
+// Modules prepared beyond the one the analysis takes, per worker: enough that no worker waits,
+// few enough that the prepared ones stay small beside the list.
+constexpr std::size_t kModulesAheadPerWorker = 64;
+constexpr std::size_t kModulesPerClaim = 8;
+// Starting threads costs more than preparing a few modules on the analysing thread.
+constexpr std::size_t kModulesBeforeWorkers = 32;
+
+PoolShape AnalysisShape(std::size_t nModules) {
+    const RunThreads threads = RunWorkers();
+    PoolShape shape;
+    if (threads.nWorkers > 1 && (threads.bAlways || nModules >= kModulesBeforeWorkers)) {
+        shape.workers = threads.nWorkers;
+    }
+    shape.perClaim = kModulesPerClaim;
+    shape.beforeStart = std::min(nModules, kModulesAheadPerWorker * threads.nWorkers);
+    return shape;
+}
+
+} // namespace
 
 BOOL AnalyseRecords(CHyperLinkList& list, const std::vector<int>& positions, CRunHost& host,
-                    const std::function<void(int i)>& beforeModule, CModuleReadAhead* pAhead) {
+                    const std::function<void(int i)>& beforeModule,
+                    std::vector<ReadModule>* pReadings) {
     if (positions.empty()) {
         return TRUE; // an update that found nothing new: no table of link targets to build
     }
-    // The workers touch no record: the paths are theirs to read.
+    // The workers touch no record: the paths are theirs to read, and each takes only the
+    // readings of the modules it prepares.
     std::vector<CString> paths;
     paths.reserve(positions.size());
     for (const int i : positions) {
@@ -22,25 +53,43 @@ BOOL AnalyseRecords(CHyperLinkList& list, const std::vector<int>& positions, CRu
     }
     const std::size_t nBlockSize = list.m_nScanBufferSize - 1u;
     const CLinkTargets targets(list, host.Dirs());
+    const auto read = [&](std::size_t k) {
+        if (pReadings) {
+            ReadModule& kept = (*pReadings)[static_cast<std::size_t>(positions[k])];
+            ReadModule reading = std::move(kept);
+            kept = ReadModule();
+            if (reading.nBlockSize == nBlockSize && reading.stamp.Holds()) {
+                return reading;
+            }
+        }
+        return ReadModuleFile(paths[k], nBlockSize);
+    };
     const auto prepare = [&](std::size_t k) {
-        ReadModule read =
-            pAhead ? pAhead->Take(static_cast<std::size_t>(positions[k]), paths[k], nBlockSize)
-                   : ReadModuleFile(paths[k], nBlockSize);
+        ReadModule reading = read(k);
         PreparedModule module;
-        module.scan = std::move(read.scan);
-        module.stamp = read.stamp;
-        if (read.folder) {
-            module.targets = targets.Find(paths[k], read.folder, module.scan.names);
+        module.scan = std::move(reading.scan);
+        module.stamp = reading.stamp;
+        if (reading.folder) {
+            module.targets = targets.Find(paths[k], *reading.folder, module.scan.names);
         }
         return module;
     };
-    CModulePrefetch prefetch(paths.size(), prepare, RunWorkers());
+    const PoolShape shape = AnalysisShape(positions.size());
+    OrderedPool<std::size_t, PreparedModule> pool(
+        shape, [&](const std::size_t& k, auto&) { return prepare(k); });
+    std::size_t nPosted = 0;
+    for (; nPosted < shape.beforeStart; ++nPosted) {
+        pool.Post(nPosted);
+    }
     CNameResolver resolver(host.Dirs());
     const auto pump = [&host] { host.Pump(); };
     for (std::size_t k = 0; k < positions.size(); ++k) {
         const int i = positions[k];
         beforeModule(i);
-        PreparedModule module = prefetch.TakeNext(pump);
+        PreparedModule module = pool.Take(k, pump);
+        if (nPosted < positions.size()) {
+            pool.Post(nPosted++);
+        }
         // A file created, removed or renamed through the platform since this one was read: it
         // is read again now, as the analysis in turn would find it.
         if (!module.stamp.Holds()) {
@@ -51,7 +100,6 @@ BOOL AnalyseRecords(CHyperLinkList& list, const std::vector<int>& positions, CRu
             return FALSE;
         }
         LinkReferences(list, i, resolver, module.targets);
-        prefetch.Spent(std::move(module));
     }
     return TRUE;
 }

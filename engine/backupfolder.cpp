@@ -4,12 +4,11 @@
 
 #include <strings.h>
 
-#include "platform/machine/machine.h"
+#include "platform/drivescan.h"
 
 std::string BackupFolderOf(const CRunDirs& dirs) {
-    const auto path =
-        kettrix::machine::Current().Parse(std::string(dirs.strProgramDir.View()) + "SAVE");
-    return path ? path->ToString() : std::string();
+    return kettrix::drivescan::CanonicalPath(std::string(dirs.strProgramDir.View()) + "SAVE")
+        .value_or(std::string());
 }
 
 bool IsBackupFolder(std::string_view strBackupDir, std::string_view strFolder) {

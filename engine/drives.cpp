@@ -3,8 +3,9 @@
 
 #include <cstdio>
 
+#include "engine/parallel/folderfiles.h"
 #include "fgutil/fgutil.h"
-#include "platform/machine/machine.h"
+#include "platform/drivescan.h"
 
 namespace {
 
@@ -14,14 +15,10 @@ constexpr int kFixedDisk = 1;
 
 // A drive set up as a fixed disk whose root cannot be listed now.
 bool IsUnreadFixedDisk(int nDrive) {
-    namespace machine = kettrix::machine;
-    const machine::Machine& pc = machine::Current();
-    const auto& drive = pc.drive(nDrive);
-    if (!drive || drive->kind != machine::DriveKind::Fixed) {
-        return false;
-    }
-    const auto root = pc.Parse(std::string(1, static_cast<char>('A' + nDrive)) + ":\\");
-    return !pc.Store(nDrive) || !root || !pc.List(*root);
+    const kettrix::drivescan::DriveFacts drive = kettrix::drivescan::Drive(nDrive);
+    return drive.bFixed &&
+           (!drive.bStore ||
+            !kettrix::drivescan::ListFolder(std::string(1, static_cast<char>('A' + nDrive)) + ":"));
 }
 
 } // namespace
@@ -45,4 +42,17 @@ BOOL ScanFixedDrives(const std::function<void()>& beforeDrive,
         }
     }
     return TRUE;
+}
+
+BOOL WalkFixedDrives(const CRunHost& host, const std::function<void()>& beforeDrive,
+                     const std::function<BOOL(LPCSTR pszPattern)>& scanDrive, std::string& unread) {
+    FolderFilesHook* const pHook = CurrentFolderFilesHook();
+    if (pHook) {
+        pHook->WalkBegins();
+    }
+    const BOOL bWhole = ScanFixedDrives(beforeDrive, scanDrive, unread);
+    if (pHook && bWhole && !host.CancelRequested()) {
+        pHook->WalkEnded();
+    }
+    return bWhole;
 }

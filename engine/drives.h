@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/runhost.h"
 #include "platform/kernel/wintypes.h"
 
 // Called with "X:\*.*" for each fixed disk; FALSE ends the loop. beforeDrive runs for every
@@ -12,4 +13,9 @@
 // be read (folder missing, root not listable) go to unread: the scan saw none of their files,
 // which says nothing about whether they are still there.
 BOOL ScanFixedDrives(const std::function<void()>& beforeDrive,
+                     const std::function<BOOL(LPCSTR pszPattern)>& scanDrive, std::string& unread);
+
+// The runs' walk: ScanFixedDrives, telling the folder files hook of this thread (if any) that a
+// walk begins, and that it went over every drive when it did and no cancel request came.
+BOOL WalkFixedDrives(const CRunHost& host, const std::function<void()>& beforeDrive,
                      const std::function<BOOL(LPCSTR pszPattern)>& scanDrive, std::string& unread);

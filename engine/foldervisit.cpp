@@ -1,38 +1,84 @@
 // One directory of the walk, read from the machine.
 #include "engine/foldervisit.h"
 
+#include <algorithm>
+#include <cstring>
+#include <span>
+
 #include "engine/backupfolder.h"
 #include "engine/moduleprobe.h"
-#include "platform/machine/machine.h"
-#include "platform/machine/shortname.h"
 #include "platform/win16.h"
 
-namespace machine = kettrix::machine;
+namespace scan = kettrix::drivescan;
+
+namespace {
+
+// The rebuild's test of a candidate: one reading of the whole file for the signature and, for a
+// module, its scan. A file too long to hold whole, or of unknown size, is tested and scanned the
+// way the analysis reads it.
+void ReadCandidate(const scan::ListedFolder& folder, const scan::StoreEntry& entry,
+                   std::size_t nBlockSize, ModuleCandidate& candidate) {
+    candidate.answer.bProbed = true;
+    if (!candidate.stamp || candidate.stamp->size > kWholeReadLimit) {
+        candidate.answer.bModule = ProbeNeSignature(candidate.strPath.c_str());
+        if (candidate.answer.bModule) {
+            candidate.scan = ScanModuleFile(scan::ListedFile(folder, entry), nBlockSize,
+                                            candidate.strPath.c_str());
+        }
+        return;
+    }
+    std::span<const unsigned char> bytes;
+    if (scan::ReadListedFile(folder, entry, &bytes) != 0) {
+        candidate.answer.bModule = FALSE;
+        return;
+    }
+    candidate.answer.bModule =
+        ProbeNeSignatureWith([&](long lOffset, BYTE* pBuffer, std::size_t nSize) -> std::size_t {
+            const auto nAt = static_cast<std::size_t>(lOffset);
+            if (lOffset < 0 || nAt >= bytes.size()) {
+                return 0;
+            }
+            const std::size_t nGot = std::min(nSize, bytes.size() - nAt);
+            std::memcpy(pBuffer, bytes.data() + nAt, nGot);
+            return nGot;
+        });
+    if (candidate.answer.bModule) {
+        candidate.scan = ScanModuleBytes(bytes, nBlockSize, candidate.strPath.c_str());
+    }
+}
+
+} // namespace
 
 // The folder's listing answers the walk as the directory search would (the same entries in the
 // same order), but the details are read only where the walk needs them: the stamps of module
-// candidates for the memo, and the attributes of subdirectories. The other files of a folder
-// cost nothing beyond their names.
-FolderVisit VisitFolder(const std::string& strDir, const std::string& strMask,
-                        const CProbeMemo* pMemo, const std::string& strBackupDir) {
+// candidates, and the attributes of subdirectories. The other files of a folder cost nothing
+// beyond their names.
+FolderVisit VisitFolder(const std::string& strDir, const VisitRules& rules,
+                        const SubdirPost& postSubdir) {
     FolderVisit visit;
     visit.strDir = strDir;
     visit.stamp = ReadingStamp::Before();
-    const machine::Machine& pc = machine::Current();
-    const auto folder = pc.Parse(strDir + "\\");
-    const auto listing = folder ? pc.List(*folder) : nullptr;
-    if (!listing || strMask.empty()) {
+    visit.folder = scan::ListFolder(strDir);
+    if (!visit.folder || rules.strMask.empty()) {
+        visit.folder.reset();
         visit.stamp.After();
         return visit;
     }
     visit.bListed = true;
+    const scan::ListedFolder& folder = *visit.folder;
+    const bool bStamps = rules.pMemo || rules.readBlockSize;
 
     // One reading of details per folder: the candidates' stamps, then the subdirectories'
     // attributes.
-    std::vector<machine::DetailRequest> requests;
-    std::vector<machine::DetailRequest> subdirs;
-    for (const machine::StoreEntry& entry : listing->entries()) {
-        if (!machine::MatchesMask(entry.dosName, strMask)) {
+    std::vector<scan::DetailRequest> requests;
+    std::vector<scan::DetailRequest> subdirs;
+    std::vector<const scan::StoreEntry*> candidateEntries;
+    std::vector<const scan::StoreEntry*> otherFiles;
+    for (const scan::StoreEntry& entry : folder.entries()) {
+        if (rules.pHook && !entry.isDirectory && !HasModuleExtension(entry.dosName.c_str())) {
+            otherFiles.push_back(&entry);
+        }
+        if (!scan::MatchesMask(entry.dosName, rules.strMask)) {
             continue;
         }
         // A folder's path is parsed with its backslash at the end.
@@ -45,10 +91,10 @@ FolderVisit VisitFolder(const std::string& strDir, const std::string& strMask,
             continue;
         }
         if (entry.isDirectory) {
-            if (IsBackupFolder(strBackupDir, strDir + "\\" + entry.dosName)) {
+            if (IsBackupFolder(rules.strBackupDir, strDir + "\\" + entry.dosName)) {
                 continue;
             }
-            subdirs.push_back({&entry, machine::kDetailAttributes});
+            subdirs.push_back({&entry, scan::kDetailAttributes});
             continue;
         }
         if (HasModuleExtension(entry.dosName.c_str())) {
@@ -56,30 +102,40 @@ FolderVisit VisitFolder(const std::string& strDir, const std::string& strMask,
             candidate.nFile = visit.nFiles;
             candidate.strPath = strDir + "\\" + entry.dosName;
             visit.candidates.push_back(std::move(candidate));
-            if (pMemo) {
-                requests.push_back({&entry, machine::kDetailStamp});
+            candidateEntries.push_back(&entry);
+            if (bStamps) {
+                requests.push_back({&entry, scan::kDetailStamp});
             }
         }
         ++visit.nFiles;
     }
     const std::size_t nStamps = requests.size();
     requests.insert(requests.end(), subdirs.begin(), subdirs.end());
-    const auto details = pc.Details(*folder, *listing, requests);
+    const auto details = scan::ReadDetails(folder, requests);
 
+    for (std::size_t i = nStamps; i < requests.size(); ++i) {
+        if (details[i] && details[i]->attrib == _A_SUBDIR) {
+            const std::string& strName = requests[i].entry->dosName;
+            visit.subdirs.push_back(strName);
+            visit.subtasks.push_back(postSubdir(strDir + "\\" + strName));
+        }
+    }
+    if (rules.pHook) {
+        visit.learnt = rules.pHook->Learn(strDir, folder, otherFiles);
+    }
     for (std::size_t i = 0; i < visit.candidates.size(); ++i) {
         ModuleCandidate& candidate = visit.candidates[i];
-        if (pMemo) {
+        if (bStamps) {
             candidate.stamp = details[i];
-            candidate.answer = pMemo->Test(candidate.strPath.c_str(),
-                                           candidate.stamp ? &*candidate.stamp : nullptr);
+        }
+        if (rules.readBlockSize) {
+            ReadCandidate(folder, *candidateEntries[i], *rules.readBlockSize, candidate);
+        } else if (rules.pMemo) {
+            candidate.answer = rules.pMemo->Test(candidate.strPath.c_str(),
+                                                 candidate.stamp ? &*candidate.stamp : nullptr);
         } else {
             candidate.answer =
                 CProbeMemo::Answer{ProbeNeSignature(candidate.strPath.c_str()), true};
-        }
-    }
-    for (std::size_t i = nStamps; i < requests.size(); ++i) {
-        if (details[i] && details[i]->attrib == _A_SUBDIR) {
-            visit.subdirs.push_back(requests[i].entry->dosName);
         }
     }
     visit.stamp.After();

@@ -1,22 +1,28 @@
 // What the walk learns in one directory of the machine, apart from what it tells the run: the
-// module candidates of the directory with their tests, and the subdirectories to enter. It asks
-// the machine only, so that it can be learnt ahead on another thread.
+// module candidates of the directory with their tests (and, for a rebuild, their reading), and
+// the subdirectories to enter. It asks the machine only, so that it can be learnt ahead on
+// another thread.
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/modulescan.h"
+#include "engine/parallel/folderfiles.h"
 #include "engine/probememo.h"
 #include "engine/readingstamp.h"
-#include "platform/machine/store.h"
+#include "platform/drivescan.h"
 
 struct ModuleCandidate {
     std::size_t nFile = 0; // among the directory's files that match the mask
     std::string strPath;
-    std::optional<kettrix::machine::EntryDetails> stamp; // with a memo, when it could be read
+    std::optional<kettrix::drivescan::EntryDetails> stamp; // when asked for and readable
     CProbeMemo::Answer answer;
+    std::optional<ModuleScan> scan; // a module read with the visit
 };
 
 struct FolderVisit {
@@ -24,13 +30,30 @@ struct FolderVisit {
     bool bListed = false; // the directory could be listed
     std::size_t nFiles = 0;
     std::vector<ModuleCandidate> candidates;
-    std::vector<std::string> subdirs; // the names of those to enter, in order
-    std::size_t nTooLong = 0;         // candidates and subdirectories whose path DOS cannot name
+    std::vector<std::string> subdirs;  // the names of those to enter, in order
+    std::vector<std::size_t> subtasks; // their visits, as numbered by whoever posted them
+    std::size_t nTooLong = 0;          // candidates and subdirectories whose path DOS cannot name
+    std::optional<kettrix::drivescan::ListedFolder> folder;
+    std::unique_ptr<FolderFilesHook::Learnt> learnt; // the hook's, for the run's thread
     ReadingStamp stamp;
 };
 
+// What a walk's visits test, the same for every folder of it.
+struct VisitRules {
+    std::string strMask;
+    const CProbeMemo* pMemo = nullptr; // candidates' stamps are read and unchanged ones not opened
+    std::string strBackupDir;          // never entered
+    // The rebuild's: every candidate is read whole once, tested from its bytes and, when it is a
+    // module, scanned with this block size.
+    std::optional<std::size_t> readBlockSize;
+    FolderFilesHook* pHook = nullptr; // told of each folder's other files
+};
+
+// Takes the full path of a subdirectory to visit; gives the number its visit goes by.
+using SubdirPost = std::function<std::size_t(std::string strDir)>;
+
 // Files before subdirectories, in the order of the directory search; a subdirectory is entered
-// when its attributes are exactly _A_SUBDIR and it is not the backup folder strBackupDir. With a
-// memo, the candidates' stamps are read and unchanged ones are not opened.
-FolderVisit VisitFolder(const std::string& strDir, const std::string& strMask,
-                        const CProbeMemo* pMemo, const std::string& strBackupDir);
+// when its attributes are exactly _A_SUBDIR and it is not the backup folder. Each one entered is
+// posted as soon as the folder's details are read, before its candidates are tested.
+FolderVisit VisitFolder(const std::string& strDir, const VisitRules& rules,
+                        const SubdirPost& postSubdir);

@@ -2,13 +2,16 @@
 // the removal of one record, and the steps they are made of.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
+#include "engine/modulescan.h"
 #include "engine/runhost.h"
 #include "linkdb/hyperlinklist.h"
 
-// Discovery on every fixed disk, analysis of every module, save.
-class CModuleReadAhead;
 class CProbeMemo;
 
+// Discovery on every fixed disk, analysis of every module, save.
 CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host);
 // Vanished modules removed, new ones entered and analysed, save.
 CRunOutcome Update(CHyperLinkList& list, CRunHost& host);
@@ -25,14 +28,15 @@ struct ScanCounts {
     int nTooLong = 0;                 // candidates and folders whose path is too long for DOS
 };
 
-// The discovery scan of one tree: a new active record for each module; a module that finds no
-// record position is counted. FALSE when a cancel request stopped it. With a memo, files
-// unchanged since the last run are not probed again; with a read-ahead, each record's file is
-// read as soon as it is found.
+// The discovery scan of one tree: a new active record for each module, its file read once and
+// scanned in blocks of nBlockSize bytes, the reading kept in readings at the record's position;
+// a module that finds no record position is counted. FALSE when a cancel request stopped it.
+// The memo takes each candidate's test.
 BOOL ScanDirectory(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, ScanCounts& counts,
-                   CProbeMemo* pMemo = nullptr, CModuleReadAhead* pAhead = nullptr);
-// The update's scan: the path of each module into m_mapRefs.
+                   CProbeMemo* pMemo, std::vector<ReadModule>& readings, std::size_t nBlockSize);
+// The update's scan: the path of each module into m_mapRefs; with the memo's answers, files
+// unchanged since the last run are not probed again.
 BOOL ScanForUpdate(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, ScanCounts& counts,
-                   CProbeMemo* pMemo = nullptr);
+                   CProbeMemo* pMemo);
 // The names one module refers to, into m_mapRefs: its imported modules, then the byte scan.
 void CollectReferences(CHyperLinkList& list, LPCSTR pszPath, CRunHost& host);

@@ -3,12 +3,10 @@
 
 #include <algorithm>
 
-#include "platform/machine/machine.h"
-
-namespace machine = kettrix::machine;
+namespace scan = kettrix::drivescan;
 
 const NameTarget* ModuleTargets::Find(const CString& strName) const {
-    if (nEntryChanges != machine::Current().EntryChanges()) {
+    if (nEntryChanges != scan::EntryChanges()) {
         return nullptr;
     }
     const auto found = std::lower_bound(
@@ -28,7 +26,7 @@ std::optional<WORD> LinkedRecord(const CHyperLinkList& list, const CString& strM
 }
 
 CLinkTargets::CLinkTargets(const CHyperLinkList& list, const CRunDirs& dirs)
-    : m_list(list), m_dirs(dirs), m_nEntryChanges(machine::Current().EntryChanges()) {
+    : m_list(list), m_dirs(dirs), m_nEntryChanges(scan::EntryChanges()) {
     const CSearchFolder folders[] = {CSearchFolder::Of(dirs.strSystemDir),
                                      CSearchFolder::Of(dirs.strWindowsDir)};
     m_bFoldersParsed = folders[0].bParsed && folders[1].bParsed;
@@ -36,7 +34,7 @@ CLinkTargets::CLinkTargets(const CHyperLinkList& list, const CRunDirs& dirs)
         if (!m_bFoldersParsed || !folder.listing) {
             continue;
         }
-        for (const machine::StoreEntry& entry : folder.listing->entries()) {
+        for (const scan::StoreEntry& entry : folder.listing->entries()) {
             if (!m_shared.contains(entry.dosName)) {
                 m_shared.emplace(
                     entry.dosName,
@@ -68,19 +66,19 @@ NameTarget CLinkTargets::AfterModuleFolder(const CString& strName) const {
 }
 
 ModuleTargets CLinkTargets::Find(const CString& strModulePath,
-                                 const std::shared_ptr<const machine::Listing>& moduleFolder,
-                                 const std::vector<CString>& names) const {
-    const machine::Machine& pc = machine::Current();
+                                 const scan::ListedFolder& moduleFolder,
+                                 const ScanNames& names) const {
     ModuleTargets result;
     result.nEntryChanges = m_nEntryChanges;
     // A change before or during the work leaves everything to the analysing thread: the
     // listings taken may no longer hold.
-    if (pc.EntryChanges() != m_nEntryChanges) {
+    if (scan::EntryChanges() != m_nEntryChanges) {
         return result;
     }
     const CSearchFolder module{strModulePath.Left(strModulePath.ReverseFind('\\') + 1),
-                               moduleFolder, TRUE};
-    for (const CString& strName : names) {
+                               moduleFolder.listing, TRUE};
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        const CString strName(names[n].data(), static_cast<int>(names[n].size()));
         if (std::any_of(result.targets.begin(), result.targets.end(),
                         [&](const NameTarget& known) { return known.strName == strName; })) {
             continue;
@@ -99,7 +97,7 @@ ModuleTargets CLinkTargets::Find(const CString& strModulePath,
             break;
         }
     }
-    if (pc.EntryChanges() != m_nEntryChanges) {
+    if (scan::EntryChanges() != m_nEntryChanges) {
         result.targets.clear();
     }
     std::sort(result.targets.begin(), result.targets.end(),

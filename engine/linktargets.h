@@ -11,8 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/modulescan.h"
 #include "engine/resolver.h"
 #include "linkdb/hyperlinklist.h"
+#include "platform/drivescan.h"
 
 enum class TargetKind : BYTE {
     Known,      // the record, or no link
@@ -47,8 +49,8 @@ public:
 
     // On any thread; the listing is that of the module's directory.
     ModuleTargets Find(const CString& strModulePath,
-                       const std::shared_ptr<const kettrix::machine::Listing>& moduleFolder,
-                       const std::vector<CString>& names) const;
+                       const kettrix::drivescan::ListedFolder& moduleFolder,
+                       const ScanNames& names) const;
 
 private:
     // The answer for a name that the module's own directory lacks; the same for every module.

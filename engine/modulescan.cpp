@@ -9,7 +9,6 @@
 #include "linkdb/hyperlinklist.h"
 #include "module/ne_bytes.h"
 #include "module/refscan.h"
-#include "platform/kernel/wholefile.h"
 #include "res/resource.h"
 
 namespace {
@@ -30,69 +29,117 @@ struct StreamCloser {
 
 } // namespace
 
-ModuleScan ScanModuleFile(const std::optional<kettrix::kernel::HostFile>& host,
-                          std::size_t nBlockSize, LPCSTR pszPath) {
+namespace {
+
+// Imported names, then the byte scan over the head and, while bMore, the parts readMore gives
+// into the same buffer (none at the end).
+template <typename ReadMore>
+ModuleScan ScanBytes(const BYTE* pBuffer, std::size_t nGot, bool bMore, ReadMore readMore,
+                     std::size_t nBlockSize, LPCSTR pszPath) {
     ModuleScan scan;
+    const std::unique_ptr<NeModuleInfo, NeModuleInfoFree> pInfo(
+        ReadNeImportedNamesFromBytes(pBuffer, nGot, pszPath));
+    if (!pInfo) {
+        return scan;
+    }
+    for (const NeNameEntry* pEntry = pInfo->pImportedNames; pEntry; pEntry = pEntry->pNext) {
+        scan.names.Add(std::string(pEntry->pszText) + kImportSuffix);
+    }
+    scan.nImports = scan.names.size();
+    std::unordered_set<std::string> seen;
+    CReferenceScanner scanner;
+    const refscan::NameSink enter = [&](std::string_view name) {
+        if (seen.emplace(name).second) {
+            scan.names.Add(name);
+        }
+    };
+    // The scan finds the same names on any division of the bytes; the count of blocks is
+    // that of reads of the work buffer, so that the pumps match.
+    std::uint64_t nTotal = 0;
+    for (;;) {
+        scanner.Scan(pBuffer, nGot, enter);
+        nTotal += nGot;
+        if (!bMore || nGot == 0) {
+            break;
+        }
+        const std::optional<std::size_t> nPart = readMore();
+        if (!nPart) {
+            return ModuleScan();
+        }
+        nGot = *nPart;
+    }
+    scan.nBlocks = static_cast<std::size_t>((nTotal + nBlockSize - 1) / nBlockSize);
+    scan.bRead = TRUE;
+    scan.names.Compact();
+    return scan;
+}
+
+ModuleScan NoMemoryScan() {
+    ModuleScan scan;
+    scan.bNoMemory = TRUE;
+    return scan;
+}
+
+} // namespace
+
+ModuleScan ScanModuleFile(const std::optional<kettrix::drivescan::HostFile>& host,
+                          std::size_t nBlockSize, LPCSTR pszPath) {
     unsigned nError = 0;
     const std::unique_ptr<std::FILE, StreamCloser> file(
-        host ? kettrix::kernel::OpenHostFileStream(*host, &nError) : nullptr);
+        host ? kettrix::drivescan::OpenHostFileStream(*host, &nError) : nullptr);
     if (!file) {
-        return scan;
+        return ModuleScan();
     }
     // The size as the file's end tells it, so that a small file costs no more than itself.
     if (std::fseek(file.get(), 0, SEEK_END) != 0) {
-        return scan;
+        return ModuleScan();
     }
     const long lSize = std::ftell(file.get());
     if (lSize < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) {
-        return scan;
+        return ModuleScan();
     }
     const std::size_t nHead = std::min(static_cast<std::size_t>(lSize), kWholeReadLimit);
     try {
         // Not cleared first: every byte scanned is a byte read. A longer file's later parts
         // come into the start of the same buffer in turn.
         const std::unique_ptr<BYTE[]> pBuffer(new BYTE[std::max<std::size_t>(nHead, 1)]);
-        std::size_t nGot = std::fread(pBuffer.get(), 1, nHead, file.get());
+        const std::size_t nGot = std::fread(pBuffer.get(), 1, nHead, file.get());
         if (std::ferror(file.get())) {
-            return scan;
+            return ModuleScan();
         }
-        const std::unique_ptr<NeModuleInfo, NeModuleInfoFree> pInfo(
-            ReadNeImportedNamesFromBytes(pBuffer.get(), nGot, pszPath));
-        if (!pInfo) {
-            return scan;
-        }
-        for (const NeNameEntry* pEntry = pInfo->pImportedNames; pEntry; pEntry = pEntry->pNext) {
-            scan.names.push_back(CString(pEntry->pszText) + kImportSuffix);
-        }
-        scan.nImports = scan.names.size();
-        std::unordered_set<std::string> seen;
-        CReferenceScanner scanner;
-        const refscan::NameSink enter = [&](std::string_view name) {
-            if (seen.emplace(name).second) {
-                scan.names.emplace_back(name.data(), static_cast<int>(name.size()));
-            }
+        const auto readMore = [&]() -> std::optional<std::size_t> {
+            const std::size_t nPart = std::fread(pBuffer.get(), 1, kStreamPart, file.get());
+            return std::ferror(file.get()) ? std::nullopt : std::optional(nPart);
         };
-        // The scan finds the same names on any division of the bytes; the count of blocks is
-        // that of reads of the work buffer, so that the pumps match.
-        std::uint64_t nTotal = 0;
-        for (bool bMore = nHead == kWholeReadLimit;;) {
-            scanner.Scan(pBuffer.get(), nGot, enter);
-            nTotal += nGot;
-            if (!bMore || nGot == 0) {
-                break;
-            }
-            nGot = std::fread(pBuffer.get(), 1, kStreamPart, file.get());
-            if (std::ferror(file.get())) {
-                return ModuleScan();
-            }
-        }
-        scan.nBlocks = static_cast<std::size_t>((nTotal + nBlockSize - 1) / nBlockSize);
-        scan.bRead = TRUE;
+        return ScanBytes(pBuffer.get(), nGot, nHead == kWholeReadLimit, readMore, nBlockSize,
+                         pszPath);
     } catch (const std::bad_alloc&) {
-        scan = ModuleScan();
-        scan.bNoMemory = TRUE;
+        return NoMemoryScan();
     }
-    return scan;
+}
+
+ModuleScan ScanModuleBytes(std::span<const unsigned char> bytes, std::size_t nBlockSize,
+                           LPCSTR pszPath) {
+    try {
+        return ScanBytes(
+            bytes.data(), bytes.size(), false, [] { return std::optional<std::size_t>(); },
+            nBlockSize, pszPath);
+    } catch (const std::bad_alloc&) {
+        return NoMemoryScan();
+    }
+}
+
+ReadModule ReadModuleFile(const CString& strPath, std::size_t nBlockSize) {
+    ReadModule module;
+    module.nBlockSize = nBlockSize;
+    module.stamp = ReadingStamp::Before();
+    const auto file = kettrix::drivescan::HostFileForReading(strPath);
+    module.scan = ScanModuleFile(file, nBlockSize, strPath);
+    if (file) {
+        module.folder = kettrix::drivescan::ListedFolder{file->store, file->place.folder};
+    }
+    module.stamp.After();
+    return module;
 }
 
 void EnterReferences(CHyperLinkList& list, const ModuleScan& scan, CRunHost& host, LPCSTR pszPath) {
@@ -104,7 +151,9 @@ void EnterReferences(CHyperLinkList& list, const ModuleScan& scan, CRunHost& hos
     }
     const auto enter = [&](std::size_t nFrom, std::size_t nTo) {
         for (std::size_t n = nFrom; n < nTo; ++n) {
-            list.m_mapRefs.SetAt(scan.names[n], scan.names[n]);
+            const std::string_view name = scan.names[n];
+            const CString strName(name.data(), static_cast<int>(name.size()));
+            list.m_mapRefs.SetAt(strName, strName);
         }
     };
     enter(0, scan.nImports);

@@ -1,36 +1,81 @@
 // The walk over one directory tree of the emulated machine.
 #include "engine/moduletree.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/backupfolder.h"
 #include "engine/foldervisit.h"
+#include "engine/parallel/orderedpool.h"
+#include "engine/parallel/workers.h"
 #include "engine/probememo.h"
-#include "engine/subtreewalks.h"
-#include "engine/workers.h"
 
 namespace {
 
-// The subtrees below the folders of this depth (the drive's root is 0) are visited ahead:
-// deep enough that there are many of them, each large enough to be worth a hand-over.
-constexpr int kDepthOfSubtrees = 2;
+// Starting threads costs more than walking a small tree: they start once this many folders
+// wait, unless asked for always, and not at all when the last run found the trees small.
+constexpr std::size_t kFoldersBeforeWorkers = 4;
+constexpr std::size_t kCandidatesForWorkers = 256;
 
-// Tells the run what the visits found: every folder entered, every module, a pump per file.
+using FolderPool = OrderedPool<std::string, FolderVisit>;
+
+// The walk takes folders depth first, subfolders in the listing's order (by DOS name): a path
+// whose backslash counts below every character of a name comes first exactly when the walk
+// takes it first.
+bool WalkedBefore(const std::string& strFirst, const std::string& strSecond) {
+    const auto rank = [](char c) {
+        return c == '\\' ? 0 : static_cast<int>(static_cast<unsigned char>(c)) + 1;
+    };
+    return std::lexicographical_compare(strFirst.begin(), strFirst.end(), strSecond.begin(),
+                                        strSecond.end(),
+                                        [&](char a, char b) { return rank(a) < rank(b); });
+}
+
+PoolShape WalkShape(const CProbeMemo* pMemo) {
+    const RunThreads threads = RunWorkers();
+    const bool bSmallTrees = !threads.bAlways && pMemo && pMemo->LastRunCandidates() > 0 &&
+                             pMemo->LastRunCandidates() < kCandidatesForWorkers;
+    PoolShape shape;
+    shape.workers = threads.nWorkers > 1 && !bSmallTrees ? threads.nWorkers : 0;
+    shape.beforeStart = threads.bAlways ? 1 : kFoldersBeforeWorkers;
+    return shape;
+}
+
+// Tells the run what the visits found, in the walk's order: every folder entered, every
+// module, a pump per file. The visits themselves run on the pool, each folder a task that
+// posts its subdirectories.
 class CModuleTreeWalk {
 public:
-    CModuleTreeWalk(const std::string& strMask, CRunHost& host, const ModuleSink& onModule,
-                    CProbeMemo* pMemo, int& nTooLong)
-        : m_host(host), m_onModule(onModule), m_pMemo(pMemo), m_nTooLong(nTooLong),
-          m_strBackupDir(BackupFolderOf(host.Dirs())),
-          m_subtrees(RunWorkers(), strMask, pMemo, m_strBackupDir), m_strMask(strMask) {}
+    CModuleTreeWalk(VisitRules rules, CRunHost& host, const ModuleSink& onModule, CProbeMemo* pMemo,
+                    int& nTooLong)
+        : m_rules(std::move(rules)), m_host(host), m_onModule(onModule), m_pMemo(pMemo),
+          m_nTooLong(nTooLong),
+          m_pool(
+              WalkShape(pMemo),
+              [this](const std::string& strDir, FolderPool::Poster& poster) {
+                  return VisitFolder(strDir, m_rules, [&poster](std::string strSubdir) {
+                      return poster.Post(std::move(strSubdir));
+                  });
+              },
+              WalkedBefore) {}
 
-    BOOL Walk(const std::string& strDir, int nDepth, CSubtreeWalks::Cursor* pCursor) {
+    BOOL WalkTree(const std::string& strRoot) { return Walk(m_pool.Post(strRoot), strRoot); }
+
+private:
+    BOOL Walk(std::size_t nTask, const std::string& strDir) {
         if (m_host.CancelRequested()) {
             return FALSE;
         }
-        FolderVisit visit = pCursor ? m_subtrees.Next(*pCursor, strDir)
-                                    : VisitFolder(strDir, m_strMask, m_pMemo, m_strBackupDir);
+        FolderVisit visit = m_pool.Take(nTask);
+        // A folder entry changed through the platform since the visit began: visited again now,
+        // as the walk in turn finds it.
+        if (!visit.stamp.Holds()) {
+            visit = VisitFolder(strDir, m_rules, [this](std::string strSubdir) {
+                return m_pool.Post(std::move(strSubdir));
+            });
+        }
         if (!visit.bListed) {
             return TRUE;
         }
@@ -38,55 +83,71 @@ public:
         auto candidate = visit.candidates.begin();
         for (std::size_t nFile = 0; nFile < visit.nFiles; ++nFile) {
             if (candidate != visit.candidates.end() && candidate->nFile == nFile) {
-                const LPCSTR pszPath = candidate->strPath.c_str();
-                const BOOL bModule =
-                    m_pMemo
-                        ? m_pMemo->Note(pszPath, candidate->stamp ? &*candidate->stamp : nullptr,
-                                        candidate->answer)
-                        : candidate->answer.bModule;
-                if (bModule && !m_onModule(pszPath)) {
+                if (!Found(visit, *candidate)) {
                     return FALSE;
                 }
                 ++candidate;
             }
             m_host.Pump();
         }
-
-        std::vector<CSubtreeWalks::Cursor> cursors;
-        if (!pCursor && nDepth + 1 == kDepthOfSubtrees) {
-            cursors = m_subtrees.Post(strDir, visit.subdirs);
+        if (visit.learnt) {
+            m_rules.pHook->Take(std::move(visit.learnt));
         }
+
         for (std::size_t i = 0; i < visit.subdirs.size(); ++i) {
             const std::string strSubdir = strDir + "\\" + visit.subdirs[i];
             m_host.ShowDetail((strSubdir + "\\").c_str());
-            if (!Walk(strSubdir, nDepth + 1, cursors.empty() ? pCursor : &cursors[i])) {
+            if (!Walk(visit.subtasks[i], strSubdir)) {
                 return FALSE;
             }
         }
-        m_subtrees.Spent(std::move(visit));
         return TRUE;
     }
 
-private:
+    BOOL Found(const FolderVisit& visit, ModuleCandidate& candidate) {
+        const LPCSTR pszPath = candidate.strPath.c_str();
+        const BOOL bModule =
+            m_pMemo ? m_pMemo->Note(pszPath, candidate.stamp ? &*candidate.stamp : nullptr,
+                                    candidate.answer)
+                    : candidate.answer.bModule;
+        if (!bModule) {
+            return TRUE;
+        }
+        if (!m_rules.readBlockSize) {
+            return m_onModule(pszPath, nullptr);
+        }
+        ReadModule reading;
+        reading.nBlockSize = *m_rules.readBlockSize;
+        reading.stamp = visit.stamp;
+        reading.folder = visit.folder;
+        // Read with the visit unless the memo opened it again: then the analysis reads it.
+        if (candidate.scan) {
+            reading.scan = std::move(*candidate.scan);
+        } else {
+            reading.nBlockSize = 0;
+        }
+        return m_onModule(pszPath, &reading);
+    }
+
+    const VisitRules m_rules;
     CRunHost& m_host;
     const ModuleSink& m_onModule;
     CProbeMemo* const m_pMemo;
     int& m_nTooLong;
-    const std::string m_strBackupDir;
-    CSubtreeWalks m_subtrees;
-    const std::string m_strMask;
+    FolderPool m_pool;
 };
 
 } // namespace
 
 BOOL WalkModuleTree(LPCSTR pszPattern, CRunHost& host, const ModuleSink& onModule, int& nTooLong,
-                    CProbeMemo* pMemo) {
+                    CProbeMemo* pMemo, std::optional<std::size_t> readBlockSize) {
     const std::string strPattern = pszPattern;
     const std::size_t nSlash = strPattern.rfind('\\');
     if (nSlash == std::string::npos) {
         return host.CancelRequested() ? FALSE : TRUE; // names no directory
     }
-    const std::string strMask = strPattern.substr(nSlash + 1);
-    CModuleTreeWalk walk(strMask, host, onModule, pMemo, nTooLong);
-    return walk.Walk(strPattern.substr(0, nSlash), 0, nullptr);
+    VisitRules rules{strPattern.substr(nSlash + 1), pMemo, BackupFolderOf(host.Dirs()),
+                     readBlockSize, CurrentFolderFilesHook()};
+    CModuleTreeWalk walk(std::move(rules), host, onModule, pMemo, nTooLong);
+    return walk.WalkTree(strPattern.substr(0, nSlash));
 }

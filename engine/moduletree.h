@@ -2,17 +2,23 @@
 // of a directory before its subdirectories, with the cancel test on entry to every directory.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 
 #include "engine/runhost.h"
 
-// Receives the full path of each module found; FALSE stops the walk.
-using ModuleSink = std::function<BOOL(LPCSTR pszPath)>;
+struct ReadModule;
+
+// Receives the full path of each module found and, when the walk reads modules, its reading;
+// FALSE stops the walk.
+using ModuleSink = std::function<BOOL(LPCSTR pszPath, ReadModule* pReading)>;
 
 class CProbeMemo;
 
 // FALSE when a cancel request stopped the walk at this level or below, or the sink stopped it.
 // Candidates and folders whose path is too long for DOS are counted in nTooLong. With a memo,
-// candidates unchanged since the last run are not opened again.
+// candidates unchanged since the last run are not opened again. With a block size (the
+// rebuild's), every candidate is read once and each module's reading goes to the sink.
 BOOL WalkModuleTree(LPCSTR pszPattern, CRunHost& host, const ModuleSink& onModule, int& nTooLong,
-                    CProbeMemo* pMemo = nullptr);
+                    CProbeMemo* pMemo, std::optional<std::size_t> readBlockSize);

@@ -8,11 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
 #include <zlib.h>
 
 #include "engine/moduleprobe.h"
-#include "platform/machine/machine.h"
 #include "platform/win16.h"
 
 namespace {
@@ -78,26 +76,18 @@ CProbeMemo::CProbeMemo(const CString& strProgramDir, Use use)
 }
 
 std::string CProbeMemo::MachineLine() {
-    const kettrix::machine::Machine& pc = kettrix::machine::Current();
     std::string line = kMachineWord;
     for (int i = 0; i < 26; ++i) {
-        const auto& drive = pc.drive(i);
-        if (!drive) {
+        if (!kettrix::drivescan::Drive(i).bConfigured) {
             continue;
         }
         // The folder (or image) as the drive reaches it now; a drive moved to another folder,
         // or a folder put in the place of another, is another machine.
-        const auto root = drive->image ? std::optional(drive->host) : pc.DriveRoot(i);
-        struct stat st {};
-        char szDrive[64];
-        if (root && stat(root->c_str(), &st) == 0) {
-            std::snprintf(szDrive, sizeof szDrive, " %c=%" PRIuMAX ".%" PRIuMAX,
-                          static_cast<char>('A' + i), static_cast<std::uintmax_t>(st.st_dev),
-                          static_cast<std::uintmax_t>(st.st_ino));
-        } else {
-            std::snprintf(szDrive, sizeof szDrive, " %c=-", static_cast<char>('A' + i));
-        }
-        line += szDrive;
+        const auto identity = kettrix::drivescan::DriveRootIdentity(i);
+        line += ' ';
+        line += static_cast<char>('A' + i);
+        line += '=';
+        line += identity ? *identity : std::string("-");
     }
     return line;
 }
@@ -159,7 +149,7 @@ std::string CProbeMemo::Seal(std::string_view lines) {
     return text + szChecksum;
 }
 
-CProbeMemo::Stamp CProbeMemo::StampOf(const kettrix::machine::EntryDetails& details) {
+CProbeMemo::Stamp CProbeMemo::StampOf(const kettrix::drivescan::EntryDetails& details) {
     return Stamp{details.size, static_cast<std::int64_t>(details.mtime), details.mtimeNs,
                  details.fileId};
 }
@@ -177,7 +167,7 @@ CProbeMemo::Entry* CProbeMemo::FindAdded(std::string_view path) {
 }
 
 CProbeMemo::Answer CProbeMemo::Test(LPCSTR pszPath,
-                                    const kettrix::machine::EntryDetails* pStamp) const {
+                                    const kettrix::drivescan::EntryDetails* pStamp) const {
     Answer answer;
     if (pStamp) {
         const Stamp stamp = StampOf(*pStamp);
@@ -195,7 +185,8 @@ CProbeMemo::Answer CProbeMemo::Test(LPCSTR pszPath,
     return answer;
 }
 
-BOOL CProbeMemo::Note(LPCSTR pszPath, const kettrix::machine::EntryDetails* pStamp, Answer answer) {
+BOOL CProbeMemo::Note(LPCSTR pszPath, const kettrix::drivescan::EntryDetails* pStamp,
+                      Answer answer) {
     if (!pStamp) {
         return answer.bModule;
     }

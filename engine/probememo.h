@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/afx.h"
-#include "platform/machine/store.h"
+#include "platform/drivescan.h"
 
 class CProbeMemo {
 public:
@@ -37,10 +37,10 @@ public:
     // last run when the file's stamp (size, time and file id, as the walk read them) is
     // unchanged, otherwise by opening the file. Reads only what the file held, which nothing
     // changes during the walk: on any thread while the walk runs, each path tested once.
-    Answer Test(LPCSTR pszPath, const kettrix::machine::EntryDetails* pStamp) const;
+    Answer Test(LPCSTR pszPath, const kettrix::drivescan::EntryDetails* pStamp) const;
     // Takes the answer of Test (with the same stamp) for this run, on the walking thread; the
     // result of the test. Without a stamp nothing is kept.
-    BOOL Note(LPCSTR pszPath, const kettrix::machine::EntryDetails* pStamp, Answer answer);
+    BOOL Note(LPCSTR pszPath, const kettrix::drivescan::EntryDetails* pStamp, Answer answer);
 
     // After the walk: the file held this path with the stamp the walk read now, so that what
     // was learnt from its bytes then still holds. FALSE for a path new to the file, changed,
@@ -85,7 +85,7 @@ private:
         bool bModule = false;
     };
 
-    static Stamp StampOf(const kettrix::machine::EntryDetails& details);
+    static Stamp StampOf(const kettrix::drivescan::EntryDetails& details);
     // The drives the file was written for: each drive's letter and the identity of its root.
     static std::string MachineLine();
     // Takes m_text apart into m_entries; FALSE (and no entries) for anything but a whole memo.

@@ -1,16 +1,16 @@
 // The entry-change stamp of readings made ahead.
 #include "engine/readingstamp.h"
 
-#include "platform/machine/machine.h"
+#include "platform/drivescan.h"
 
 ReadingStamp ReadingStamp::Before() {
-    return ReadingStamp{kettrix::machine::Current().EntryChanges(), false};
+    return ReadingStamp{kettrix::drivescan::EntryChanges(), false};
 }
 
 void ReadingStamp::After() {
-    bSteady = kettrix::machine::Current().EntryChanges() == nEntryChanges;
+    bSteady = kettrix::drivescan::EntryChanges() == nEntryChanges;
 }
 
 bool ReadingStamp::Holds() const {
-    return bSteady && nEntryChanges == kettrix::machine::Current().EntryChanges();
+    return bSteady && nEntryChanges == kettrix::drivescan::EntryChanges();
 }

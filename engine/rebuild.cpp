@@ -8,12 +8,11 @@
 #include "engine/linking.h"
 #include "engine/linkruns.h"
 #include "engine/messages.h"
-#include "engine/moduleahead.h"
+#include "engine/modulescan.h"
 #include "engine/outcomes.h"
 #include "engine/probememo.h"
 #include "engine/readfaults.h"
 #include "engine/runscope.h"
-#include "engine/workers.h"
 #include "res/resource.h"
 
 CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host) {
@@ -22,16 +21,17 @@ CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host) {
     const CReadFaultWatch faults;
     list.Empty();
 
-    // The modules are read while the walk goes on, with the work buffer's usual size.
-    CModuleReadAhead ahead(RunWorkers(), CScanBuffer::kFirstRequest - 1u);
+    // The modules are read by the walk, scanned with the work buffer's usual size.
+    std::vector<ReadModule> readings;
     ScanCounts counts;
     std::string strUnread;
-    ScanFixedDrives([&] { host.ShowPhase(IDS_READINGFILES); },
-                    [&](LPCSTR pszPattern) {
-                        return ScanDirectory(list, pszPattern, host, counts, &memo, &ahead);
-                    },
-                    strUnread);
-    ahead.Finish();
+    WalkFixedDrives(
+        host, [&] { host.ShowPhase(IDS_READINGFILES); },
+        [&](LPCSTR pszPattern) {
+            return ScanDirectory(list, pszPattern, host, counts, &memo, readings,
+                                 CScanBuffer::kFirstRequest - 1u);
+        },
+        strUnread);
     if (host.CancelRequested()) {
         host.ClearCancel();
         DiscardRun(list, scope, host);
@@ -60,7 +60,7 @@ CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host) {
                 host.ShowDetail(list.GetRecord(i)->m_strPath);
                 host.Pump();
             },
-            &ahead)) {
+            &readings)) {
         host.ClearCancel();
         list.m_mapRefs.RemoveAll();
         buffer.Release();

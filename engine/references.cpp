@@ -2,10 +2,9 @@
 // work buffer's size less one, with one pump per block; the file is read once for both.
 #include "engine/linkruns.h"
 #include "engine/modulescan.h"
-#include "platform/kernel/wholefile.h"
 
 void CollectReferences(CHyperLinkList& list, LPCSTR pszPath, CRunHost& host) {
-    const ModuleScan scan = ScanModuleFile(kettrix::kernel::HostFileForReading(pszPath),
+    const ModuleScan scan = ScanModuleFile(kettrix::drivescan::HostFileForReading(pszPath),
                                            list.m_nScanBufferSize - 1u, pszPath);
     EnterReferences(list, scan, host, pszPath);
 }

@@ -5,18 +5,16 @@
 #include <string_view>
 
 #include "engine/backupfolder.h"
-#include "platform/machine/machine.h"
-#include "platform/machine/shortname.h"
-
-namespace machine = kettrix::machine;
+namespace scan = kettrix::drivescan;
 
 CSearchFolder CSearchFolder::Of(const CString& strDir) {
     CSearchFolder folder;
     folder.strDir = strDir;
-    const machine::Machine& pc = machine::Current();
-    if (const auto path = pc.Parse(static_cast<LPCSTR>(strDir))) {
-        folder.listing = pc.List(*path);
+    if (scan::CanonicalPath(strDir.View())) {
         folder.bParsed = TRUE;
+        if (const auto listed = scan::ListFolder(strDir.View())) {
+            folder.listing = listed->listing;
+        }
     }
     return folder;
 }
@@ -32,7 +30,7 @@ BOOL IsPlainName(const CString& strDir, const CString& strName) {
 
 std::optional<std::string> ListingName(const CString& strName) {
     const std::string_view name = strName.View();
-    return machine::IsShortName(name) ? std::string(name) : machine::NormalizeTypedName(name);
+    return scan::IsShortName(name) ? std::string(name) : scan::NormalizeTypedName(name);
 }
 
 ListingAnswer AskListing(const CSearchFolder& folder, const CString& strName) {
@@ -98,7 +96,7 @@ CString CNameResolver::SearchPath(const CString& strName) {
 // A file created, removed or renamed through the platform during the run may change any
 // answer kept so far, and any listing held.
 void CNameResolver::ForgetOnChange() {
-    const std::uint64_t nChanges = machine::Current().EntryChanges();
+    const std::uint64_t nChanges = scan::EntryChanges();
     if (nChanges != m_nEntryChanges || !m_bFolders) {
         m_nEntryChanges = nChanges;
         m_onPath.clear();

@@ -11,14 +11,14 @@
 
 #include "engine/runhost.h"
 #include "platform/afx.h"
-#include "platform/machine/store.h"
+#include "platform/drivescan.h"
 #include "platform/win16.h"
 
 // One folder of the search with its listing as it stood when taken.
 struct CSearchFolder {
     CString strDir;
-    std::shared_ptr<const kettrix::machine::Listing> listing; // none: no such folder
-    BOOL bParsed = FALSE;                                     // strDir is a valid path
+    std::shared_ptr<const kettrix::drivescan::Listing> listing; // none: no such folder
+    BOOL bParsed = FALSE;                                       // strDir is a valid path
 
     static CSearchFolder Of(const CString& strDir);
 };

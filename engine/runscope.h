@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "engine/runhost.h"
-#include "platform/machine/store.h"
+#include "platform/drivescan.h"
 
 class CHyperLinkList;
 
@@ -30,7 +30,7 @@ public:
 
 private:
     CRunHost& m_host;
-    std::optional<kettrix::machine::RunScope> m_listings;
+    std::optional<kettrix::drivescan::RunScope> m_listings;
     bool m_bEnded = false;
 };
 

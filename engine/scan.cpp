@@ -1,14 +1,13 @@
 // ScanDirectory and ScanForUpdate: the same walk, one creating records and one collecting paths.
 #include "engine/linkruns.h"
-#include "engine/moduleahead.h"
 #include "engine/moduletree.h"
 #include "engine/recordlimit.h"
 
 BOOL ScanDirectory(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, ScanCounts& counts,
-                   CProbeMemo* pMemo, CModuleReadAhead* pAhead) {
+                   CProbeMemo* pMemo, std::vector<ReadModule>& readings, std::size_t nBlockSize) {
     return WalkModuleTree(
         pszPattern, host,
-        [&](LPCSTR pszPath) {
+        [&](LPCSTR pszPath, ReadModule* pReading) {
             // The walk goes on past a full list, so that the run can say how many were left out.
             if (!RecordFits(list)) {
                 ++counts.nLeftOut;
@@ -19,21 +18,19 @@ BOOL ScanDirectory(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, Scan
             pRecord->m_strPath = pszPath;
             pRecord->m_byStatus = RECORD_STATE_ACTIVE;
             list.m_arRecords.Add(pRecord);
-            if (pAhead) {
-                pAhead->Add(pRecord->m_strPath);
-            }
+            readings.push_back(std::move(*pReading));
             return TRUE;
         },
-        counts.nTooLong, pMemo);
+        counts.nTooLong, pMemo, nBlockSize);
 }
 
 BOOL ScanForUpdate(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, ScanCounts& counts,
                    CProbeMemo* pMemo) {
     return WalkModuleTree(
         pszPattern, host,
-        [&list](LPCSTR pszPath) {
+        [&list](LPCSTR pszPath, ReadModule*) {
             list.m_mapRefs.SetAt(pszPath, pszPath);
             return TRUE;
         },
-        counts.nTooLong, pMemo);
+        counts.nTooLong, pMemo, std::nullopt);
 }

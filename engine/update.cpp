@@ -37,8 +37,8 @@ CRunOutcome Update(CHyperLinkList& list, CRunHost& host) {
 
     std::string strUnread;
     ScanCounts counts;
-    ScanFixedDrives(
-        [] {},
+    WalkFixedDrives(
+        host, [] {},
         [&](LPCSTR pszPattern) { return ScanForUpdate(list, pszPattern, host, counts, &memo); },
         strUnread);
     if (host.CancelRequested()) {

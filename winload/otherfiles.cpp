@@ -1,15 +1,16 @@
-// The walk over the fixed drives for NE files of other extensions. The folders are read from the
-// machine's listings on the walk's thread (beside a run, a thread of its own); the NE test of the
-// files, the bulk of the cost, runs on workers; the walk's thread reads the few NE files found,
-// and the thread that finishes the search resolves their names.
+// The search over the fixed drives for NE files of other extensions. Riding a run, each folder's
+// files are tested and read in the run's folder task for it; walking for itself, the folders are
+// read from the machine's listings on the calling thread, the NE test of the files, the bulk of
+// the cost, runs on workers, and the few NE files found are read after. The thread that finishes
+// the search resolves their names.
 #include "winload/otherfiles.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <fcntl.h>
+#include <iterator>
 #include <optional>
-#include <stop_token>
 #include <thread>
 #include <unistd.h>
 #include <unordered_map>
@@ -18,8 +19,9 @@
 #include "engine/drives.h"
 #include "engine/moduleprobe.h"
 #include "engine/modulescan.h"
+#include "engine/parallel/folderfiles.h"
+#include "engine/parallel/workers.h"
 #include "engine/resolver.h"
-#include "engine/workers.h"
 #include "platform/kernel/wholefile.h"
 #include "platform/machine/machine.h"
 #include "platform/win16.h"
@@ -29,6 +31,7 @@ namespace kettrix::winload {
 namespace {
 
 namespace machine = kettrix::machine;
+namespace drivescan = kettrix::drivescan;
 using kettrix::kernel::HostFile;
 
 // The extraction reads the whole file; blocks only matter for the program's pumps.
@@ -37,6 +40,8 @@ constexpr std::size_t kImportSuffixSize = 4; // the ".DLL" the extraction puts a
 // Fewer files than this are probed on the run's thread: starting workers would cost more.
 constexpr std::size_t kFilesForWorkers = 2000;
 constexpr std::size_t kProbeBatch = 64;
+// The bytes of a file's start that the NE test reads at once.
+constexpr std::size_t kProbeStart = 4096;
 
 // The other files of one folder to test; the walk holds many of them beside a run, so a file
 // costs only its entry until it is tested.
@@ -62,7 +67,9 @@ HostFile FileOf(const CandidateFolder& folder, const machine::StoreEntry& entry)
     return {folder.store, {folder.listing->RealOf(entry), &entry, folder.listing}};
 }
 
-// The scan's NE test, on any thread: through the store, without the platform's state.
+// The scan's NE test, on any thread: through the store, without the platform's state. One read
+// of the file's start answers it for most files: a short file is then known whole, and the NE
+// header of a module mostly lies within it.
 bool ProbeHostFile(const HostFile& file) {
     int fd = -1;
     if (!file.store || file.store->Open(file.place, O_RDONLY, 0, &fd) != machine::kNoError) {
@@ -72,7 +79,20 @@ bool ProbeHostFile(const HostFile& file) {
         int fd;
         ~Closer() { close(fd); }
     } closer{fd};
-    return ProbeNeSignatureWith([fd](long lOffset, BYTE* pBuffer, std::size_t nSize) {
+    BYTE abStart[kProbeStart];
+    const ssize_t nStart = read(fd, abStart, sizeof abStart);
+    if (nStart < 0) {
+        return false;
+    }
+    const auto nHave = static_cast<std::size_t>(nStart);
+    const bool bWhole = nHave < sizeof abStart;
+    return ProbeNeSignatureWith([&](long lOffset, BYTE* pBuffer, std::size_t nSize) {
+               const auto nAt = static_cast<std::size_t>(lOffset);
+               if (nAt + nSize <= nHave || bWhole) {
+                   const std::size_t nGot = nAt < nHave ? std::min(nSize, nHave - nAt) : 0;
+                   std::copy_n(abStart + std::min(nAt, nHave), nGot, pBuffer);
+                   return nGot;
+               }
                const ssize_t nRead = pread(fd, pBuffer, nSize, lOffset);
                return nRead < 0 ? std::size_t{0} : static_cast<std::size_t>(nRead);
            }) != FALSE;
@@ -80,12 +100,11 @@ bool ProbeHostFile(const HostFile& file) {
 
 // Each result in its own slot, so that the workers share nothing but the counter.
 std::vector<char> ProbeAll(const std::vector<CandidateFolder>& folders,
-                           const std::vector<Candidate>& candidates, const std::stop_token& stop) {
+                           const std::vector<Candidate>& candidates) {
     std::vector<char> results(candidates.size(), 0);
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
-        for (std::size_t at;
-             !stop.stop_requested() && (at = next.fetch_add(kProbeBatch)) < candidates.size();) {
+        for (std::size_t at; (at = next.fetch_add(kProbeBatch)) < candidates.size();) {
             for (std::size_t i = at; i < std::min(at + kProbeBatch, candidates.size()); ++i) {
                 const Candidate& candidate = candidates[i];
                 results[i] =
@@ -119,8 +138,9 @@ std::vector<std::string> FixedDriveRoots() {
 
 } // namespace
 
-// What the walk is given on the caller's thread; from then on it asks the machine only.
-class OtherFilesSearch::Walk {
+// What the walk is given on the caller's thread; from then on it asks the machine only. Riding
+// a run's walk, it is told of each folder by the run's folder tasks instead.
+class OtherFilesSearch::Walk : public FolderFilesHook {
 public:
     Walk(const CRunDirs& dirs, std::optional<OtherFiles> knownRun)
         : m_backupDir(BackupFolderOf(dirs)), m_roots(FixedDriveRoots()),
@@ -135,15 +155,18 @@ public:
         }
     }
 
-    // The whole walk, the files tested and the NE files read; ends early on a stop request.
-    void Run(const std::stop_token& stop) {
+    // The whole walk, the files tested and the NE files read.
+    void Run() {
+        WalkBegins(); // nothing of a run's walk that did not go over every folder
+        m_folders.clear();
+        m_candidates.clear();
         for (const std::string& root : m_roots) {
             if (const auto folder = machine::Current().Parse(root + "\\")) {
-                WalkFolder(root, *folder, stop);
+                WalkFolder(root, *folder);
             }
         }
-        const std::vector<char> isNe = ProbeAll(m_folders, m_candidates, stop);
-        for (std::size_t i = 0; i < m_candidates.size() && !stop.stop_requested(); ++i) {
+        const std::vector<char> isNe = ProbeAll(m_folders, m_candidates);
+        for (std::size_t i = 0; i < m_candidates.size(); ++i) {
             if (isNe[i]) {
                 m_found.files.push_back(
                     Read(m_folders[m_candidates[i].folder], *m_candidates[i].entry));
@@ -151,15 +174,49 @@ public:
         }
     }
 
+    void WalkBegins() override {
+        m_found = OtherFiles();
+        m_bRidden = false;
+    }
+
+    std::unique_ptr<Learnt> Learn(const std::string& strDir, const drivescan::ListedFolder& folder,
+                                  const std::vector<const machine::StoreEntry*>& files) override {
+        auto learnt = std::make_unique<FolderLearnt>();
+        learnt->mark = FolderMark{strDir, 0};
+        for (const machine::StoreEntry* entry : files) {
+            learnt->mark.namesHash = HashName(learnt->mark.namesHash, entry->dosName);
+        }
+        if (const std::vector<const OtherNeFile*>* known = KnownFiles(learnt->mark)) {
+            for (const OtherNeFile* file : *known) {
+                learnt->files.push_back(*file);
+            }
+            return learnt;
+        }
+        const CandidateFolder candidates{strDir, folder.store, folder.listing};
+        for (const machine::StoreEntry* entry : files) {
+            if (ProbeHostFile(FileOf(candidates, *entry))) {
+                learnt->files.push_back(Read(candidates, *entry));
+            }
+        }
+        return learnt;
+    }
+
+    void Take(std::unique_ptr<Learnt> learnt) override {
+        auto& folder = static_cast<FolderLearnt&>(*learnt);
+        std::move(folder.files.begin(), folder.files.end(), std::back_inserter(m_found.files));
+        m_found.folders.push_back(std::move(folder.mark));
+    }
+
+    void WalkEnded() override { m_bRidden = true; }
+
+    // A run's walk went over every folder and told this one.
+    bool Ridden() const { return m_bRidden; }
+
     OtherFiles Found() { return std::move(m_found); }
     const std::optional<OtherFiles>& Known() const { return m_known; }
 
 private:
-    void WalkFolder(const std::string& dir, const machine::DosPath& folder,
-                    const std::stop_token& stop) {
-        if (stop.stop_requested()) {
-            return;
-        }
+    void WalkFolder(const std::string& dir, const machine::DosPath& folder) {
         const machine::Machine& pc = machine::Current();
         const auto listing = pc.List(folder);
         if (!listing) {
@@ -178,9 +235,8 @@ private:
                 mark.namesHash = HashName(mark.namesHash, entry.dosName);
             }
         }
-        if (const auto known = m_knownFolders.find(dir);
-            known != m_knownFolders.end() && known->second == mark.namesHash) {
-            for (const OtherNeFile* file : m_knownFiles[dir]) {
+        if (const std::vector<const OtherNeFile*>* known = KnownFiles(mark)) {
+            for (const OtherNeFile* file : *known) {
                 m_found.files.push_back(*file);
             }
         } else {
@@ -198,9 +254,25 @@ private:
             if (details[i] && details[i]->attrib == _A_SUBDIR) {
                 machine::DosPath subdir = folder;
                 subdir.names.push_back(subdirs[i].entry->dosName);
-                WalkFolder(dir + "\\" + subdirs[i].entry->dosName, subdir, stop);
+                WalkFolder(dir + "\\" + subdirs[i].entry->dosName, subdir);
             }
         }
+    }
+
+    struct FolderLearnt : Learnt {
+        FolderMark mark;
+        std::vector<OtherNeFile> files;
+    };
+
+    // What the last run found in a folder whose other files have the same names as then;
+    // nullptr otherwise. Reads only what was known, on any thread.
+    const std::vector<const OtherNeFile*>* KnownFiles(const FolderMark& mark) const {
+        const auto known = m_knownFolders.find(mark.folder);
+        if (known == m_knownFolders.end() || known->second != mark.namesHash) {
+            return nullptr;
+        }
+        const auto files = m_knownFiles.find(mark.folder);
+        return files != m_knownFiles.end() ? &files->second : &kNoFiles;
     }
 
     static OtherNeFile Read(const CandidateFolder& folder, const machine::StoreEntry& entry) {
@@ -210,14 +282,11 @@ private:
         file.damaged = !scan.bRead;
         for (std::size_t n = 0; n < scan.names.size(); ++n) {
             if (n < scan.nImports) {
-                const CString& entered = scan.names[n];
+                const std::string_view entered = scan.names[n];
                 file.imports.push_back(
-                    {std::string(
-                         entered.Left(entered.GetLength() - static_cast<int>(kImportSuffixSize))
-                             .View()),
-                     {}});
+                    {std::string(entered.substr(0, entered.size() - kImportSuffixSize)), {}});
             } else {
-                file.named.push_back({std::string(scan.names[n].View()), {}});
+                file.named.push_back({std::string(scan.names[n]), {}});
             }
         }
         return file;
@@ -231,6 +300,8 @@ private:
     std::vector<CandidateFolder> m_folders;
     std::vector<Candidate> m_candidates;
     OtherFiles m_found;
+    bool m_bRidden = false;
+    static inline const std::vector<const OtherNeFile*> kNoFiles;
 };
 
 void ResolveNames(const CRunDirs& dirs, OtherFiles& found) {
@@ -270,17 +341,16 @@ OtherFilesSearch::OtherFilesSearch(const CRunDirs& dirs, std::optional<OtherFile
                                    bool bBeside)
     : m_dirs(dirs), m_walk(std::make_unique<Walk>(dirs, std::move(knownRun))) {
     if (bBeside) {
-        m_thread = std::jthread([this](const std::stop_token& stop) { m_walk->Run(stop); });
+        m_riding.emplace(*m_walk);
     }
 }
 
 OtherFilesSearch::~OtherFilesSearch() = default;
 
 OtherFiles OtherFilesSearch::Finish() {
-    if (m_thread.joinable()) {
-        m_thread.join();
-    } else {
-        m_walk->Run({});
+    m_riding.reset();
+    if (!m_walk->Ridden()) {
+        m_walk->Run();
     }
     OtherFiles found = m_walk->Found();
     std::sort(found.files.begin(), found.files.end(),

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "engine/parallel/folderfiles.h"
 #include "engine/runhost.h"
 
 namespace kettrix::winload {
@@ -53,12 +53,13 @@ struct OtherFiles {
 // backup folder left out), reading each NE file of another extension with the modules' reference
 // extraction. With knownRun (the update), a folder whose other files have the same names as then
 // is taken from it without opening its files. The drives and what was known are taken on the
-// constructing thread; with bBeside the walk runs on a thread of its own meanwhile (it asks the
-// machine only, as a run's workers do), so that it goes on beside a run; otherwise in Finish.
+// constructing thread; with bBeside the search rides the walk of the run that this thread starts
+// meanwhile (its folder tasks test and read the files, on the run's workers); otherwise, or when
+// no run went over every folder, it walks in Finish.
 class OtherFilesSearch {
 public:
     OtherFilesSearch(const CRunDirs& dirs, std::optional<OtherFiles> knownRun, bool bBeside);
-    ~OtherFilesSearch(); // a walk still going stops between folders
+    ~OtherFilesSearch();
     OtherFilesSearch(const OtherFilesSearch&) = delete;
     OtherFilesSearch& operator=(const OtherFilesSearch&) = delete;
 
@@ -71,7 +72,7 @@ private:
     class Walk;
     const CRunDirs m_dirs;
     std::unique_ptr<Walk> m_walk;
-    std::jthread m_thread; // last: joined before the walk goes
+    std::optional<FolderFilesHookScope> m_riding; // last: gone before the walk
 };
 
 // The walk now, on this thread.

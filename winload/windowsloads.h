@@ -28,12 +28,12 @@ enum class Learning { Anew, Update };
 
 // The walk of the rebuild and the update: finds the NE files of other extensions and keeps them
 // in WINLOADS.DAT. Made in the run's scope (see machine::RunScope) it reads no folder the run
-// lists again; with bBeside, it walks on a thread of its own while the run goes on (see
-// OtherFilesSearch), and is dropped, stopped, when the run does not complete.
+// lists again; with bBeside, it rides the run's folder tasks (see OtherFilesSearch), and is
+// dropped when the run does not complete.
 class WindowsLoadsLearning {
 public:
     WindowsLoadsLearning(const CRunDirs& dirs, Learning learning, bool bBeside);
-    // Waits for the walk and writes WINLOADS.DAT; false when it could not be written.
+    // Finishes the search and writes WINLOADS.DAT; false when it could not be written.
     bool Save();
 
 private:

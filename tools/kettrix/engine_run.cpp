@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "engine/messages.h"
-#include "engine/workers.h"
 #include "linkdb/hyperlinklist.h"
 #include "platform/afx/afxwin.h"
 #include "platform/machine/machine.h"
@@ -171,11 +170,10 @@ int RunWithProgress(Session& session, const Run& run, winload::Learning learning
     {
         TerminalHost host(command, &list, quiet);
         const auto start = std::chrono::steady_clock::now();
-        // One scope for the run and the walk for what Windows loads: the walk takes the folders
-        // as the run listed them instead of reading each again. With workers it goes on beside
-        // the run, which leaves cores unused.
+        // One scope for the run and the search for what Windows loads: the search rides the
+        // run's folder tasks, with as many workers as the run has, instead of walking again.
         const kettrix::machine::RunScope scope;
-        winload::WindowsLoadsLearning loads(host.Dirs(), learning, RunWorkers().nWorkers > 1);
+        winload::WindowsLoadsLearning loads(host.Dirs(), learning, true);
         outcome = run(list, host);
         LearnWhatWindowsLoads(command, outcome, loads);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -1,31 +1,26 @@
 // The number of worker threads of a run.
-#include "engine/workers.h"
+#include "engine/parallel/workers.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <sched.h>
 
-#include "platform/machine/machine.h"
+#include "platform/drivescan.h"
 
 namespace {
 
-namespace machine = kettrix::machine;
-
-// With the walk and the reads on workers, a rebuild of 8,000 modules took 0.088 s with three
-// workers of each kind, 0.068 with four and 0.058 with eight; more threads than that would only
-// wait for the analysing thread (bench/rebuild_table).
-constexpr unsigned kMostWorkersThatPay = 8;
+// The folder tasks read the modules and test the other files for what Windows loads: a whole
+// `kettrix rebuild` of 8,000 modules on 15 cores took a median 0.23 s with eight workers and 0.21
+// s with fifteen or twenty (five fresh processes each); beyond the cores they only wait.
+constexpr unsigned kMostWorkersThatPay = 16;
 
 // A fixed disk in an image is read one thread at a time: workers would only wait for each other
 // there (a rebuild of a 4,000-module image took 0.19 to 0.28 s with them and 0.15 to 0.19 s
 // without, bench/image_table).
 bool AFixedDiskServesOneThreadAtATime() {
-    const machine::Machine& pc = machine::Current();
     for (int nDrive = 2; nDrive < 26; ++nDrive) {
-        const auto& drive = pc.drive(nDrive);
-        const machine::DriveStore* pStore = pc.Store(nDrive);
-        if (drive && drive->kind == machine::DriveKind::Fixed && pStore &&
-            pStore->OneThreadAtATime()) {
+        const kettrix::drivescan::DriveFacts drive = kettrix::drivescan::Drive(nDrive);
+        if (drive.bFixed && drive.bOneThreadAtATime) {
             return true;
         }
     }
