@@ -20,7 +20,6 @@
 #include "bench/benchmachine.h"
 #include "bench/treegen.h"
 #include "engine/linkruns.h"
-#include "engine/parallel/workers.h"
 #include "linkdb/hyperlinklist.h"
 #include "platform/machine/machine.h"
 #include "tests/support/ne_builder.h"
@@ -117,11 +116,11 @@ void Row(std::size_t nModules, const fs::path& root) {
         CWaitDialogHost host;
         Update(list, host);
     };
-    // As the tool runs it: the walk beside the run when there are workers, saved after it.
+    // As the tool runs it: the search rides the run's folder tasks, saved after it.
     const auto withLearning = [&](const std::function<void()>& run,
                                   kettrix::winload::Learning learning) {
         const kettrix::machine::RunScope scope;
-        kettrix::winload::WindowsLoadsLearning loads(dirs, learning, RunWorkers().nWorkers > 1);
+        kettrix::winload::WindowsLoadsLearning loads(dirs, learning, true);
         run();
         loads.Save();
     };
