@@ -39,22 +39,22 @@ FolderVisit VisitFolder(const std::string& strDir, const std::string& strMask,
         const std::size_t nPathLength =
             strDir.size() + 1 + entry.dosName.size() + (entry.isDirectory ? 1 : 0);
         if (nPathLength >= MAX_DOS_PATH &&
-            (entry.isDirectory || HasModuleExtension(entry.dosName.c_str()))) {
+            (entry.isDirectory || HasModuleExtension(entry.dosName.data()))) {
             ++visit.nTooLong; // out of DOS's reach: neither opened nor entered
             visit.nFiles += entry.isDirectory ? 0 : 1;
             continue;
         }
         if (entry.isDirectory) {
-            if (IsBackupFolder(strBackupDir, strDir + "\\" + entry.dosName)) {
+            if (IsBackupFolder(strBackupDir, (strDir + "\\").append(entry.dosName))) {
                 continue;
             }
             subdirs.push_back({&entry, machine::kDetailAttributes});
             continue;
         }
-        if (HasModuleExtension(entry.dosName.c_str())) {
+        if (HasModuleExtension(entry.dosName.data())) {
             ModuleCandidate candidate;
             candidate.nFile = visit.nFiles;
-            candidate.strPath = strDir + "\\" + entry.dosName;
+            candidate.strPath = (strDir + "\\").append(entry.dosName);
             visit.candidates.push_back(std::move(candidate));
             if (pMemo) {
                 requests.push_back({&entry, machine::kDetailStamp});
@@ -79,7 +79,7 @@ FolderVisit VisitFolder(const std::string& strDir, const std::string& strMask,
     }
     for (std::size_t i = nStamps; i < requests.size(); ++i) {
         if (details[i] && details[i]->attrib == _A_SUBDIR) {
-            visit.subdirs.push_back(requests[i].entry->dosName);
+            visit.subdirs.emplace_back(requests[i].entry->dosName);
         }
     }
     visit.stamp.After();
