@@ -210,12 +210,15 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Resolve(std::uint32_t numb
                                                               const StoreEntry* entry,
                                                               std::uint64_t run) {
     Folder* folder = m_folders.At(number); // none once every number is taken: read each time
+    // One thread reads or checks a folder; others that want it meanwhile wait for that listing
+    // instead of reading it again. No other folder's lock is taken while this one is held.
+    std::unique_lock<std::mutex> lock;
     std::shared_ptr<const Node> before;
     bool current = false;
     if (folder) {
+        lock = std::unique_lock(folder->mutex);
         // Within the run that read or checked it a listing holds as it is; a change through
         // the platform drops it and everything below it.
-        std::lock_guard lock(folder->mutex);
         if (run != 0 && folder->current && folder->run == run) {
             return folder->node;
         }
@@ -224,24 +227,17 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Resolve(std::uint32_t numb
     }
     const std::vector<std::string> real =
         parent ? parent->listing->RealOf(*entry) : std::vector<std::string>{};
-    // A listing of an earlier run, or any outside runs, is checked once more; outside the lock,
-    // which the walk's other threads wait for meanwhile.
+    // A listing of an earlier run, or any outside runs, is checked once more.
     if (current && before->listing->real() == real && Unchanged(*before)) {
-        std::lock_guard lock(folder->mutex);
-        if (folder->node == before) {
-            folder->run = run;
-        }
+        folder->run = run;
         return before;
     }
     const std::uint64_t changesBefore = m_changes;
     auto node = Read(number, real, parent ? parent->chain : std::vector<Identity>{}, before.get());
-    if (folder) {
-        std::lock_guard lock(folder->mutex);
-        if (m_changes == changesBefore) { // else the next access reads the folder again
-            folder->node = node;
-            folder->current = node != nullptr;
-            folder->run = run;
-        }
+    if (folder && m_changes == changesBefore) { // else the next access reads the folder again
+        folder->node = node;
+        folder->current = node != nullptr;
+        folder->run = run;
     }
     return node;
 }

@@ -113,12 +113,32 @@ void Listing::KeepDetails(const StoreEntry& entry, std::uint64_t tag, unsigned p
     kept.parts |= parts;
 }
 
+namespace {
+
+// Sorts by an order of the names: the entries, large to move, are moved once, after the sort.
+template <typename Name> void SortBy(std::vector<ReadEntry>& entries, Name name) {
+    std::vector<std::uint32_t> order(entries.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return name(entries[a]) < name(entries[b]);
+    });
+    std::vector<ReadEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const std::uint32_t i : order) {
+        sorted.push_back(std::move(entries[i]));
+    }
+    entries = std::move(sorted);
+}
+
+} // namespace
+
 // Three passes, so that names which are valid short names keep them whatever else the folder
 // holds: exact short names first, then names that only need upper-casing, then aliases.
 void AssignDosNames(std::vector<ReadEntry>& entries, AliasTable* aliases,
                     std::span<const std::string> folder) {
-    std::sort(entries.begin(), entries.end(),
-              [](const ReadEntry& a, const ReadEntry& b) { return a.hostName < b.hostName; });
+    SortBy(entries, [](const ReadEntry& entry) -> const std::string& { return entry.hostName; });
     // The usual folder of a Windows tree: every host name is a short name already (host names
     // are unique, so no two can clash), and the order by host name is the order by DOS name.
     if (std::all_of(entries.begin(), entries.end(),
@@ -162,8 +182,7 @@ void AssignDosNames(std::vector<ReadEntry>& entries, AliasTable* aliases,
             entry->hostName, [&](const std::string& alias) { return taken.count(alias) > 0; });
         taken.insert(entry->dosName);
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const ReadEntry& a, const ReadEntry& b) { return a.dosName < b.dosName; });
+    SortBy(entries, [](const ReadEntry& entry) -> const std::string& { return entry.dosName; });
 }
 
 std::vector<std::optional<EntryDetails>>
