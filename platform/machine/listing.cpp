@@ -78,39 +78,55 @@ std::vector<std::string> Listing::RealOf(const StoreEntry& entry) const {
 
 bool Listing::KeptDetails(const StoreEntry& entry, std::uint64_t tag, unsigned parts,
                           EntryDetails* out) const {
+    const auto index = static_cast<std::uint32_t>(IndexOf(entry));
     std::lock_guard lock(m_keptMutex);
-    if (!m_kept) {
+    if (m_keptTag != tag) {
         return false;
     }
-    const Kept& kept = m_kept[IndexOf(entry)];
-    if (kept.tag != tag || (kept.parts & parts) != parts) {
+    const auto kept = std::lower_bound(m_kept.begin(), m_kept.end(), index,
+                                       [](const Kept& k, std::uint32_t i) { return k.index < i; });
+    if (kept == m_kept.end() || kept->index != index || (kept->parts & parts) != parts) {
         return false;
     }
-    *out = kept.details;
+    // Only the parts asked for, as a read of them would give.
+    if ((parts & kDetailAttributes) != 0) {
+        out->attrib = kept->attrib;
+    }
+    if ((parts & kDetailStamp) != 0) {
+        out->size = kept->size;
+        out->mtime = static_cast<std::time_t>(kept->mtime);
+        out->mtimeNs = static_cast<long>(kept->mtimeNs);
+        out->fileId = kept->fileId;
+    }
     return true;
 }
 
 void Listing::KeepDetails(const StoreEntry& entry, std::uint64_t tag, unsigned parts,
                           const EntryDetails& details) const {
+    const auto index = static_cast<std::uint32_t>(IndexOf(entry));
     std::lock_guard lock(m_keptMutex);
-    if (!m_kept) {
-        m_kept = std::make_unique<Kept[]>(m_entries.size());
+    if (m_keptTag != tag) {
+        m_kept.clear(); // a new run, or a write through the platform since
+        m_keptTag = tag;
     }
-    Kept& kept = m_kept[IndexOf(entry)];
-    if (kept.tag != tag) {
-        kept = Kept{tag, 0, {}};
+    // Asked in the order of the listing, mostly: found or placed at the end.
+    auto kept = std::lower_bound(m_kept.begin(), m_kept.end(), index,
+                                 [](const Kept& k, std::uint32_t i) { return k.index < i; });
+    if (kept == m_kept.end() || kept->index != index) {
+        kept = m_kept.insert(kept, Kept{});
+        kept->index = index;
     }
-    // The parts asked for before stay; those read now are as new.
+    // The parts kept before stay; those read now are as new.
     if ((parts & kDetailAttributes) != 0) {
-        kept.details.attrib = details.attrib;
+        kept->attrib = static_cast<std::uint8_t>(details.attrib);
     }
     if ((parts & kDetailStamp) != 0) {
-        kept.details.size = details.size;
-        kept.details.mtime = details.mtime;
-        kept.details.mtimeNs = details.mtimeNs;
-        kept.details.fileId = details.fileId;
+        kept->size = details.size;
+        kept->mtime = static_cast<std::int64_t>(details.mtime);
+        kept->mtimeNs = static_cast<std::uint32_t>(details.mtimeNs);
+        kept->fileId = details.fileId;
     }
-    kept.parts |= parts;
+    kept->parts = static_cast<std::uint8_t>(kept->parts | parts);
 }
 
 namespace {

@@ -97,10 +97,15 @@ public:
                      const EntryDetails& details) const;
 
 private:
+    // The details of one entry, as small as they go: only the entries asked about have one.
     struct Kept {
-        std::uint64_t tag = 0;
-        unsigned parts = 0;
-        EntryDetails details;
+        std::uint64_t size = 0;
+        std::int64_t mtime = 0;
+        std::uint64_t fileId = 0;
+        std::uint32_t index = 0; // of the entry
+        std::uint32_t mtimeNs = 0;
+        std::uint8_t attrib = 0;
+        std::uint8_t parts = 0;
     };
 
     std::uint32_t m_folderId;
@@ -109,7 +114,8 @@ private:
     std::vector<StoreEntry> m_entries;
     std::vector<std::vector<std::string>> m_links;
     mutable std::mutex m_keptMutex;
-    mutable std::unique_ptr<Kept[]> m_kept; // one per entry, made when the first is kept
+    mutable std::uint64_t m_keptTag = 0; // what m_kept was kept under; others are stale
+    mutable std::vector<Kept> m_kept;    // by entry index
 };
 
 class AliasTable;
