@@ -79,7 +79,8 @@ public:
     const std::vector<StoreEntry>& entries() const { return m_entries; }
     // Case-sensitive on the DOS name: callers hand in a normalised (upper-case) name.
     const StoreEntry* Find(std::string_view dosName) const;
-    // A small number for the folder, the same for every listing its store makes of it.
+    // A small number for the folder in its store, kept by the listings the store makes of it
+    // again (a folder renamed or gone away, and found anew, may take another).
     std::uint32_t folderId() const { return m_folderId; }
     // The folder's place in its store (host names from the root, no links).
     const std::vector<std::string>& real() const { return m_real; }
