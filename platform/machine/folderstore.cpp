@@ -304,6 +304,7 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Read(std::uint32_t number,
             }
             type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
             entry.linkTarget = std::move(*target);
+            m_links = true;
         }
         if (type != DT_DIR && type != DT_REG) {
             return; // devices, sockets and pipes have no place on a FAT drive
@@ -401,6 +402,26 @@ FolderStore::Details(const Listing& folder, std::span<const DetailRequest> reque
     return details;
 }
 
+void FolderStore::Forget(const StorePlace& place) {
+    // Where a link may show the file under another name, or the place has no listing to say
+    // which entry it is, nothing kept of any entry holds any more.
+    if (m_links || !place.folder) {
+        ++m_writes;
+        return;
+    }
+    if (!place.entry) {
+        return; // a new name: nothing was kept of it
+    }
+    place.folder->ForgetKept(*place.entry);
+    // The place may have been located in a listing that a newer one of its folder replaced.
+    if (const auto node = NodeKept(place.folder->folderId());
+        node && node->listing.get() != place.folder.get()) {
+        if (const StoreEntry* entry = node->listing->Find(place.entry->dosName)) {
+            node->listing->ForgetKept(*entry);
+        }
+    }
+}
+
 void FolderStore::Changed(std::span<const std::string> folder) {
     ++m_changes;      // before the listings go, so that a listing read meanwhile is not kept
     m_recent.Clear(); // the change may be a folder renamed or removed
@@ -425,6 +446,9 @@ void FolderStore::Changed(std::span<const std::string> folder) {
             std::lock_guard lock(slot->mutex);
             slot->current = false;
             node = slot->node;
+        }
+        if (node) {
+            node->listing->CloseKept(); // read again before anything is kept of its entries
         }
         for (std::size_t i = 0; node && i < node->listing->entries().size(); ++i) {
             if (const std::uint32_t child = node->children[i].load()) {
@@ -490,7 +514,7 @@ unsigned FolderStore::OpenFile(const StorePlace& place, int flags, mode_t mode, 
         if (HasOtherNames(*st)) {
             return kIsLink;
         }
-        Forget();
+        Forget(place);
         if ((flags & O_TRUNC) != 0 &&
             (ftruncate(file.get(), 0) != 0 || fstat(file.get(), st) != 0)) {
             return DosErrorOf(errno);
@@ -509,7 +533,7 @@ unsigned FolderStore::Remove(const StorePlace& place) {
     if (IsReadOnly(parent.get(), name)) {
         return kAccessDenied;
     }
-    Forget();
+    Forget(place);
     return unlinkat(parent.get(), name.c_str(), 0) == 0 ? kNoError : DosErrorOf(errno);
 }
 
@@ -528,7 +552,8 @@ unsigned FolderStore::Rename(const StorePlace& from, const StorePlace& to) {
     if (!fromParent || !toParent) {
         return kPathNotFound;
     }
-    Forget();
+    Forget(from);
+    Forget(to);
     const char* fromName = from.real.back().c_str();
     const char* toName = to.real.back().c_str();
     if (renameat2(fromParent.get(), fromName, toParent.get(), toName, RENAME_NOREPLACE) == 0) {
@@ -579,7 +604,8 @@ unsigned FolderStore::Replace(const StorePlace& replaced, const StorePlace& repl
             return kAccessDenied;
         }
     }
-    Forget();
+    Forget(replaced);
+    Forget(replacement);
     // Swapped rather than moved over, where the file system can: when what took the name is not
     // the new file, swapping back leaves the old file as it was.
     bool swapped = false;
@@ -632,7 +658,7 @@ unsigned FolderStore::SetAttributes(const StorePlace& place, unsigned attrib) {
         return kPathNotFound;
     }
     const std::string& name = place.real.back();
-    Forget();
+    ++m_writes; // the other names of a file share its attributes
     struct stat st;
     if (fstatat(parent.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         return kAccessDenied;

@@ -89,8 +89,8 @@ private:
     // What the details kept with listings are kept under: the run and the writes through the
     // platform so far; 0 outside runs, where nothing is kept.
     std::uint64_t DetailsTag() const;
-    // A file's contents or attributes change through the platform: kept details may be stale.
-    void Forget() { ++m_writes; }
+    // The file at `place` changes through the platform: what was kept of it goes.
+    void Forget(const StorePlace& place);
 
     ConfinedRoot m_root;
     AliasTable m_aliases;
@@ -98,7 +98,8 @@ private:
     // Counts the changes through the platform: a listing read while one came is not kept, since
     // it may have been read before the change and kept after the change dropped the old one.
     std::atomic<std::uint64_t> m_changes{0};
-    std::atomic<std::uint64_t> m_writes{0};
+    std::atomic<std::uint64_t> m_writes{0}; // changes that may touch any entry's details
+    std::atomic<bool> m_links{false};       // a link on the drive was listed
     RecentFolders m_recent;
 };
 

@@ -80,7 +80,7 @@ bool Listing::KeptDetails(const StoreEntry& entry, std::uint64_t tag, unsigned p
                           EntryDetails* out) const {
     const auto index = static_cast<std::uint32_t>(IndexOf(entry));
     std::lock_guard lock(m_keptMutex);
-    if (m_keptTag != tag) {
+    if (m_keptClosed || m_keptTag != tag) {
         return false;
     }
     const auto kept = std::lower_bound(m_kept.begin(), m_kept.end(), index,
@@ -105,6 +105,9 @@ void Listing::KeepDetails(const StoreEntry& entry, std::uint64_t tag, unsigned p
                           const EntryDetails& details) const {
     const auto index = static_cast<std::uint32_t>(IndexOf(entry));
     std::lock_guard lock(m_keptMutex);
+    if (m_keptClosed) {
+        return;
+    }
     if (m_keptTag != tag) {
         m_kept.clear(); // a new run, or a write through the platform since
         m_keptTag = tag;
@@ -127,6 +130,18 @@ void Listing::KeepDetails(const StoreEntry& entry, std::uint64_t tag, unsigned p
         kept->fileId = details.fileId;
     }
     kept->parts = static_cast<std::uint8_t>(kept->parts | parts);
+}
+
+void Listing::ForgetKept(const StoreEntry& entry) const {
+    const auto index = static_cast<std::uint32_t>(IndexOf(entry));
+    std::lock_guard lock(m_keptMutex);
+    std::erase_if(m_kept, [index](const Kept& kept) { return kept.index == index; });
+}
+
+void Listing::CloseKept() const {
+    std::lock_guard lock(m_keptMutex);
+    m_kept = {};
+    m_keptClosed = true;
 }
 
 namespace {

@@ -96,6 +96,10 @@ public:
                      EntryDetails* out) const;
     void KeepDetails(const StoreEntry& entry, std::uint64_t tag, unsigned parts,
                      const EntryDetails& details) const;
+    // Drops what was kept of one entry: it changed.
+    void ForgetKept(const StoreEntry& entry) const;
+    // Drops everything kept and keeps nothing more: the store no longer serves this listing.
+    void CloseKept() const;
 
 private:
     // The details of one entry, as small as they go: only the entries asked about have one.
@@ -117,6 +121,7 @@ private:
     mutable std::mutex m_keptMutex;
     mutable std::uint64_t m_keptTag = 0; // what m_kept was kept under; others are stale
     mutable std::vector<Kept> m_kept;    // by entry index
+    mutable bool m_keptClosed = false;
 };
 
 class AliasTable;

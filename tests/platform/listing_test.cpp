@@ -174,23 +174,50 @@ TEST_F(FolderListingTest, AFolderRenamedThroughThePlatformTakesItsFilesAlongWith
     EXPECT_NE(renamed->Find("A.DLL"), nullptr);
 }
 
-TEST_F(FolderListingTest, DetailsAreReadOnceInARunAndAgainAfterAWriteThroughThePlatform) {
-    pc.WriteFile('C', "APPS/A.DLL", "four");
-    const machine::RunScope run;
-    const auto size = [] {
-        machine::EntryDetails details;
-        const auto at = machine::Current().Locate("C:\\APPS\\A.DLL");
-        return machine::Current().Details(at, &details) == machine::kNoError ? details.size : ~0ull;
-    };
-    ASSERT_EQ(size(), 4u);
-    pc.WriteFile('C', "APPS/A.DLL", "changed on the host");
-    EXPECT_EQ(size(), 4u); // as the run first read it
+// The size of a file as the machine gives it, or ~0 when it has none.
+std::uint64_t SizeOf(const char* path) {
+    machine::EntryDetails details;
+    const auto at = machine::Current().Locate(path);
+    return machine::Current().Details(at, &details) == machine::kNoError ? details.size : ~0ull;
+}
 
-    std::FILE* file = dos_fopen("C:\\APPS\\A.DLL", "wb");
+void WriteThroughThePlatform(const char* path, const char* bytes) {
+    std::FILE* file = dos_fopen(path, "wb");
     ASSERT_NE(file, nullptr);
-    std::fputs("written", file);
+    std::fputs(bytes, file);
     std::fclose(file);
-    EXPECT_EQ(size(), 7u);
+}
+
+TEST_F(FolderListingTest, AWriteDropsWhatWasKeptOfItsFileAndOfNoOther) {
+    pc.WriteFile('C', "APPS/A.DLL", "a");
+    pc.WriteFile('C', "APPS/B.DLL", "b");
+    const machine::RunScope run;
+    ASSERT_EQ(SizeOf("C:\\APPS\\A.DLL"), 1u);
+    ASSERT_EQ(SizeOf("C:\\APPS\\B.DLL"), 1u);
+    pc.WriteFile('C', "APPS/B.DLL", "changed on the host");
+    WriteThroughThePlatform("C:\\APPS\\A.DLL", "four");
+    EXPECT_EQ(SizeOf("C:\\APPS\\A.DLL"), 4u);
+    EXPECT_EQ(SizeOf("C:\\APPS\\B.DLL"), 1u); // as the run first read it
+}
+
+TEST_F(FolderListingTest, AWriteIsSeenThroughALinkToItsFolder) {
+    pc.WriteFile('C', "WINDOWS/SYSTEM/GDI.EXE", "gdi");
+    fs::create_directory_symlink("../WINDOWS/SYSTEM", pc.Host('C', "KETTRIX/SYS"));
+    const machine::RunScope run;
+    ASSERT_EQ(SizeOf("C:\\KETTRIX\\SYS\\GDI.EXE"), 3u);
+    WriteThroughThePlatform("C:\\WINDOWS\\SYSTEM\\GDI.EXE", "a new gdi");
+    EXPECT_EQ(SizeOf("C:\\KETTRIX\\SYS\\GDI.EXE"), 9u);
+}
+
+TEST_F(FolderListingTest, ARenamedFileHasNoDetailsLeftUnderItsOldName) {
+    pc.WriteFile('C', "APPS/OLD.DLL", "old");
+    const machine::RunScope run;
+    const auto before = machine::Current().Locate("C:\\APPS\\OLD.DLL");
+    machine::EntryDetails details;
+    ASSERT_EQ(machine::Current().Details(before, &details), machine::kNoError);
+    ASSERT_EQ(dos_rename("C:\\APPS\\OLD.DLL", "C:\\APPS\\NEW.DLL"), 0);
+    EXPECT_EQ(machine::Current().Details(before, &details), machine::kFileNotFound);
+    EXPECT_EQ(SizeOf("C:\\APPS\\NEW.DLL"), 3u);
 }
 
 TEST_F(FolderListingTest, ThreadsOfARunShareOneListingPerFolder) {
