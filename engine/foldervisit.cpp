@@ -75,7 +75,7 @@ FolderVisit VisitFolder(const std::string& strDir, const VisitRules& rules,
     std::vector<const scan::StoreEntry*> candidateEntries;
     std::vector<const scan::StoreEntry*> otherFiles;
     for (const scan::StoreEntry& entry : folder.entries()) {
-        if (rules.pHook && !entry.isDirectory && !HasModuleExtension(entry.dosName.c_str())) {
+        if (rules.pHook && !entry.isDirectory && !HasModuleExtension(entry.dosName.data())) {
             otherFiles.push_back(&entry);
         }
         if (!scan::MatchesMask(entry.dosName, rules.strMask)) {
@@ -85,22 +85,22 @@ FolderVisit VisitFolder(const std::string& strDir, const VisitRules& rules,
         const std::size_t nPathLength =
             strDir.size() + 1 + entry.dosName.size() + (entry.isDirectory ? 1 : 0);
         if (nPathLength >= MAX_DOS_PATH &&
-            (entry.isDirectory || HasModuleExtension(entry.dosName.c_str()))) {
+            (entry.isDirectory || HasModuleExtension(entry.dosName.data()))) {
             ++visit.nTooLong; // out of DOS's reach: neither opened nor entered
             visit.nFiles += entry.isDirectory ? 0 : 1;
             continue;
         }
         if (entry.isDirectory) {
-            if (IsBackupFolder(rules.strBackupDir, strDir + "\\" + entry.dosName)) {
+            if (IsBackupFolder(rules.strBackupDir, (strDir + "\\").append(entry.dosName))) {
                 continue;
             }
             subdirs.push_back({&entry, scan::kDetailAttributes});
             continue;
         }
-        if (HasModuleExtension(entry.dosName.c_str())) {
+        if (HasModuleExtension(entry.dosName.data())) {
             ModuleCandidate candidate;
             candidate.nFile = visit.nFiles;
-            candidate.strPath = strDir + "\\" + entry.dosName;
+            candidate.strPath = (strDir + "\\").append(entry.dosName);
             visit.candidates.push_back(std::move(candidate));
             candidateEntries.push_back(&entry);
             if (bStamps) {
@@ -115,9 +115,9 @@ FolderVisit VisitFolder(const std::string& strDir, const VisitRules& rules,
 
     for (std::size_t i = nStamps; i < requests.size(); ++i) {
         if (details[i] && details[i]->attrib == _A_SUBDIR) {
-            const std::string& strName = requests[i].entry->dosName;
-            visit.subdirs.push_back(strName);
-            visit.subtasks.push_back(postSubdir(strDir + "\\" + strName));
+            const std::string_view strName = requests[i].entry->dosName;
+            visit.subdirs.emplace_back(strName);
+            visit.subtasks.push_back(postSubdir((strDir + "\\").append(strName)));
         }
     }
     if (rules.pHook) {

@@ -35,10 +35,10 @@ CLinkTargets::CLinkTargets(const CHyperLinkList& list, const CRunDirs& dirs)
             continue;
         }
         for (const scan::StoreEntry& entry : folder.listing->entries()) {
-            if (!m_shared.contains(entry.dosName)) {
-                m_shared.emplace(
-                    entry.dosName,
-                    LinkedRecord(list, CString(), folder.strDir + entry.dosName.c_str()));
+            const std::string strName(entry.dosName);
+            if (!m_shared.contains(strName)) {
+                m_shared.emplace(strName,
+                                 LinkedRecord(list, CString(), folder.strDir + strName.c_str()));
             }
         }
     }

@@ -227,10 +227,10 @@ private:
         FolderMark mark{dir, 0};
         for (const machine::StoreEntry& entry : listing->entries()) {
             if (entry.isDirectory) {
-                if (!IsBackupFolder(m_backupDir, dir + "\\" + entry.dosName)) {
+                if (!IsBackupFolder(m_backupDir, (dir + "\\").append(entry.dosName))) {
                     subdirs.push_back({&entry, machine::kDetailAttributes});
                 }
-            } else if (!HasModuleExtension(entry.dosName.c_str())) {
+            } else if (!HasModuleExtension(entry.dosName.data())) {
                 files.push_back(&entry);
                 mark.namesHash = HashName(mark.namesHash, entry.dosName);
             }
@@ -253,8 +253,8 @@ private:
         for (std::size_t i = 0; i < subdirs.size(); ++i) {
             if (details[i] && details[i]->attrib == _A_SUBDIR) {
                 machine::DosPath subdir = folder;
-                subdir.names.push_back(subdirs[i].entry->dosName);
-                WalkFolder(dir + "\\" + subdirs[i].entry->dosName, subdir);
+                subdir.names.emplace_back(subdirs[i].entry->dosName);
+                WalkFolder((dir + "\\").append(subdirs[i].entry->dosName), subdir);
             }
         }
     }
@@ -276,7 +276,7 @@ private:
     }
 
     static OtherNeFile Read(const CandidateFolder& folder, const machine::StoreEntry& entry) {
-        OtherNeFile file{folder.dir + "\\" + entry.dosName, false, {}, {}};
+        OtherNeFile file{(folder.dir + "\\").append(entry.dosName), false, {}, {}};
         const ModuleScan scan =
             ScanModuleFile(FileOf(folder, entry), kScanBlockSize, file.path.c_str());
         file.damaged = !scan.bRead;

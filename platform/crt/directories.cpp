@@ -80,7 +80,7 @@ int RemoveFile(LPCSTR path, bool linksToo) {
     if (location.error != machine::kNoError) {
         return kettrix::crt::Result(location.error);
     }
-    const bool link = location.place.entry && !location.place.entry->linkTarget.empty();
+    const bool link = location.place.entry && location.place.entry->IsLink();
     if (location.isDirectory || (link && !linksToo)) {
         return Fail(EACCES);
     }

@@ -83,7 +83,7 @@ unsigned dos_findfirst(LPCSTR pattern, unsigned attrib, find_t* fileinfo) {
     const auto details = location.store->Details(*listing, named);
     for (std::size_t i = 0; i < named.size(); ++i) {
         if (details[i] && (details[i]->attrib & kMaskedBits & ~attrib) == 0) {
-            state->matches.push_back(Match{named[i].entry->dosName, *details[i]});
+            state->matches.push_back(Match{std::string(named[i].entry->dosName), *details[i]});
         }
     }
     fileinfo->search = std::move(state);

@@ -96,7 +96,7 @@ std::string ThroughHandle(int folderFd, const std::string& name) {
     return "/proc/self/fd/" + std::to_string(folderFd) + "/" + name;
 }
 
-long ReadAttributeAt(int folderFd, const std::string& name, const char* attribute, char* value,
+long ReadAttributeAt(int folderFd, const char* name, const char* attribute, char* value,
                      std::size_t size) {
     // Once the kernel (or a sandbox's filter) has refused the call, the path through /proc
     // serves every read.
@@ -104,8 +104,8 @@ long ReadAttributeAt(int folderFd, const std::string& name, const char* attribut
     if (!s_atMissing.load(std::memory_order_relaxed)) {
         XattrArgs args{reinterpret_cast<std::uintptr_t>(value), static_cast<std::uint32_t>(size),
                        0};
-        const long length = syscall(kGetXattrAt, folderFd, name.c_str(), AT_SYMLINK_NOFOLLOW,
-                                    attribute, &args, sizeof args);
+        const long length = syscall(kGetXattrAt, folderFd, name, AT_SYMLINK_NOFOLLOW, attribute,
+                                    &args, sizeof args);
         if (length >= 0 || (errno != ENOSYS && errno != EPERM)) {
             return length;
         }

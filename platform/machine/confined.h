@@ -43,7 +43,7 @@ std::string ThroughHandle(int folderFd, const std::string& name);
 // The extended attribute `attribute` of the entry `name` of an open folder, links not followed:
 // its length, or -1 with errno set. One call relative to the handle where the kernel offers
 // it, else through ThroughHandle.
-long ReadAttributeAt(int folderFd, const std::string& name, const char* attribute, char* value,
+long ReadAttributeAt(int folderFd, const char* name, const char* attribute, char* value,
                      std::size_t size);
 
 // A drive's root and the folders below it, each reached without following any link. Outside a

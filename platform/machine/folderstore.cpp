@@ -22,28 +22,9 @@ namespace {
 constexpr const char* kAttributeName = "user.DOSATTRIB";
 constexpr unsigned kStoredBits = _A_HIDDEN | _A_SYSTEM | _A_ARCH | _A_RDONLY;
 
-std::string Key(std::span<const std::string> names) {
-    std::string key;
-    for (const std::string& name : names) {
-        key += name;
-        key += '\\';
-    }
-    return key;
-}
-
-// A real path as one hash key: '/' can be in no host name, so no two paths share a key.
-std::string RealKey(const std::vector<std::string>& real) {
-    std::string key;
-    for (const std::string& name : real) {
-        key += name;
-        key += '/';
-    }
-    return key;
-}
-
 // Returns the stored bits, or -1 when the host entry has no such attribute (errno tells whether
 // the entry itself is missing).
-int ReadStoredBits(int folderFd, const std::string& name) {
+int ReadStoredBits(int folderFd, const char* name) {
     char value[64] = {};
     const long size = ReadAttributeAt(folderFd, name, kAttributeName, value, sizeof value - 1);
     if (size <= 2 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X')) {
@@ -56,13 +37,13 @@ int ReadStoredBits(int folderFd, const std::string& name) {
 }
 
 // The attributes that come from the user attribute and the name alone.
-unsigned StoredAttributes(int stored, const std::string& name, bool isDirectory) {
+unsigned StoredAttributes(int stored, const char* name, bool isDirectory) {
     unsigned attrib = isDirectory ? _A_SUBDIR : 0;
     if (stored >= 0) {
         attrib |=
             static_cast<unsigned>(stored) & (isDirectory ? kStoredBits : kStoredBits & ~_A_RDONLY);
     } else {
-        if (!name.empty() && name[0] == '.') {
+        if (name[0] == '.') {
             attrib |= _A_HIDDEN;
         }
         if (!isDirectory) {
@@ -119,7 +100,7 @@ bool IsReadOnly(int folderFd, const std::string& name) {
 
 } // namespace
 
-unsigned ReadDosAttributes(int folderFd, const std::string& name, const struct stat& st) {
+unsigned ReadDosAttributes(int folderFd, const char* name, const struct stat& st) {
     const bool isDirectory = S_ISDIR(st.st_mode);
     unsigned attrib = StoredAttributes(ReadStoredBits(folderFd, name), name, isDirectory);
     if (!isDirectory && (st.st_mode & S_IWUSR) == 0) {
@@ -131,7 +112,7 @@ unsigned ReadDosAttributes(int folderFd, const std::string& name, const struct s
 namespace {
 
 // The `parts` of the details of the entry `name` of an open folder.
-bool ReadDetailsAt(int folderFd, const std::string& name, bool isDirectory, unsigned parts,
+bool ReadDetailsAt(int folderFd, const char* name, bool isDirectory, unsigned parts,
                    EntryDetails* out) {
     if (isDirectory && parts == kDetailAttributes) {
         // A folder's attributes need no status read: nothing of them comes from its mode.
@@ -143,7 +124,7 @@ bool ReadDetailsAt(int folderFd, const std::string& name, bool isDirectory, unsi
         return true;
     }
     struct stat st;
-    if (fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+    if (fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
         (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))) {
         return false;
     }
@@ -190,68 +171,73 @@ StoreDescription FolderStore::Describe() const {
 }
 
 std::shared_ptr<const Listing> FolderStore::List(std::span<const std::string> folder) {
-    const auto node = NodeOf(folder);
-    return node ? node->listing : nullptr;
+    auto node = NodeOf(folder);
+    if (!node) {
+        return nullptr;
+    }
+    const Listing* listing = node->listing.get();
+    return std::shared_ptr<const Listing>(std::move(node), listing); // one count for both
 }
 
+// From the root down, one halving search per name: no path is joined or hashed.
 std::shared_ptr<const FolderStore::Node> FolderStore::NodeOf(std::span<const std::string> folder) {
     const std::uint64_t run = RunScope::Current();
-    const std::string key = Key(folder);
-    auto& shard = m_nodes.For(std::hash<std::string>{}(key));
-    auto& nodes = shard.value;
-    if (run != 0) {
-        // Within the run that read or checked it a listing holds as it is; a change through
-        // the platform drops it and everything below it.
-        std::lock_guard lock(shard.mutex);
-        const auto it = nodes.find(key);
-        if (it != nodes.end() && it->second->run == run) {
-            return it->second;
-        }
-    }
-    std::vector<std::string> real;
-    std::vector<Identity> chain;
-    if (!folder.empty()) {
-        const auto parent = NodeOf(folder.first(folder.size() - 1));
-        const StoreEntry* entry = parent ? parent->listing->Find(folder.back()) : nullptr;
+    auto node = Resolve(0, nullptr, nullptr, run);
+    for (const std::string& name : folder) {
+        const StoreEntry* entry = node ? node->listing->Find(name) : nullptr;
         if (!entry || !entry->isDirectory) {
             return nullptr;
         }
-        real = parent->listing->RealOf(*entry);
-        chain = parent->chain;
+        node = Resolve(ChildNumber(*node, *entry), node.get(), entry, run);
     }
-    std::shared_ptr<const Node> known;
-    {
-        std::lock_guard lock(shard.mutex);
-        const auto it = nodes.find(key);
-        if (it != nodes.end() && it->second->listing->real() == real) {
-            known = it->second;
-        }
+    return node;
+}
+
+std::uint32_t FolderStore::ChildNumber(const Node& node, const StoreEntry& entry) {
+    std::atomic<std::uint32_t>& child = node.children[node.listing->IndexOf(entry)];
+    std::uint32_t number = child.load(std::memory_order_acquire);
+    if (number == 0) {
+        const std::uint32_t fresh = m_folders.Take();
+        // Another thread may have numbered it meanwhile: its number holds.
+        number = child.compare_exchange_strong(number, fresh, std::memory_order_acq_rel) ? fresh
+                                                                                         : number;
     }
-    // A listing of an earlier run, or any outside runs, is checked once more; outside the lock,
-    // which the walk's other threads wait for meanwhile.
-    if (known && Unchanged(*known)) {
-        if (run == 0) {
-            return known;
+    return number;
+}
+
+std::shared_ptr<const FolderStore::Node> FolderStore::Resolve(std::uint32_t number,
+                                                              const Node* parent,
+                                                              const StoreEntry* entry,
+                                                              std::uint64_t run) {
+    Folder* folder = m_folders.At(number); // none once every number is taken: read each time
+    // One thread reads or checks a folder; others that want it meanwhile wait for that listing
+    // instead of reading it again. No other folder's lock is taken while this one is held.
+    std::unique_lock<std::mutex> lock;
+    std::shared_ptr<const Node> before;
+    bool current = false;
+    if (folder) {
+        lock = std::unique_lock(folder->mutex);
+        // Within the run that read or checked it a listing holds as it is; a change through
+        // the platform drops it and everything below it.
+        if (run != 0 && folder->current && folder->run == run) {
+            return folder->node;
         }
-        auto checked = std::make_shared<Node>(*known);
-        checked->run = run;
-        std::lock_guard lock(shard.mutex);
-        const auto it = nodes.find(key);
-        if (it != nodes.end() && it->second == known) {
-            it->second = checked;
-        }
-        return checked;
+        before = folder->node;
+        current = folder->current;
+    }
+    const std::vector<std::string> real =
+        parent ? parent->listing->RealOf(*entry) : std::vector<std::string>{};
+    // A listing of an earlier run, or any outside runs, is checked once more.
+    if (current && before->listing->real() == real && Unchanged(*before)) {
+        folder->run = run;
+        return before;
     }
     const std::uint64_t changesBefore = m_changes;
-    auto node = Read(real, std::move(chain));
-    std::lock_guard lock(shard.mutex);
-    if (m_changes != changesBefore) {
-        return node; // the next access reads the folder again
-    }
-    if (node) {
-        nodes[key] = node;
-    } else {
-        nodes.erase(key);
+    auto node = Read(number, real, parent ? parent->chain : std::vector<Identity>{}, before.get());
+    if (folder && m_changes == changesBefore) { // else the next access reads the folder again
+        folder->node = node;
+        folder->current = node != nullptr;
+        folder->run = run;
     }
     return node;
 }
@@ -265,12 +251,14 @@ bool FolderStore::Unchanged(const Node& node) {
         return false;
     }
     // The details of the folder's entries are asked for next, as after a listing.
-    m_recent.Keep(node.listing->real(), std::move(folder));
+    m_recent.Keep(node.listing->folderId(), std::move(folder));
     return true;
 }
 
-std::shared_ptr<const FolderStore::Node> FolderStore::Read(const std::vector<std::string>& real,
-                                                           std::vector<Identity> chain) {
+std::shared_ptr<const FolderStore::Node> FolderStore::Read(std::uint32_t number,
+                                                           const std::vector<std::string>& real,
+                                                           std::vector<Identity> chain,
+                                                           const Node* before) {
     Fd folder = m_root.OpenFolder(real, O_RDONLY);
     struct stat folderStat;
     if (!folder || fstat(folder.get(), &folderStat) != 0) {
@@ -282,14 +270,15 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Read(const std::vector<std
     }
     chain.push_back(identity);
     const int dirFd = folder.get();
-    std::vector<StoreEntry> entries;
+    std::vector<ReadEntry> entries;
     ReadNames(dirFd, [&](const char* hostName, unsigned char type) {
-        const std::string name = hostName;
-        if (name == "." || name == "..") {
+        const std::string_view listed = hostName;
+        if (listed == "." || listed == "..") {
             return;
         }
-        StoreEntry entry;
-        entry.hostName = name;
+        ReadEntry entry;
+        entry.hostName = listed;
+        const std::string& name = entry.hostName;
         struct stat st;
         if (type == DT_UNKNOWN) {
             if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -315,6 +304,7 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Read(const std::vector<std
             }
             type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
             entry.linkTarget = std::move(*target);
+            m_links = true;
         }
         if (type != DT_DIR && type != DT_REG) {
             return; // devices, sockets and pipes have no place on a FAT drive
@@ -324,23 +314,35 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Read(const std::vector<std
     });
     AssignDosNames(entries, &m_aliases, real);
     auto node = std::make_shared<Node>();
-    node->listing = std::make_shared<Listing>(real, std::move(entries));
+    node->listing = std::make_shared<Listing>(number, real, std::move(entries));
+    const Listing& listing = *node->listing;
+    node->children = std::make_unique<std::atomic<std::uint32_t>[]>(listing.entries().size());
+    if (before) {
+        // A folder read again keeps the numbers of its subfolders, and what is kept of them.
+        for (const StoreEntry& entry : listing.entries()) {
+            const StoreEntry* old =
+                entry.isDirectory ? before->listing->Find(entry.dosName) : nullptr;
+            if (old) {
+                node->children[listing.IndexOf(entry)] =
+                    before->children[before->listing->IndexOf(*old)].load();
+            }
+        }
+    }
     node->identity = identity;
     node->mtime = folderStat.st_mtim;
     node->chain = std::move(chain);
-    node->run = RunScope::Current();
     // The details of a folder's entries are asked for right after its listing.
-    m_recent.Keep(real, std::make_shared<const Fd>(std::move(folder)));
+    m_recent.Keep(number, std::make_shared<const Fd>(std::move(folder)));
     return node;
 }
 
-std::shared_ptr<const Fd> FolderStore::FolderHandle(const std::vector<std::string>& real) {
-    if (auto recent = m_recent.Find(real)) {
+std::shared_ptr<const Fd> FolderStore::FolderHandle(const Listing& folder) {
+    if (auto recent = m_recent.Find(folder.folderId())) {
         return recent;
     }
-    auto folder = std::make_shared<const Fd>(m_root.OpenFolder(real));
-    m_recent.Keep(real, folder);
-    return folder;
+    auto handle = std::make_shared<const Fd>(m_root.OpenFolder(folder.real()));
+    m_recent.Keep(folder.folderId(), handle);
+    return handle;
 }
 
 Fd FolderStore::OpenParent(const std::vector<std::string>& real) const {
@@ -351,27 +353,37 @@ Fd FolderStore::OpenParent(const std::vector<std::string>& real) const {
     return m_root.OpenFolder({real.begin(), real.end() - 1});
 }
 
-bool FolderStore::Details(const Listing& folder, const StoreEntry& entry, EntryDetails* out) {
-    const std::vector<std::string> real = folder.RealOf(entry);
-    const std::string key = RealKey(real);
+std::uint64_t FolderStore::DetailsTag() const {
     const std::uint64_t run = RunScope::Current();
-    if (run != 0) {
-        std::lock_guard lock(m_mutex);
-        const auto it = m_details.find(key);
-        if (it != m_details.end() && it->second.run == run) {
-            *out = it->second.details;
-            return true;
-        }
+    return run == 0 ? 0 : (run << 32) | (m_writes & 0xFFFFFFFFu);
+}
+
+bool FolderStore::ReadDetails(const Listing& folder, const StoreEntry& entry, const Fd& folderFd,
+                              unsigned parts, EntryDetails* out) {
+    // Taken before the read: a write meanwhile leaves what is read here under a stale tag.
+    const std::uint64_t tag = DetailsTag();
+    if (tag != 0 && folder.KeptDetails(entry, tag, parts, out)) {
+        return true;
     }
-    const Fd parent = OpenParent(real);
-    if (!parent || !ReadDetailsAt(parent.get(), real.back(), entry.isDirectory, kDetailAll, out)) {
-        return false;
+    bool read = false;
+    if (entry.IsLink()) {
+        // A link's target lies in another folder: it takes its own way there.
+        const std::vector<std::string> real = folder.RealOf(entry);
+        const Fd parent = OpenParent(real);
+        read = parent &&
+               ReadDetailsAt(parent.get(), real.back().c_str(), entry.isDirectory, parts, out);
+    } else {
+        read = folderFd &&
+               ReadDetailsAt(folderFd.get(), entry.hostName.data(), entry.isDirectory, parts, out);
     }
-    if (run != 0) {
-        std::lock_guard lock(m_mutex);
-        m_details[key] = CachedDetails{run, *out};
+    if (read && tag != 0) {
+        folder.KeepDetails(entry, tag, parts, *out);
     }
-    return true;
+    return read;
+}
+
+bool FolderStore::Details(const Listing& folder, const StoreEntry& entry, EntryDetails* out) {
+    return ReadDetails(folder, entry, *FolderHandle(folder), kDetailAll, out);
 }
 
 std::vector<std::optional<EntryDetails>>
@@ -380,38 +392,79 @@ FolderStore::Details(const Listing& folder, std::span<const DetailRequest> reque
     if (requests.empty()) {
         return details;
     }
-    const auto held = FolderHandle(folder.real());
-    const Fd& folderFd = *held;
+    const auto held = FolderHandle(folder);
     for (std::size_t i = 0; i < requests.size(); ++i) {
-        const StoreEntry& entry = *requests[i].entry;
         EntryDetails one;
-        // A link's target lies in another folder: it takes its own way there.
-        const bool read =
-            entry.linkTarget.empty()
-                ? folderFd && ReadDetailsAt(folderFd.get(), entry.hostName, entry.isDirectory,
-                                            requests[i].parts, &one)
-                : Details(folder, entry, &one);
-        if (read) {
+        if (ReadDetails(folder, *requests[i].entry, *held, requests[i].parts, &one)) {
             details[i] = one;
         }
     }
     return details;
 }
 
-void FolderStore::Forget(const std::vector<std::string>& real) {
-    std::lock_guard lock(m_mutex);
-    m_details.erase(RealKey(real));
+void FolderStore::Forget(const StorePlace& place) {
+    // Where a link may show the file under another name, or the place has no listing to say
+    // which entry it is, nothing kept of any entry holds any more.
+    if (m_links || !place.folder) {
+        ++m_writes;
+        return;
+    }
+    if (!place.entry) {
+        return; // a new name: nothing was kept of it
+    }
+    place.folder->ForgetKept(*place.entry);
+    // The place may have been located in a listing that a newer one of its folder replaced.
+    if (const auto node = NodeKept(place.folder->folderId());
+        node && node->listing.get() != place.folder.get()) {
+        if (const StoreEntry* entry = node->listing->Find(place.entry->dosName)) {
+            node->listing->ForgetKept(*entry);
+        }
+    }
 }
 
 void FolderStore::Changed(std::span<const std::string> folder) {
     ++m_changes;      // before the listings go, so that a listing read meanwhile is not kept
     m_recent.Clear(); // the change may be a folder renamed or removed
-    // The folders below it are reached through it: they go too.
-    const std::string key = Key(folder);
-    for (auto& shard : m_nodes.All()) {
-        std::lock_guard lock(shard.mutex);
-        std::erase_if(shard.value, [&](const auto& node) { return node.first.starts_with(key); });
+    // The folder's number, through the nodes as read last: a folder not reached that way has
+    // nothing kept below it.
+    std::uint32_t number = 0;
+    for (const std::string& name : folder) {
+        const auto node = NodeKept(number);
+        const StoreEntry* entry = node ? node->listing->Find(name) : nullptr;
+        number = entry ? node->children[node->listing->IndexOf(*entry)].load() : 0;
+        if (number == 0) {
+            return;
+        }
     }
+    // The folders below it are reached through it: they go too.
+    std::vector<std::uint32_t> pending{number};
+    while (!pending.empty()) {
+        Folder* slot = m_folders.At(pending.back());
+        pending.pop_back();
+        std::shared_ptr<const Node> node;
+        if (slot) {
+            std::lock_guard lock(slot->mutex);
+            slot->current = false;
+            node = slot->node;
+        }
+        if (node) {
+            node->listing->CloseKept(); // read again before anything is kept of its entries
+        }
+        for (std::size_t i = 0; node && i < node->listing->entries().size(); ++i) {
+            if (const std::uint32_t child = node->children[i].load()) {
+                pending.push_back(child);
+            }
+        }
+    }
+}
+
+std::shared_ptr<const FolderStore::Node> FolderStore::NodeKept(std::uint32_t number) {
+    Folder* slot = m_folders.At(number);
+    if (!slot) {
+        return nullptr;
+    }
+    std::lock_guard lock(slot->mutex);
+    return slot->node;
 }
 
 unsigned FolderStore::Open(const StorePlace& place, int flags, mode_t mode, int* fd) {
@@ -435,9 +488,10 @@ unsigned FolderStore::OpenFile(const StorePlace& place, int flags, mode_t mode, 
     }
     const bool writing = (flags & (O_WRONLY | O_RDWR | O_TRUNC)) != 0;
     // Files read one after another in a run mostly share their folder.
-    const auto held = writing || (flags & O_CREAT) != 0
+    const bool listed = place.folder && place.entry && !place.entry->IsLink();
+    const auto held = writing || (flags & O_CREAT) != 0 || !listed
                           ? std::make_shared<const Fd>(OpenParent(place.real))
-                          : FolderHandle({place.real.begin(), place.real.end() - 1});
+                          : FolderHandle(*place.folder);
     const Fd& parent = *held;
     if (!parent) {
         return kPathNotFound;
@@ -460,7 +514,7 @@ unsigned FolderStore::OpenFile(const StorePlace& place, int flags, mode_t mode, 
         if (HasOtherNames(*st)) {
             return kIsLink;
         }
-        Forget(place.real);
+        Forget(place);
         if ((flags & O_TRUNC) != 0 &&
             (ftruncate(file.get(), 0) != 0 || fstat(file.get(), st) != 0)) {
             return DosErrorOf(errno);
@@ -479,7 +533,7 @@ unsigned FolderStore::Remove(const StorePlace& place) {
     if (IsReadOnly(parent.get(), name)) {
         return kAccessDenied;
     }
-    Forget(place.real);
+    Forget(place);
     return unlinkat(parent.get(), name.c_str(), 0) == 0 ? kNoError : DosErrorOf(errno);
 }
 
@@ -498,8 +552,8 @@ unsigned FolderStore::Rename(const StorePlace& from, const StorePlace& to) {
     if (!fromParent || !toParent) {
         return kPathNotFound;
     }
-    Forget(from.real);
-    Forget(to.real);
+    Forget(from);
+    Forget(to);
     const char* fromName = from.real.back().c_str();
     const char* toName = to.real.back().c_str();
     if (renameat2(fromParent.get(), fromName, toParent.get(), toName, RENAME_NOREPLACE) == 0) {
@@ -550,8 +604,8 @@ unsigned FolderStore::Replace(const StorePlace& replaced, const StorePlace& repl
             return kAccessDenied;
         }
     }
-    Forget(replaced.real);
-    Forget(replacement.real);
+    Forget(replaced);
+    Forget(replacement);
     // Swapped rather than moved over, where the file system can: when what took the name is not
     // the new file, swapping back leaves the old file as it was.
     bool swapped = false;
@@ -604,7 +658,7 @@ unsigned FolderStore::SetAttributes(const StorePlace& place, unsigned attrib) {
         return kPathNotFound;
     }
     const std::string& name = place.real.back();
-    Forget(place.real);
+    ++m_writes; // the other names of a file share its attributes
     struct stat st;
     if (fstatat(parent.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         return kAccessDenied;

@@ -4,12 +4,11 @@
 #include <atomic>
 #include <filesystem>
 #include <mutex>
-#include <unordered_map>
 
 #include "platform/machine/aliastable.h"
 #include "platform/machine/confined.h"
+#include "platform/machine/numberedslots.h"
 #include "platform/machine/recentfolders.h"
-#include "platform/machine/sharded.h"
 #include "platform/machine/store.h"
 
 namespace kettrix::machine {
@@ -54,40 +53,59 @@ private:
         Identity identity;
         struct timespec mtime {};
         std::vector<Identity> chain; // real folders from the root down to this one
-        std::uint64_t run = 0;       // the run that read or last checked it; 0 outside runs
+        // The number of the folder each entry leads to, 0 until it is first entered; one per
+        // entry, by the listing's order.
+        std::unique_ptr<std::atomic<std::uint32_t>[]> children;
     };
-    struct CachedDetails {
-        std::uint64_t run = 0;
-        EntryDetails details;
+    // One DOS folder of the drive, found by its number: the root is 0, every other folder is
+    // numbered when it is first entered from its parent.
+    struct Folder {
+        std::mutex mutex; // guards the rest; every access of a folder asks it, from every thread
+        std::shared_ptr<const Node> node;
+        std::uint64_t run = 0; // the run that read or last checked it; 0 outside runs
+        bool current = false;  // false once a change through the platform dropped it
     };
 
     std::shared_ptr<const Node> NodeOf(std::span<const std::string> folder);
-    std::shared_ptr<const Node> Read(const std::vector<std::string>& real,
-                                     std::vector<Identity> chain);
+    // The node of folder `number`, entered through `entry` of `parent` (the root: neither).
+    std::shared_ptr<const Node> Resolve(std::uint32_t number, const Node* parent,
+                                        const StoreEntry* entry, std::uint64_t run);
+    std::uint32_t ChildNumber(const Node& node, const StoreEntry& entry);
+    // The node of folder `number` as read last, whether it still holds or not.
+    std::shared_ptr<const Node> NodeKept(std::uint32_t number);
+    // `before`: the folder's node as read last, whose subfolders keep their numbers.
+    std::shared_ptr<const Node> Read(std::uint32_t number, const std::vector<std::string>& real,
+                                     std::vector<Identity> chain, const Node* before);
     bool Unchanged(const Node& node);
     // The handle of the folder holding `real` and the last name.
     Fd OpenParent(const std::vector<std::string>& real) const;
     // Open with the status of the file opened.
     unsigned OpenFile(const StorePlace& place, int flags, mode_t mode, int* fd, struct stat* st);
-    // The handle of a folder to read entries through: the run's recent one, or a new one.
-    std::shared_ptr<const Fd> FolderHandle(const std::vector<std::string>& real);
-    void Forget(const std::vector<std::string>& real);
+    // The handle of a listed folder to read entries through: the run's recent one, or a new one.
+    std::shared_ptr<const Fd> FolderHandle(const Listing& folder);
+    // The details of one entry of `folder`, read through the folder's handle `folderFd`.
+    bool ReadDetails(const Listing& folder, const StoreEntry& entry, const Fd& folderFd,
+                     unsigned parts, EntryDetails* out);
+    // What the details kept with listings are kept under: the run and the writes through the
+    // platform so far; 0 outside runs, where nothing is kept.
+    std::uint64_t DetailsTag() const;
+    // The file at `place` changes through the platform: what was kept of it goes.
+    void Forget(const StorePlace& place);
 
     ConfinedRoot m_root;
     AliasTable m_aliases;
-    // By DOS folder; every access to a folder of the machine asks it, from every thread.
-    Sharded<std::unordered_map<std::string, std::shared_ptr<const Node>>, 16> m_nodes;
+    NumberedSlots<Folder> m_folders;
     // Counts the changes through the platform: a listing read while one came is not kept, since
     // it may have been read before the change and kept after the change dropped the old one.
     std::atomic<std::uint64_t> m_changes{0};
-    std::mutex m_mutex;                                       // guards m_details
-    std::unordered_map<std::string, CachedDetails> m_details; // by RealKey
+    std::atomic<std::uint64_t> m_writes{0}; // changes that may touch any entry's details
+    std::atomic<bool> m_links{false};       // a link on the drive was listed
     RecentFolders m_recent;
 };
 
 // DOS attributes of a host entry: read-only from the owner's write permission (files only),
 // hidden, system and archive from the user.DOSATTRIB extended attribute where it exists, else
 // hidden for dot-files and archive for files. `folderFd` holds the entry `name`.
-unsigned ReadDosAttributes(int folderFd, const std::string& name, const struct stat& st);
+unsigned ReadDosAttributes(int folderFd, const char* name, const struct stat& st);
 
 } // namespace kettrix::machine

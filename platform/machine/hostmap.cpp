@@ -64,7 +64,7 @@ std::optional<std::string> DosPathOfHostFile(const fs::path& hostFile, bool moun
         if (entry == entries.end()) {
             return std::nullopt;
         }
-        path.names.push_back(entry->dosName);
+        path.names.emplace_back(entry->dosName);
     }
     return path.ToString();
 }

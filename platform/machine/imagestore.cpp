@@ -350,7 +350,7 @@ std::shared_ptr<const Listing> ImageStore::ReadFolder(std::uint64_t address,
         return nullptr;
     }
     const StoredEntries stored = m_fat ? ReadStoredEntries(address) : StoredEntries{};
-    std::vector<StoreEntry> entries;
+    std::vector<ReadEntry> entries;
     for (std::size_t i = 0; i < tsk_fs_dir_getsize(dir); ++i) {
         const FilePtr file(tsk_fs_dir_get(dir, i));
         const TSK_FS_NAME* name = file ? file->name : nullptr;
@@ -387,7 +387,7 @@ std::shared_ptr<const Listing> ImageStore::ReadFolder(std::uint64_t address,
             details.size = static_cast<std::uint64_t>(std::max<TSK_OFF_T>(file->meta->size, 0));
             details.mtime = file->meta->mtime;
         }
-        StoreEntry entry;
+        ReadEntry entry;
         entry.hostName = text;
         entry.isDirectory = isDirectory;
         entry.id = name->meta_addr;
@@ -397,7 +397,8 @@ std::shared_ptr<const Listing> ImageStore::ReadFolder(std::uint64_t address,
     }
     tsk_fs_dir_close(dir);
     AssignDosNames(entries);
-    return std::make_shared<Listing>(real, std::move(entries));
+    return std::make_shared<Listing>(static_cast<std::uint32_t>(m_folders.size()), real,
+                                     std::move(entries));
 }
 
 std::string ImageStore::VolumeLabel() {

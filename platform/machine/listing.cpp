@@ -24,26 +24,41 @@ std::uint64_t g_lastRun = 0;
 // Asked before nearly every folder access, by the analysis' workers too.
 std::atomic<std::uint64_t> g_currentRun{0};
 
-// Large folders (WINDOWS\SYSTEM holds thousands) are searched by hash rather than halving.
-constexpr std::size_t kIndexedAbove = 64; // entries
-
 } // namespace
 
-Listing::Listing(std::vector<std::string> real, std::vector<StoreEntry> entries)
-    : m_real(std::move(real)), m_entries(std::move(entries)) {
-    if (m_entries.size() > kIndexedAbove) {
-        m_index.reserve(m_entries.size());
-        for (std::size_t i = 0; i < m_entries.size(); ++i) {
-            m_index.emplace(m_entries[i].dosName, i);
+Listing::Listing(std::uint32_t folderId, std::vector<std::string> real,
+                 std::vector<ReadEntry> entries)
+    : m_folderId(folderId), m_real(std::move(real)) {
+    // A host name that is its own DOS name (the usual case) is stored once. Each name ends with
+    // a NUL, so that a host name goes to the system calls as it is.
+    std::size_t size = 0;
+    for (const ReadEntry& entry : entries) {
+        size += entry.dosName.size() + 1 +
+                (entry.hostName != entry.dosName ? entry.hostName.size() + 1 : 0);
+    }
+    m_names = std::make_unique<char[]>(size);
+    char* next = m_names.get();
+    const auto place = [&next](const std::string& name) {
+        const std::string_view placed(next, name.size());
+        next = std::copy(name.begin(), name.end(), next);
+        *next++ = '\0';
+        return placed;
+    };
+    m_entries.reserve(entries.size());
+    for (ReadEntry& entry : entries) {
+        StoreEntry& stored = m_entries.emplace_back();
+        stored.dosName = place(entry.dosName);
+        stored.hostName = entry.hostName == entry.dosName ? stored.dosName : place(entry.hostName);
+        stored.isDirectory = entry.isDirectory;
+        stored.id = entry.id;
+        if (!entry.linkTarget.empty()) {
+            m_links.push_back(std::move(entry.linkTarget));
+            stored.link = static_cast<std::uint32_t>(m_links.size());
         }
     }
 }
 
 const StoreEntry* Listing::Find(std::string_view dosName) const {
-    if (!m_index.empty()) {
-        const auto found = m_index.find(dosName);
-        return found != m_index.end() ? &m_entries[found->second] : nullptr;
-    }
     const auto it = std::lower_bound(
         m_entries.begin(), m_entries.end(), dosName,
         [](const StoreEntry& entry, std::string_view name) { return entry.dosName < name; });
@@ -51,37 +66,127 @@ const StoreEntry* Listing::Find(std::string_view dosName) const {
 }
 
 std::vector<std::string> Listing::RealOf(const StoreEntry& entry) const {
-    if (!entry.linkTarget.empty()) {
-        return entry.linkTarget;
+    if (entry.IsLink()) {
+        return m_links[entry.link - 1];
     }
-    std::vector<std::string> real = m_real;
-    real.push_back(entry.hostName);
+    std::vector<std::string> real;
+    real.reserve(m_real.size() + 1);
+    real.insert(real.end(), m_real.begin(), m_real.end());
+    real.emplace_back(entry.hostName);
     return real;
 }
 
+bool Listing::KeptDetails(const StoreEntry& entry, std::uint64_t tag, unsigned parts,
+                          EntryDetails* out) const {
+    const auto index = static_cast<std::uint32_t>(IndexOf(entry));
+    std::lock_guard lock(m_keptMutex);
+    if (m_keptClosed || m_keptTag != tag) {
+        return false;
+    }
+    const auto kept = std::lower_bound(m_kept.begin(), m_kept.end(), index,
+                                       [](const Kept& k, std::uint32_t i) { return k.index < i; });
+    if (kept == m_kept.end() || kept->index != index || (kept->parts & parts) != parts) {
+        return false;
+    }
+    // Only the parts asked for, as a read of them would give.
+    if ((parts & kDetailAttributes) != 0) {
+        out->attrib = kept->attrib;
+    }
+    if ((parts & kDetailStamp) != 0) {
+        out->size = kept->size;
+        out->mtime = static_cast<std::time_t>(kept->mtime);
+        out->mtimeNs = static_cast<long>(kept->mtimeNs);
+        out->fileId = kept->fileId;
+    }
+    return true;
+}
+
+void Listing::KeepDetails(const StoreEntry& entry, std::uint64_t tag, unsigned parts,
+                          const EntryDetails& details) const {
+    const auto index = static_cast<std::uint32_t>(IndexOf(entry));
+    std::lock_guard lock(m_keptMutex);
+    if (m_keptClosed) {
+        return;
+    }
+    if (m_keptTag != tag) {
+        m_kept.clear(); // a new run, or a write through the platform since
+        m_keptTag = tag;
+    }
+    // Asked in the order of the listing, mostly: found or placed at the end.
+    auto kept = std::lower_bound(m_kept.begin(), m_kept.end(), index,
+                                 [](const Kept& k, std::uint32_t i) { return k.index < i; });
+    if (kept == m_kept.end() || kept->index != index) {
+        kept = m_kept.insert(kept, Kept{});
+        kept->index = index;
+    }
+    // The parts kept before stay; those read now are as new.
+    if ((parts & kDetailAttributes) != 0) {
+        kept->attrib = static_cast<std::uint8_t>(details.attrib);
+    }
+    if ((parts & kDetailStamp) != 0) {
+        kept->size = details.size;
+        kept->mtime = static_cast<std::int64_t>(details.mtime);
+        kept->mtimeNs = static_cast<std::uint32_t>(details.mtimeNs);
+        kept->fileId = details.fileId;
+    }
+    kept->parts = static_cast<std::uint8_t>(kept->parts | parts);
+}
+
+void Listing::ForgetKept(const StoreEntry& entry) const {
+    const auto index = static_cast<std::uint32_t>(IndexOf(entry));
+    std::lock_guard lock(m_keptMutex);
+    std::erase_if(m_kept, [index](const Kept& kept) { return kept.index == index; });
+}
+
+void Listing::CloseKept() const {
+    std::lock_guard lock(m_keptMutex);
+    m_kept = {};
+    m_keptClosed = true;
+}
+
+namespace {
+
+// Sorts by an order of the names: the entries, large to move, are moved once, after the sort.
+template <typename Name> void SortBy(std::vector<ReadEntry>& entries, Name name) {
+    std::vector<std::uint32_t> order(entries.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return name(entries[a]) < name(entries[b]);
+    });
+    std::vector<ReadEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const std::uint32_t i : order) {
+        sorted.push_back(std::move(entries[i]));
+    }
+    entries = std::move(sorted);
+}
+
+} // namespace
+
 // Three passes, so that names which are valid short names keep them whatever else the folder
 // holds: exact short names first, then names that only need upper-casing, then aliases.
-void AssignDosNames(std::vector<StoreEntry>& entries, AliasTable* aliases,
+void AssignDosNames(std::vector<ReadEntry>& entries, AliasTable* aliases,
                     std::span<const std::string> folder) {
-    std::sort(entries.begin(), entries.end(),
-              [](const StoreEntry& a, const StoreEntry& b) { return a.hostName < b.hostName; });
+    SortBy(entries, [](const ReadEntry& entry) -> const std::string& { return entry.hostName; });
     // The usual folder of a Windows tree: every host name is a short name already (host names
     // are unique, so no two can clash), and the order by host name is the order by DOS name.
     if (std::all_of(entries.begin(), entries.end(),
-                    [](const StoreEntry& entry) { return IsShortName(entry.hostName); })) {
-        for (StoreEntry& entry : entries) {
+                    [](const ReadEntry& entry) { return IsShortName(entry.hostName); })) {
+        for (ReadEntry& entry : entries) {
             entry.dosName = entry.hostName;
         }
         return;
     }
     std::unordered_set<std::string> taken;
-    std::vector<StoreEntry*> pending;
-    for (StoreEntry& entry : entries) {
+    std::vector<ReadEntry*> pending;
+    for (ReadEntry& entry : entries) {
         if (IsShortName(entry.hostName) && taken.insert(entry.hostName).second) {
             entry.dosName = entry.hostName;
         }
     }
-    for (StoreEntry& entry : entries) {
+    for (ReadEntry& entry : entries) {
         if (!entry.dosName.empty()) {
             continue;
         }
@@ -94,7 +199,7 @@ void AssignDosNames(std::vector<StoreEntry>& entries, AliasTable* aliases,
     }
     if (aliases && !pending.empty()) {
         std::vector<std::string> names;
-        for (const StoreEntry* entry : pending) {
+        for (const ReadEntry* entry : pending) {
             names.push_back(entry->hostName);
         }
         const std::vector<std::string> given = aliases->Give(folder, names, taken);
@@ -103,13 +208,12 @@ void AssignDosNames(std::vector<StoreEntry>& entries, AliasTable* aliases,
         }
         pending.clear();
     }
-    for (StoreEntry* entry : pending) {
+    for (ReadEntry* entry : pending) {
         entry->dosName = MakeAlias(
             entry->hostName, [&](const std::string& alias) { return taken.count(alias) > 0; });
         taken.insert(entry->dosName);
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const StoreEntry& a, const StoreEntry& b) { return a.dosName < b.dosName; });
+    SortBy(entries, [](const ReadEntry& entry) -> const std::string& { return entry.dosName; });
 }
 
 std::vector<std::optional<EntryDetails>>

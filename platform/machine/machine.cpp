@@ -24,9 +24,9 @@ std::span<const std::string> FolderOf(const DosPath& path) {
 // change of a file or a folder's entries acts there.
 StorePlace NamePlace(const Location& at) {
     StorePlace place = at.place;
-    if (place.entry && place.folder && !place.entry->linkTarget.empty()) {
+    if (place.entry && place.folder && place.entry->IsLink()) {
         place.real = place.folder->real();
-        place.real.push_back(place.entry->hostName);
+        place.real.emplace_back(place.entry->hostName);
     }
     return place;
 }
@@ -263,8 +263,7 @@ bool Machine::IsLink(const Location& at) const {
     if (!at.store || !at.exists || at.path.IsRoot()) {
         return false;
     }
-    return (at.place.entry && !at.place.entry->linkTarget.empty()) ||
-           at.store->IsLink(NamePlace(at));
+    return (at.place.entry && at.place.entry->IsLink()) || at.store->IsLink(NamePlace(at));
 }
 
 Machine& Current() {

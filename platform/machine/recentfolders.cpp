@@ -7,41 +7,33 @@
 
 namespace kettrix::machine {
 
-std::uint64_t RecentFolders::Hash(const std::vector<std::string>& real) {
-    std::uint64_t hash = real.size();
-    for (const std::string& name : real) {
-        hash = hash * 31 + std::hash<std::string>{}(name);
-    }
-    return hash;
-}
-
-std::shared_ptr<const Fd> RecentFolders::Find(const std::vector<std::string>& real) {
+std::shared_ptr<const Fd> RecentFolders::Find(std::uint32_t folder) {
     const std::uint64_t run = RunScope::Current();
     if (run == 0) {
         return nullptr;
     }
-    auto& shard = m_shards.For(Hash(real));
+    auto& shard = m_shards.For(folder);
     std::lock_guard lock(shard.mutex);
     for (const Slot& slot : shard.value.slots) {
-        if (slot.run == run && slot.real == real) {
-            return slot.folder;
+        if (slot.run == run && slot.folder == folder) {
+            return slot.handle;
         }
     }
     return nullptr;
 }
 
-void RecentFolders::Keep(const std::vector<std::string>& real, std::shared_ptr<const Fd> folder) {
+void RecentFolders::Keep(std::uint32_t folder, std::shared_ptr<const Fd> handle) {
     const std::uint64_t run = RunScope::Current();
-    if (run == 0 || !folder || !*folder) {
+    if (run == 0 || !handle || !*handle) {
         return;
     }
     std::shared_ptr<const Fd> old; // closed after the lock: other threads wait for it
-    auto& shard = m_shards.For(Hash(real));
+    auto& shard = m_shards.For(folder);
     std::lock_guard lock(shard.mutex);
     Slots& kept = shard.value;
     Slot& slot = kept.slots[kept.next];
-    slot.real.assign(real.begin(), real.end());
-    old = std::exchange(slot.folder, std::move(folder));
+    slot.folder = folder;
+    old = std::exchange(slot.handle, std::move(handle));
     slot.run = run;
     kept.next = (kept.next + 1) % kept.slots.size();
 }

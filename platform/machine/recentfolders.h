@@ -7,8 +7,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "platform/machine/confined.h"
 #include "platform/machine/sharded.h"
@@ -17,18 +15,18 @@ namespace kettrix::machine {
 
 class RecentFolders {
 public:
-    // The handle kept for the folder at `real` (host names from the root) in this run; nullptr
+    // The handle kept for the folder numbered `folder` by its store in this run; nullptr
     // outside runs and when none is kept.
-    std::shared_ptr<const Fd> Find(const std::vector<std::string>& real);
+    std::shared_ptr<const Fd> Find(std::uint32_t folder);
     // Keeps a handle for the rest of the run, in place of the one used longest ago.
-    void Keep(const std::vector<std::string>& real, std::shared_ptr<const Fd> folder);
+    void Keep(std::uint32_t folder, std::shared_ptr<const Fd> handle);
     // Lets every handle go: a folder was renamed or removed.
     void Clear();
 
 private:
     struct Slot {
-        std::vector<std::string> real;
-        std::shared_ptr<const Fd> folder;
+        std::uint32_t folder = 0;
+        std::shared_ptr<const Fd> handle;
         std::uint64_t run = 0;
     };
 
@@ -37,8 +35,6 @@ private:
         std::size_t next = 0;
     };
     using Shards = Sharded<Slots, 16>;
-
-    static std::uint64_t Hash(const std::vector<std::string>& real);
 
     Shards m_shards;
 };

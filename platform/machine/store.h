@@ -5,25 +5,40 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
-#include <unordered_map>
 #include <vector>
 
 namespace kettrix::machine {
 
 // One entry of a folder listing: enough for lookups and the walk, without attributes or sizes.
+// Its names lie in the listing's block of names, each followed by a NUL: an entry lives as long
+// as its listing.
 struct StoreEntry {
-    std::string dosName;  // upper-case 8.3 name or alias
-    std::string hostName; // the name in the store (host file name, or the image's own name)
+    std::string_view dosName;  // upper-case 8.3 name or alias
+    std::string_view hostName; // the name in the store (host file name, or the image's own name)
     bool isDirectory = false;
-    // Folder stores: for a link that stays on the drive, the real place it leads to (host names
-    // from the drive's root); empty for every other entry.
-    std::vector<std::string> linkTarget;
+    // Folder stores: 1 + the place of the link's target among the listing's links, for a link
+    // that stays on the drive (Listing::RealOf gives where it leads); 0 for every other entry.
+    std::uint32_t link = 0;
     std::uint64_t id = 0; // image stores: the entry's address in the image
+
+    bool IsLink() const { return link != 0; }
+};
+
+// An entry as a store reads it, before its listing packs the names into one block.
+struct ReadEntry {
+    std::string hostName;
+    std::string dosName; // given by AssignDosNames
+    bool isDirectory = false;
+    // For a link that stays on the drive, the real place it leads to (host names from the
+    // drive's root); empty for every other entry.
+    std::vector<std::string> linkTarget;
+    std::uint64_t id = 0;
 };
 
 // What only some callers need, read on request: the DOS attribute byte, size and time.
@@ -50,24 +65,63 @@ struct DetailRequest {
 };
 
 // One folder as read once: entries sorted by DOS name, the order the directory search returns.
+// The names of all entries lie in one block; each entry is a record of fixed size, and only
+// links carry a path of their own. Listings are shared between threads: everything but the
+// details kept for a run is fixed when it is made.
 class Listing {
 public:
-    Listing(std::vector<std::string> real, std::vector<StoreEntry> entries);
-    // The index points into the entries: a listing stays where it was made.
+    // `entries` sorted by DOS name; `folderId` names the folder in its store.
+    Listing(std::uint32_t folderId, std::vector<std::string> real, std::vector<ReadEntry> entries);
+    // The entries point into the block of names: a listing stays where it was made.
     Listing(const Listing&) = delete;
     Listing& operator=(const Listing&) = delete;
 
     const std::vector<StoreEntry>& entries() const { return m_entries; }
     // Case-sensitive on the DOS name: callers hand in a normalised (upper-case) name.
     const StoreEntry* Find(std::string_view dosName) const;
+    // A small number for the folder in its store, kept by the listings the store makes of it
+    // again (a folder renamed or gone away, and found anew, may take another).
+    std::uint32_t folderId() const { return m_folderId; }
     // The folder's place in its store (host names from the root, no links).
     const std::vector<std::string>& real() const { return m_real; }
     std::vector<std::string> RealOf(const StoreEntry& entry) const;
+    // The place of an entry of this listing among its entries.
+    std::size_t IndexOf(const StoreEntry& entry) const {
+        return static_cast<std::size_t>(&entry - m_entries.data());
+    }
+
+    // Details a store read of an entry, kept with the listing under the store's `tag` (which
+    // changes when they may have): true with *out filled when every one of `parts` is kept.
+    bool KeptDetails(const StoreEntry& entry, std::uint64_t tag, unsigned parts,
+                     EntryDetails* out) const;
+    void KeepDetails(const StoreEntry& entry, std::uint64_t tag, unsigned parts,
+                     const EntryDetails& details) const;
+    // Drops what was kept of one entry: it changed.
+    void ForgetKept(const StoreEntry& entry) const;
+    // Drops everything kept and keeps nothing more: the store no longer serves this listing.
+    void CloseKept() const;
 
 private:
+    // The details of one entry, as small as they go: only the entries asked about have one.
+    struct Kept {
+        std::uint64_t size = 0;
+        std::int64_t mtime = 0;
+        std::uint64_t fileId = 0;
+        std::uint32_t index = 0; // of the entry
+        std::uint32_t mtimeNs = 0;
+        std::uint8_t attrib = 0;
+        std::uint8_t parts = 0;
+    };
+
+    std::uint32_t m_folderId;
     std::vector<std::string> m_real;
+    std::unique_ptr<char[]> m_names;
     std::vector<StoreEntry> m_entries;
-    std::unordered_map<std::string_view, std::size_t> m_index; // dosName -> entry, large ones
+    std::vector<std::vector<std::string>> m_links;
+    mutable std::mutex m_keptMutex;
+    mutable std::uint64_t m_keptTag = 0; // what m_kept was kept under; others are stale
+    mutable std::vector<Kept> m_kept;    // by entry index
+    mutable bool m_keptClosed = false;
 };
 
 class AliasTable;
@@ -75,7 +129,7 @@ class AliasTable;
 // Gives each entry its DOS name: valid short names keep them, others get aliases, and sorts the
 // entries by DOS name. With a table, the aliases of `folder` (host names from the drive's root)
 // are those the table gave before; without one, they follow the order of the host names.
-void AssignDosNames(std::vector<StoreEntry>& entries, AliasTable* aliases = nullptr,
+void AssignDosNames(std::vector<ReadEntry>& entries, AliasTable* aliases = nullptr,
                     std::span<const std::string> folder = {});
 
 // Where a DOS path lands in a store.

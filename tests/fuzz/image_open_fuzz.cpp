@@ -47,7 +47,7 @@ void Walk(machine::ImageStore& store, std::vector<std::string>& folder, int& bud
         store.Details(*listing, entry, &details);
         if (entry.isDirectory) {
             if (static_cast<int>(folder.size()) < kMaxDepth) {
-                folder.push_back(entry.dosName);
+                folder.emplace_back(entry.dosName);
                 Walk(store, folder, budget);
                 folder.pop_back();
             }
