@@ -193,7 +193,7 @@ BOOL CProbeMemo::Note(LPCSTR pszPath, const kettrix::drivescan::EntryDetails* pS
     const Stamp stamp = StampOf(*pStamp);
     const bool bInFile = answer.nLine < m_entries.size();
     Seen* pSeen = bInFile ? &m_seen[answer.nLine] : nullptr;
-    if (!answer.bProbed && pSeen->bSeen) {
+    if (!answer.bProbed && pSeen && pSeen->bSeen) {
         // Met twice in one run: opened again.
         answer.bModule = ProbeNeSignature(pszPath);
         answer.bProbed = true;
