@@ -74,7 +74,10 @@ public:
     }
 
 private:
-    static constexpr std::uint32_t kInline = std::max<std::size_t>(16 / sizeof(Element), 1);
+    // The elements of the pointer arrays are pointers: their size is meant.
+    // NOLINTNEXTLINE(bugprone-sizeof-expression)
+    static constexpr std::size_t kElementSize = sizeof(Element);
+    static constexpr std::uint32_t kInline = std::max<std::size_t>(16 / kElementSize, 1);
 
     bool IsInline() const { return m_nCapacity == kInline; }
     void Free() {
@@ -85,7 +88,7 @@ private:
     void Grow(std::size_t nCapacity) {
         auto* pBlock = new Element[nCapacity];
         if (m_nSize > 0) {
-            std::memcpy(pBlock, GetData(), m_nSize * sizeof(Element));
+            std::memcpy(pBlock, GetData(), m_nSize * kElementSize);
         }
         Free();
         m_u.pHeap = pBlock;
@@ -94,7 +97,7 @@ private:
     void Assign(const Array& other) {
         SetSize(other.GetSize());
         if (m_nSize > 0) {
-            std::memcpy(GetData(), other.GetData(), m_nSize * sizeof(Element));
+            std::memcpy(GetData(), other.GetData(), m_nSize * kElementSize);
         }
     }
     void Take(Array& other) {

@@ -19,6 +19,11 @@ namespace {
 namespace fs = std::filesystem;
 namespace machine = kettrix::machine;
 
+// Appended, not added: GCC 12 at -O3 misreads "M" + std::to_string(n) as an overlapping copy.
+std::string ModuleName(int n) {
+    return std::string("M").append(std::to_string(n)).append(".DLL");
+}
+
 machine::ReadEntry Entry(std::string host, std::string dos, bool isDirectory = false,
                          std::vector<std::string> link = {}) {
     machine::ReadEntry entry;
@@ -77,18 +82,18 @@ TEST(ListingTest, EveryEntryIsFoundByItsDosNameWithItsHostNameAndPlace) {
 TEST(ListingTest, AFolderOfThousandsFindsEachNameAndNoneBetweenThem) {
     std::vector<machine::ReadEntry> entries;
     for (int i = 0; i < 5000; ++i) {
-        const std::string name = "M" + std::to_string(i * 2) + ".DLL";
+        const std::string name = ModuleName(i * 2);
         entries.push_back(Entry(name, name));
     }
     machine::AssignDosNames(entries);
     const machine::Listing listing(1, {}, std::move(entries));
     ASSERT_EQ(listing.entries().size(), 5000u);
     for (int i = 0; i < 5000; ++i) {
-        const std::string name = "M" + std::to_string(i * 2) + ".DLL";
+        const std::string name = ModuleName(i * 2);
         const machine::StoreEntry* found = listing.Find(name);
         ASSERT_NE(found, nullptr) << name;
         EXPECT_EQ(found->dosName, name);
-        EXPECT_EQ(listing.Find("M" + std::to_string(i * 2 + 1) + ".DLL"), nullptr);
+        EXPECT_EQ(listing.Find(ModuleName(i * 2 + 1)), nullptr);
     }
     for (std::size_t i = 1; i < listing.entries().size(); ++i) {
         EXPECT_LT(listing.entries()[i - 1].dosName, listing.entries()[i].dosName);
