@@ -1,7 +1,6 @@
 // The engine tests' machine, globals and cancel clicks.
 #include "tests/engine/engine_fixture.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -138,24 +137,5 @@ void EngineTest::OnText(HWND hWnd) {
     }
     if (m_nDetailChanges == m_nCancelAt) {
         EXPECT_TRUE(kettrix::headless::Click(GetDlgItem(GetParent(hWnd), IDC_ABORT)));
-    }
-}
-
-JobsScope::JobsScope(const char* pszJobs) {
-    if (const char* pszOld = std::getenv("KETTRIX_JOBS")) {
-        m_previous = pszOld;
-    }
-    if (pszJobs) {
-        setenv("KETTRIX_JOBS", pszJobs, 1);
-    } else {
-        unsetenv("KETTRIX_JOBS");
-    }
-}
-
-JobsScope::~JobsScope() {
-    if (m_previous) {
-        setenv("KETTRIX_JOBS", m_previous->c_str(), 1);
-    } else {
-        unsetenv("KETTRIX_JOBS");
     }
 }

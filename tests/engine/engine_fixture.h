@@ -6,13 +6,13 @@
 
 #include <functional>
 #include <map>
-#include <optional>
 #include <set>
 #include <string>
 
 #include "app/globals.h"
 #include "engine/linkruns.h"
 #include "linkdb/hyperlinklist.h"
+#include "tests/support/environment_scope.h"
 #include "tests/support/ne_builder.h"
 #include "tests/support/temp_machine.h"
 
@@ -26,15 +26,9 @@ inline constexpr ProgramRun kProgramRebuild = Rebuild;
 inline constexpr ProgramRun kProgramUpdate = Update;
 
 // KETTRIX_JOBS as a test sets it (nullptr: not set) until the scope ends, then as it was.
-class JobsScope {
+class JobsScope : public EnvironmentScope {
 public:
-    explicit JobsScope(const char* pszJobs);
-    ~JobsScope();
-    JobsScope(const JobsScope&) = delete;
-    JobsScope& operator=(const JobsScope&) = delete;
-
-private:
-    std::optional<std::string> m_previous;
+    explicit JobsScope(const char* pszJobs) : EnvironmentScope("KETTRIX_JOBS", pszJobs) {}
 };
 
 struct RecordView {
