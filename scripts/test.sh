@@ -141,8 +141,19 @@ for stage in "${stages[@]}"; do
     fi
 done
 
+# Sets cpu_now to the CPU seconds (user and system) of every process this script has waited for:
+# a stage's share tells what it needs of a machine with fewer cores than this one. `times` runs in
+# this shell, as a subshell would see only its own children.
+read_cpu_seconds() {
+    times >"$times_file"
+    cpu_now=$(awk 'NR == 2 {
+        for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); total += t[1] * 60 + t[2] }
+        printf "%d", total }' "$times_file")
+}
+
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+times_file=$(mktemp)
+trap 'rm -f "$log" "$times_file"' EXIT
 total_passed=0
 total_failed=0
 total_skipped=0
@@ -151,12 +162,16 @@ results=()
 for stage in "${stages[@]}"; do
     echo "== $stage"
     start=$SECONDS
+    read_cpu_seconds
+    cpu_start=$cpu_now
     "stage_$stage" 2>&1 | tee "$log"
     rc=${PIPESTATUS[0]}
+    read_cpu_seconds
+    took="$((SECONDS - start))s, $((cpu_now - cpu_start))s CPU"
     read -r passed failed skipped < <(count "$log" "$rc")
     if [ "$passed" = built ]; then
         built=$((built + 1))
-        results+=("$(printf '%-12s %-6s %ds' "$stage" built $((SECONDS - start)))")
+        results+=("$(printf '%-12s %-6s %s' "$stage" built "$took")")
         echo "== $stage: built"
         continue
     fi
@@ -165,8 +180,8 @@ for stage in "${stages[@]}"; do
     total_skipped=$((total_skipped + skipped))
     verdict=ok
     [ "$failed" -gt 0 ] && verdict=FAILED
-    results+=("$(printf '%-12s %-6s %4d passed, %d failed, %d skipped, %ds' "$stage" "$verdict" \
-        "$passed" "$failed" "$skipped" $((SECONDS - start)))")
+    results+=("$(printf '%-12s %-6s %4d passed, %d failed, %d skipped, %s' "$stage" "$verdict" \
+        "$passed" "$failed" "$skipped" "$took")")
     echo "== $stage: $verdict"
 done
 
