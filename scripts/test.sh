@@ -72,18 +72,23 @@ stage_fuzz() {
         "$root/tests/fuzz/run.sh" "$root/build-fuzz/bin" "$fuzz_seconds"
 }
 
-# GCC Release of everything, built, not run: catches what only the optimiser warns about.
-stage_release() {
-    bootstrap "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DKETTRIX_TESTS=ON \
-        -DKETTRIX_BENCH=ON "$werror"
+# GCC Release of everything, installed to /usr as a distribution configures it: built, not run,
+# it catches what only the optimiser warns about, and the package stage packs it.
+release_build() {
+    bootstrap "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+        -DKETTRIX_TESTS=ON -DKETTRIX_BENCH=ON "$werror"
 }
 
-# The Debian package, from a Release build as a user configures it (no suites; the benchmarks
-# build without them), installed into a scratch root and run from there.
+stage_release() {
+    release_build
+}
+
+# The Debian package, from the Release build (the tests install nothing, so it packs only what a
+# user's build installs; after the release stage the build is already done), installed into a
+# scratch root and run from there.
 stage_package() {
-    local dir=$root/build-package
-    bootstrap "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DKETTRIX_TESTS=OFF \
-        -DKETTRIX_BENCH=ON "$werror" &&
+    local dir=$root/build-release
+    release_build &&
         rm -f "$dir"/kettrix_*.deb && (cd "$dir" && cpack -G DEB) &&
         "$root/tests/package/check.sh" "$dir"/kettrix_*.deb "$dir"
 }
