@@ -70,8 +70,10 @@ long StateOf(::Window xid) {
     return state;
 }
 
-// Client windows carry WM_STATE; a window manager keeps them below its frames.
-::Window Search(::Window parent, const std::string& caption, int depth) {
+// The first window below `parent`, `depth` levels down at most, that `matches`; each level's
+// children are asked topmost first or in stacking order from the bottom, as `topmostFirst` says.
+template <typename Match>
+::Window SearchTree(::Window parent, int depth, bool topmostFirst, const Match& matches) {
     ::Window root = 0, up = 0;
     ::Window* children = nullptr;
     unsigned int count = 0;
@@ -79,19 +81,26 @@ long StateOf(::Window xid) {
         return 0;
     }
     ::Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        const ::Window child = children[i];
-        const bool shown = StateOf(child) != WithdrawnState || IsMapped(child);
-        if (shown && !fl_find(child) && NameOf(child) == caption) {
+    for (unsigned int n = 0; n < count && !found; ++n) {
+        const ::Window child = children[topmostFirst ? count - 1 - n : n];
+        if (matches(child)) {
             found = child;
         } else if (depth > 0) {
-            found = Search(child, caption, depth - 1);
+            found = SearchTree(child, depth - 1, topmostFirst, matches);
         }
     }
     if (children) {
         XFree(children);
     }
     return found;
+}
+
+// Client windows carry WM_STATE; a window manager keeps them below its frames.
+::Window Search(::Window parent, const std::string& caption, int depth) {
+    return SearchTree(parent, depth, false, [&](::Window child) {
+        const bool shown = StateOf(child) != WithdrawnState || IsMapped(child);
+        return shown && !fl_find(child) && NameOf(child) == caption;
+    });
 }
 
 void Activate(::Window xid) {
@@ -155,26 +164,11 @@ HWND ProxyFor(::Window xid) {
 
 // A shown client window that its program keeps above `owner`.
 ::Window SearchOwned(::Window parent, ::Window owner, int depth) {
-    ::Window root = 0, up = 0;
-    ::Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(fl_display, parent, &root, &up, &children, &count)) {
-        return 0;
-    }
-    ::Window found = 0;
-    for (unsigned int i = count; i-- > 0 && !found;) { // topmost first
+    return SearchTree(parent, depth, true, [&](::Window child) {
         ::Window transientFor = 0;
-        if (XGetTransientForHint(fl_display, children[i], &transientFor) && transientFor == owner &&
-            IsMapped(children[i])) {
-            found = children[i];
-        } else if (depth > 0) {
-            found = SearchOwned(children[i], owner, depth - 1);
-        }
-    }
-    if (children) {
-        XFree(children);
-    }
-    return found;
+        return XGetTransientForHint(fl_display, child, &transientFor) && transientFor == owner &&
+               IsMapped(child);
+    });
 }
 
 } // namespace
