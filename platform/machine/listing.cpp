@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
+#include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
@@ -39,7 +40,7 @@ Listing::Listing(std::uint32_t folderId, std::vector<std::string> real,
     m_names = std::make_unique<char[]>(size);
     char* next = m_names.get();
     const auto place = [&next](const std::string& name) {
-        const std::string_view placed(next, name.size());
+        const ListedName placed(next);
         next = std::copy(name.begin(), name.end(), next);
         *next++ = '\0';
         return placed;
@@ -58,10 +59,32 @@ Listing::Listing(std::uint32_t folderId, std::vector<std::string> real,
     }
 }
 
+int ListedName::Compare(std::string_view other) const {
+    // Names hold no NUL of their own (host and image names come as C strings), so the first NUL
+    // ends this one; `other` may hold one, which then sorts after the end.
+    const auto* name = reinterpret_cast<const unsigned char*>(m_name);
+    for (const char ch : other) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (*name == '\0') {
+            return -1;
+        }
+        if (*name != byte) {
+            return *name < byte ? -1 : 1;
+        }
+        ++name;
+    }
+    return *name == '\0' ? 0 : 1;
+}
+
+std::ostream& operator<<(std::ostream& out, ListedName name) {
+    return out << std::string_view(name);
+}
+
 const StoreEntry* Listing::Find(std::string_view dosName) const {
-    const auto it = std::lower_bound(
-        m_entries.begin(), m_entries.end(), dosName,
-        [](const StoreEntry& entry, std::string_view name) { return entry.dosName < name; });
+    const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), dosName,
+                                     [](const StoreEntry& entry, std::string_view name) {
+                                         return entry.dosName.Compare(name) < 0;
+                                     });
     return (it != m_entries.end() && it->dosName == dosName) ? &*it : nullptr;
 }
 

@@ -1,9 +1,11 @@
 // What stands behind a drive: a host folder or a disk image, seen as FAT folders of 8.3 names.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,12 +17,44 @@
 
 namespace kettrix::machine {
 
+// A name in a listing's block of names. It ends at its NUL, so that it needs no length of its
+// own: a folder of a drive can hold thousands of entries, each with two names.
+class ListedName {
+public:
+    ListedName() = default;
+    explicit ListedName(const char* name) : m_name(name) {}
+
+    const char* data() const { return m_name; }
+    std::size_t size() const { return std::char_traits<char>::length(m_name); }
+    bool empty() const { return *m_name == '\0'; }
+    operator std::string_view() const { return {m_name, size()}; }
+
+    // As std::string_view compares: byte by byte, unsigned, a prefix first.
+    int Compare(std::string_view other) const;
+    friend bool operator==(ListedName name, std::string_view other) {
+        return name.Compare(other) == 0;
+    }
+    friend bool operator==(ListedName name, ListedName other) { return name == other.view(); }
+    friend std::strong_ordering operator<=>(ListedName name, std::string_view other) {
+        return name.Compare(other) <=> 0;
+    }
+    friend std::strong_ordering operator<=>(ListedName name, ListedName other) {
+        return name <=> other.view();
+    }
+
+private:
+    std::string_view view() const { return *this; }
+
+    const char* m_name = "";
+};
+
+std::ostream& operator<<(std::ostream& out, ListedName name);
+
 // One entry of a folder listing: enough for lookups and the walk, without attributes or sizes.
-// Its names lie in the listing's block of names, each followed by a NUL: an entry lives as long
-// as its listing.
+// Its names lie in the listing's block of names: an entry lives as long as its listing.
 struct StoreEntry {
-    std::string_view dosName;  // upper-case 8.3 name or alias
-    std::string_view hostName; // the name in the store (host file name, or the image's own name)
+    ListedName dosName;  // upper-case 8.3 name or alias
+    ListedName hostName; // the name in the store (host file name, or the image's own name)
     bool isDirectory = false;
     // Folder stores: 1 + the place of the link's target among the listing's links, for a link
     // that stays on the drive (Listing::RealOf gives where it leads); 0 for every other entry.
