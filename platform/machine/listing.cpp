@@ -46,12 +46,18 @@ Listing::Listing(std::uint32_t folderId, std::vector<std::string> real,
         return placed;
     };
     m_entries.reserve(entries.size());
+    // Only image stores number their entries.
+    if (std::any_of(entries.begin(), entries.end(), [](const ReadEntry& e) { return e.id != 0; })) {
+        m_ids.reserve(entries.size());
+        for (const ReadEntry& entry : entries) {
+            m_ids.push_back(entry.id);
+        }
+    }
     for (ReadEntry& entry : entries) {
         StoreEntry& stored = m_entries.emplace_back();
         stored.dosName = place(entry.dosName);
         stored.hostName = entry.hostName == entry.dosName ? stored.dosName : place(entry.hostName);
         stored.isDirectory = entry.isDirectory;
-        stored.id = entry.id;
         if (!entry.linkTarget.empty()) {
             m_links.push_back(std::move(entry.linkTarget));
             stored.link = static_cast<std::uint32_t>(m_links.size());

@@ -59,7 +59,6 @@ struct StoreEntry {
     // Folder stores: 1 + the place of the link's target among the listing's links, for a link
     // that stays on the drive (Listing::RealOf gives where it leads); 0 for every other entry.
     std::uint32_t link = 0;
-    std::uint64_t id = 0; // image stores: the entry's address in the image
 
     bool IsLink() const { return link != 0; }
 };
@@ -72,7 +71,7 @@ struct ReadEntry {
     // For a link that stays on the drive, the real place it leads to (host names from the
     // drive's root); empty for every other entry.
     std::vector<std::string> linkTarget;
-    std::uint64_t id = 0;
+    std::uint64_t id = 0; // image stores: the entry's address in the image (Listing::IdOf)
 };
 
 // What only some callers need, read on request: the DOS attribute byte, size and time.
@@ -119,6 +118,10 @@ public:
     // The folder's place in its store (host names from the root, no links).
     const std::vector<std::string>& real() const { return m_real; }
     std::vector<std::string> RealOf(const StoreEntry& entry) const;
+    // The address the store gave the entry (ReadEntry::id); 0 where it gave none.
+    std::uint64_t IdOf(const StoreEntry& entry) const {
+        return m_ids.empty() ? 0 : m_ids[IndexOf(entry)];
+    }
     // The place of an entry of this listing among its entries.
     std::size_t IndexOf(const StoreEntry& entry) const {
         return static_cast<std::size_t>(&entry - m_entries.data());
@@ -152,6 +155,7 @@ private:
     std::unique_ptr<char[]> m_names;
     std::vector<StoreEntry> m_entries;
     std::vector<std::vector<std::string>> m_links;
+    std::vector<std::uint64_t> m_ids; // by entry index; empty when no entry has one
     mutable std::mutex m_keptMutex;
     mutable std::uint64_t m_keptTag = 0; // what m_kept was kept under; others are stale
     mutable std::vector<Kept> m_kept;    // by entry index
