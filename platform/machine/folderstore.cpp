@@ -233,7 +233,13 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Resolve(std::uint32_t numb
         return before;
     }
     const std::uint64_t changesBefore = m_changes;
-    auto node = Read(number, real, parent ? parent->chain : std::vector<Identity>{}, before.get());
+    // Room for this folder too: every folder keeps its chain for the rest of the run.
+    std::vector<Identity> chain;
+    chain.reserve((parent ? parent->chain.size() : 0) + 1);
+    if (parent) {
+        chain.assign(parent->chain.begin(), parent->chain.end());
+    }
+    auto node = Read(number, real, std::move(chain), before.get());
     if (folder && m_changes == changesBefore) { // else the next access reads the folder again
         folder->node = node;
         folder->current = node != nullptr;
