@@ -175,7 +175,7 @@ std::shared_ptr<const Listing> FolderStore::List(std::span<const std::string> fo
     if (!node) {
         return nullptr;
     }
-    const Listing* listing = node->listing.get();
+    const Listing* listing = &node->listing;
     return std::shared_ptr<const Listing>(std::move(node), listing); // one count for both
 }
 
@@ -184,7 +184,7 @@ std::shared_ptr<const FolderStore::Node> FolderStore::NodeOf(std::span<const std
     const std::uint64_t run = RunScope::Current();
     auto node = Resolve(0, nullptr, nullptr, run);
     for (const std::string& name : folder) {
-        const StoreEntry* entry = node ? node->listing->Find(name) : nullptr;
+        const StoreEntry* entry = node ? node->listing.Find(name) : nullptr;
         if (!entry || !entry->isDirectory) {
             return nullptr;
         }
@@ -194,7 +194,7 @@ std::shared_ptr<const FolderStore::Node> FolderStore::NodeOf(std::span<const std
 }
 
 std::uint32_t FolderStore::ChildNumber(const Node& node, const StoreEntry& entry) {
-    std::atomic<std::uint32_t>& child = node.children[node.listing->IndexOf(entry)];
+    std::atomic<std::uint32_t>& child = node.children[node.listing.IndexOf(entry)];
     std::uint32_t number = child.load(std::memory_order_acquire);
     if (number == 0) {
         const std::uint32_t fresh = m_folders.Take();
@@ -226,14 +226,20 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Resolve(std::uint32_t numb
         current = folder->current;
     }
     const std::vector<std::string> real =
-        parent ? parent->listing->RealOf(*entry) : std::vector<std::string>{};
+        parent ? parent->listing.RealOf(*entry) : std::vector<std::string>{};
     // A listing of an earlier run, or any outside runs, is checked once more.
-    if (current && before->listing->real() == real && Unchanged(*before)) {
+    if (current && before->listing.real() == real && Unchanged(*before)) {
         folder->run = run;
         return before;
     }
     const std::uint64_t changesBefore = m_changes;
-    auto node = Read(number, real, parent ? parent->chain : std::vector<Identity>{}, before.get());
+    // Room for this folder too: every folder keeps its chain for the rest of the run.
+    std::vector<Identity> chain;
+    chain.reserve((parent ? parent->chain.size() : 0) + 1);
+    if (parent) {
+        chain.assign(parent->chain.begin(), parent->chain.end());
+    }
+    auto node = Read(number, real, std::move(chain), before.get());
     if (folder && m_changes == changesBefore) { // else the next access reads the folder again
         folder->node = node;
         folder->current = node != nullptr;
@@ -243,7 +249,7 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Resolve(std::uint32_t numb
 }
 
 bool FolderStore::Unchanged(const Node& node) {
-    auto folder = std::make_shared<const Fd>(m_root.OpenFolder(node.listing->real()));
+    auto folder = std::make_shared<const Fd>(m_root.OpenFolder(node.listing.real()));
     struct stat st;
     if (!*folder || fstat(folder->get(), &st) != 0 ||
         Identity{st.st_dev, st.st_ino} != node.identity || st.st_mtim.tv_sec != node.mtime.tv_sec ||
@@ -251,7 +257,7 @@ bool FolderStore::Unchanged(const Node& node) {
         return false;
     }
     // The details of the folder's entries are asked for next, as after a listing.
-    m_recent.Keep(node.listing->folderId(), std::move(folder));
+    m_recent.Keep(node.listing.folderId(), std::move(folder));
     return true;
 }
 
@@ -313,18 +319,17 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Read(std::uint32_t number,
         entries.push_back(std::move(entry));
     });
     AssignDosNames(entries, &m_aliases, real);
-    auto node = std::make_shared<Node>();
-    node->listing = std::make_shared<Listing>(number, real, std::move(entries));
-    const Listing& listing = *node->listing;
+    auto node = std::make_shared<Node>(number, real, std::move(entries));
+    const Listing& listing = node->listing;
     node->children = std::make_unique<std::atomic<std::uint32_t>[]>(listing.entries().size());
     if (before) {
         // A folder read again keeps the numbers of its subfolders, and what is kept of them.
         for (const StoreEntry& entry : listing.entries()) {
             const StoreEntry* old =
-                entry.isDirectory ? before->listing->Find(entry.dosName) : nullptr;
+                entry.isDirectory ? before->listing.Find(entry.dosName) : nullptr;
             if (old) {
                 node->children[listing.IndexOf(entry)] =
-                    before->children[before->listing->IndexOf(*old)].load();
+                    before->children[before->listing.IndexOf(*old)].load();
             }
         }
     }
@@ -415,9 +420,9 @@ void FolderStore::Forget(const StorePlace& place) {
     place.folder->ForgetKept(*place.entry);
     // The place may have been located in a listing that a newer one of its folder replaced.
     if (const auto node = NodeKept(place.folder->folderId());
-        node && node->listing.get() != place.folder.get()) {
-        if (const StoreEntry* entry = node->listing->Find(place.entry->dosName)) {
-            node->listing->ForgetKept(*entry);
+        node && &node->listing != place.folder.get()) {
+        if (const StoreEntry* entry = node->listing.Find(place.entry->dosName)) {
+            node->listing.ForgetKept(*entry);
         }
     }
 }
@@ -430,8 +435,8 @@ void FolderStore::Changed(std::span<const std::string> folder) {
     std::uint32_t number = 0;
     for (const std::string& name : folder) {
         const auto node = NodeKept(number);
-        const StoreEntry* entry = node ? node->listing->Find(name) : nullptr;
-        number = entry ? node->children[node->listing->IndexOf(*entry)].load() : 0;
+        const StoreEntry* entry = node ? node->listing.Find(name) : nullptr;
+        number = entry ? node->children[node->listing.IndexOf(*entry)].load() : 0;
         if (number == 0) {
             return;
         }
@@ -448,9 +453,9 @@ void FolderStore::Changed(std::span<const std::string> folder) {
             node = slot->node;
         }
         if (node) {
-            node->listing->CloseKept(); // read again before anything is kept of its entries
+            node->listing.CloseKept(); // read again before anything is kept of its entries
         }
-        for (std::size_t i = 0; node && i < node->listing->entries().size(); ++i) {
+        for (std::size_t i = 0; node && i < node->listing.entries().size(); ++i) {
             if (const std::uint32_t child = node->children[i].load()) {
                 pending.push_back(child);
             }

@@ -48,8 +48,13 @@ private:
         ino_t inode = 0;
         bool operator==(const Identity&) const = default;
     };
+    // A node and its listing are one block with one count: List hands out the listing under
+    // the node's count.
     struct Node {
-        std::shared_ptr<const Listing> listing;
+        Node(std::uint32_t number, std::vector<std::string> real, std::vector<ReadEntry> entries)
+            : listing(number, std::move(real), std::move(entries)) {}
+
+        const Listing listing;
         Identity identity;
         struct timespec mtime {};
         std::vector<Identity> chain; // real folders from the root down to this one

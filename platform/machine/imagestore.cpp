@@ -301,7 +301,7 @@ std::shared_ptr<const Listing> ImageStore::ListLocked(std::span<const std::strin
         if (!entry || !entry->isDirectory) {
             return nullptr;
         }
-        listing = ReadFolder(entry->id, parent->RealOf(*entry));
+        listing = ReadFolder(parent->IdOf(*entry), parent->RealOf(*entry));
     }
     if (listing) {
         m_folders[key] = listing; // an image does not change under a running machine
@@ -414,9 +414,9 @@ std::string ImageStore::VolumeLabel() {
     return TrimRight(std::string(id, sizeof id));
 }
 
-bool ImageStore::Details(const Listing&, const StoreEntry& entry, EntryDetails* out) {
+bool ImageStore::Details(const Listing& folder, const StoreEntry& entry, EntryDetails* out) {
     std::lock_guard lock(m_mutex);
-    const auto it = m_details.find(entry.id);
+    const auto it = m_details.find(folder.IdOf(entry));
     if (it == m_details.end()) {
         return false;
     }
@@ -435,7 +435,7 @@ unsigned ImageStore::Open(const StorePlace& place, int flags, mode_t, int* fd) {
         return kAccessDenied;
     }
     std::lock_guard lock(m_mutex);
-    const FilePtr file(tsk_fs_file_open_meta(m_tsk->fs, nullptr, place.entry->id));
+    const FilePtr file(tsk_fs_file_open_meta(m_tsk->fs, nullptr, place.folder->IdOf(*place.entry)));
     if (!file || !file->meta) {
         NoteReadFault("file " + PlaceName(place.real));
         return kReadFault;
@@ -523,7 +523,7 @@ std::FILE* ImageStore::OpenStream(const StorePlace& place, unsigned* error) {
         return nullptr;
     }
     std::unique_lock lock(m_mutex);
-    FilePtr file(tsk_fs_file_open_meta(m_tsk->fs, nullptr, place.entry->id));
+    FilePtr file(tsk_fs_file_open_meta(m_tsk->fs, nullptr, place.folder->IdOf(*place.entry)));
     if (!file || !file->meta) {
         NoteReadFault("file " + PlaceName(place.real));
         *error = kReadFault;
@@ -545,7 +545,7 @@ unsigned ImageStore::ReadAll(const StorePlace& place, std::vector<unsigned char>
         return place.entry ? kAccessDenied : kFileNotFound;
     }
     std::lock_guard lock(m_mutex);
-    const FilePtr file(tsk_fs_file_open_meta(m_tsk->fs, nullptr, place.entry->id));
+    const FilePtr file(tsk_fs_file_open_meta(m_tsk->fs, nullptr, place.folder->IdOf(*place.entry)));
     if (!file || !file->meta) {
         NoteReadFault("file " + PlaceName(place.real));
         return kReadFault;

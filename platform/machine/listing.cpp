@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
+#include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
@@ -39,18 +40,24 @@ Listing::Listing(std::uint32_t folderId, std::vector<std::string> real,
     m_names = std::make_unique<char[]>(size);
     char* next = m_names.get();
     const auto place = [&next](const std::string& name) {
-        const std::string_view placed(next, name.size());
+        const ListedName placed(next);
         next = std::copy(name.begin(), name.end(), next);
         *next++ = '\0';
         return placed;
     };
     m_entries.reserve(entries.size());
+    // Only image stores number their entries.
+    if (std::any_of(entries.begin(), entries.end(), [](const ReadEntry& e) { return e.id != 0; })) {
+        m_ids.reserve(entries.size());
+        for (const ReadEntry& entry : entries) {
+            m_ids.push_back(entry.id);
+        }
+    }
     for (ReadEntry& entry : entries) {
         StoreEntry& stored = m_entries.emplace_back();
         stored.dosName = place(entry.dosName);
         stored.hostName = entry.hostName == entry.dosName ? stored.dosName : place(entry.hostName);
         stored.isDirectory = entry.isDirectory;
-        stored.id = entry.id;
         if (!entry.linkTarget.empty()) {
             m_links.push_back(std::move(entry.linkTarget));
             stored.link = static_cast<std::uint32_t>(m_links.size());
@@ -58,10 +65,32 @@ Listing::Listing(std::uint32_t folderId, std::vector<std::string> real,
     }
 }
 
+int ListedName::Compare(std::string_view other) const {
+    // Names hold no NUL of their own (host and image names come as C strings), so the first NUL
+    // ends this one; `other` may hold one, which then sorts after the end.
+    const auto* name = reinterpret_cast<const unsigned char*>(m_name);
+    for (const char ch : other) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (*name == '\0') {
+            return -1;
+        }
+        if (*name != byte) {
+            return *name < byte ? -1 : 1;
+        }
+        ++name;
+    }
+    return *name == '\0' ? 0 : 1;
+}
+
+std::ostream& operator<<(std::ostream& out, ListedName name) {
+    return out << std::string_view(name);
+}
+
 const StoreEntry* Listing::Find(std::string_view dosName) const {
-    const auto it = std::lower_bound(
-        m_entries.begin(), m_entries.end(), dosName,
-        [](const StoreEntry& entry, std::string_view name) { return entry.dosName < name; });
+    const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), dosName,
+                                     [](const StoreEntry& entry, std::string_view name) {
+                                         return entry.dosName.Compare(name) < 0;
+                                     });
     return (it != m_entries.end() && it->dosName == dosName) ? &*it : nullptr;
 }
 

@@ -1,9 +1,11 @@
 // What stands behind a drive: a host folder or a disk image, seen as FAT folders of 8.3 names.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,17 +17,48 @@
 
 namespace kettrix::machine {
 
+// A name in a listing's block of names. It ends at its NUL, so that it needs no length of its
+// own: a folder of a drive can hold thousands of entries, each with two names.
+class ListedName {
+public:
+    ListedName() = default;
+    explicit ListedName(const char* name) : m_name(name) {}
+
+    const char* data() const { return m_name; }
+    std::size_t size() const { return std::char_traits<char>::length(m_name); }
+    bool empty() const { return *m_name == '\0'; }
+    operator std::string_view() const { return {m_name, size()}; }
+
+    // As std::string_view compares: byte by byte, unsigned, a prefix first.
+    int Compare(std::string_view other) const;
+    friend bool operator==(ListedName name, std::string_view other) {
+        return name.Compare(other) == 0;
+    }
+    friend bool operator==(ListedName name, ListedName other) { return name == other.view(); }
+    friend std::strong_ordering operator<=>(ListedName name, std::string_view other) {
+        return name.Compare(other) <=> 0;
+    }
+    friend std::strong_ordering operator<=>(ListedName name, ListedName other) {
+        return name <=> other.view();
+    }
+
+private:
+    std::string_view view() const { return *this; }
+
+    const char* m_name = "";
+};
+
+std::ostream& operator<<(std::ostream& out, ListedName name);
+
 // One entry of a folder listing: enough for lookups and the walk, without attributes or sizes.
-// Its names lie in the listing's block of names, each followed by a NUL: an entry lives as long
-// as its listing.
+// Its names lie in the listing's block of names: an entry lives as long as its listing.
 struct StoreEntry {
-    std::string_view dosName;  // upper-case 8.3 name or alias
-    std::string_view hostName; // the name in the store (host file name, or the image's own name)
+    ListedName dosName;  // upper-case 8.3 name or alias
+    ListedName hostName; // the name in the store (host file name, or the image's own name)
     bool isDirectory = false;
     // Folder stores: 1 + the place of the link's target among the listing's links, for a link
     // that stays on the drive (Listing::RealOf gives where it leads); 0 for every other entry.
     std::uint32_t link = 0;
-    std::uint64_t id = 0; // image stores: the entry's address in the image
 
     bool IsLink() const { return link != 0; }
 };
@@ -38,7 +71,7 @@ struct ReadEntry {
     // For a link that stays on the drive, the real place it leads to (host names from the
     // drive's root); empty for every other entry.
     std::vector<std::string> linkTarget;
-    std::uint64_t id = 0;
+    std::uint64_t id = 0; // image stores: the entry's address in the image (Listing::IdOf)
 };
 
 // What only some callers need, read on request: the DOS attribute byte, size and time.
@@ -85,6 +118,10 @@ public:
     // The folder's place in its store (host names from the root, no links).
     const std::vector<std::string>& real() const { return m_real; }
     std::vector<std::string> RealOf(const StoreEntry& entry) const;
+    // The address the store gave the entry (ReadEntry::id); 0 where it gave none.
+    std::uint64_t IdOf(const StoreEntry& entry) const {
+        return m_ids.empty() ? 0 : m_ids[IndexOf(entry)];
+    }
     // The place of an entry of this listing among its entries.
     std::size_t IndexOf(const StoreEntry& entry) const {
         return static_cast<std::size_t>(&entry - m_entries.data());
@@ -118,6 +155,7 @@ private:
     std::unique_ptr<char[]> m_names;
     std::vector<StoreEntry> m_entries;
     std::vector<std::vector<std::string>> m_links;
+    std::vector<std::uint64_t> m_ids; // by entry index; empty when no entry has one
     mutable std::mutex m_keptMutex;
     mutable std::uint64_t m_keptTag = 0; // what m_kept was kept under; others are stale
     mutable std::vector<Kept> m_kept;    // by entry index

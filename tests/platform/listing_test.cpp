@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -98,6 +99,54 @@ TEST(ListingTest, AFolderOfThousandsFindsEachNameAndNoneBetweenThem) {
     for (std::size_t i = 1; i < listing.entries().size(); ++i) {
         EXPECT_LT(listing.entries()[i - 1].dosName, listing.entries()[i].dosName);
     }
+}
+
+// A listed name ends at its NUL and compares as std::string_view does: bytes unsigned, a prefix
+// first, a NUL in the other name not taken for the end.
+TEST(ListingTest, AListedNameComparesAsItsBytesWould) {
+    struct Case {
+        const char* name;
+        std::string_view other;
+    };
+    using namespace std::string_view_literals;
+    const Case cases[] = {
+        {"", ""},
+        {"", "A"},
+        {"A", ""},
+        {"KERNEL.EXE", "KERNEL.EXE"},
+        {"KERNEL", "KERNEL.EXE"},
+        {"KERNEL.EXE", "KERNEL"},
+        {"ABC", "ABD"},
+        {"\xE4", "Z"},
+        {"Z", "\xE4"},
+        {"AB", "AB\0"sv},
+        {"AB", "A\0"sv},
+    };
+    for (const Case& c : cases) {
+        const machine::ListedName name(c.name);
+        const std::string_view expected(c.name);
+        EXPECT_EQ(name == c.other, expected == c.other) << c.name;
+        EXPECT_EQ(name < c.other, expected < c.other) << c.name;
+        EXPECT_EQ(name > c.other, expected > c.other) << c.name;
+        EXPECT_EQ(name.size(), expected.size());
+    }
+}
+
+TEST(ListingTest, OnlyAStoreThatNumbersItsEntriesKeepsTheirNumbers) {
+    std::vector<machine::ReadEntry> numbered;
+    numbered.push_back(Entry("B.DLL", "B.DLL"));
+    numbered.push_back(Entry("A.DLL", "A.DLL"));
+    numbered[0].id = 70000000000;
+    numbered[1].id = 12;
+    machine::AssignDosNames(numbered);
+    const machine::Listing image(1, {}, std::move(numbered));
+    EXPECT_EQ(image.IdOf(*image.Find("A.DLL")), 12u);
+    EXPECT_EQ(image.IdOf(*image.Find("B.DLL")), 70000000000u);
+
+    std::vector<machine::ReadEntry> plain;
+    plain.push_back(Entry("A.DLL", "A.DLL"));
+    const machine::Listing folder(2, {}, std::move(plain));
+    EXPECT_EQ(folder.IdOf(*folder.Find("A.DLL")), 0u);
 }
 
 class FolderListingTest : public ::testing::Test {
