@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "platform/gdi/objects.h"
-#include "platform/user/messages.h"
+#include "platform/window/messages.h"
 
 using namespace kettrix::gdi;
 

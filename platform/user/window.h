@@ -1,7 +1,7 @@
 // Windows: text, state, geometry, z-order, finding and properties.
 #pragma once
 
-#include "platform/user/handles.h"
+#include "platform/window/handles.h"
 
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOW = 5;

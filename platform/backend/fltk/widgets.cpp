@@ -20,8 +20,8 @@
 #include "platform/gdi/objects.h"
 #include "platform/user/input.h"
 #include "platform/user/look.h"
-#include "platform/user/styles.h"
 #include "platform/user/window.h"
+#include "platform/window/styles.h"
 
 namespace kettrix::fltk {
 namespace {
