@@ -5,10 +5,10 @@
 
 #include "platform/gdi/objects.h"
 #include "platform/user/controls.h"
-#include "platform/user/input.h"
 #include "platform/user/listbox.h"
 #include "platform/user/window.h"
 #include "platform/window/backend.h"
+#include "platform/window/input.h"
 #include "platform/window/styles.h"
 
 namespace kettrix::user {

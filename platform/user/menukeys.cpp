@@ -3,9 +3,9 @@
 
 #include <string_view>
 
-#include "platform/user/input.h"
 #include "platform/window/backend.h"
 #include "platform/window/cp1252.h"
+#include "platform/window/input.h"
 #include "platform/window/messages.h"
 #include "platform/window/styles.h"
 

@@ -45,3 +45,5 @@ HANDLE RemoveProp(HWND hWnd, LPCSTR lpString);
 // Replacing a window's procedure, as the framework does to route messages to its objects.
 WNDPROC SetWindowProc(HWND hWnd, WNDPROC lpfnWndProc); // the previous procedure
 LRESULT CallWindowProc(WNDPROC lpPrevWndFunc, HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// What a window does with a message its procedure leaves alone.
+LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);

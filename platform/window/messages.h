@@ -81,4 +81,3 @@ int GetKeyState(int nVirtKey);
 BOOL GetInputState();
 // Milliseconds since the window system started.
 DWORD GetTickCount();
-LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -17,7 +17,7 @@
 
 #include "platform/backend/fltk/look.h"
 #include "platform/gdi/objects.h"
-#include "platform/user/input.h"
+#include "platform/window/input.h"
 #include "platform/window/messages.h"
 #include "platform/window/styles.h"
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "platform/user/window.h"
 #include "platform/window/messages.h"
 #include "platform/window/styles.h"
 
