@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "platform/machine/shortname.h"
+#include "platform/win16.h"
 
 namespace kettrix::journal {
 namespace {
@@ -35,7 +35,7 @@ bool IsAbsoluteDosPath(std::string_view path) {
     while (!rest.empty()) {
         const std::size_t nSlash = rest.find('\\');
         const std::string_view name = rest.substr(0, nSlash);
-        if (!machine::IsShortName(name)) {
+        if (!dos_isshortname(name)) {
             return false;
         }
         rest = nSlash == std::string_view::npos ? std::string_view() : rest.substr(nSlash + 1);
@@ -75,7 +75,7 @@ std::optional<Entry> ParseLine(std::string_view text, std::string* pProblem) {
     if (!time || *time < 0 || !size || !crc) {
         return fail("bad time, size or CRC-32");
     }
-    if (!machine::IsShortName(fields[4])) {
+    if (!dos_isshortname(fields[4])) {
         return fail("backup name is not a plain name in SAVE");
     }
     if (!IsAbsoluteDosPath(fields[5])) {

@@ -1,7 +1,7 @@
 // KETTSCAN's icon and bitmap, as 16-colour pictures.
 #pragma once
 
-#include "platform/user/resource.h"
+#include "platform/win16.h"
 
 extern const kettrix::res::Picture g_iconKettrix;
 extern const kettrix::res::Picture g_bitmapFegrix;

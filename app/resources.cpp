@@ -3,7 +3,7 @@
 #include "app/resources.h"
 
 #include "app/pictures.h"
-#include "platform/user/styles.h"
+#include "platform/win16.h"
 #include "res/resource.h"
 
 namespace {

@@ -2,6 +2,6 @@
 // pictures from.
 #pragma once
 
-#include "platform/user/resource.h"
+#include "platform/win16.h"
 
 const kettrix::res::Module& KettscanResources();

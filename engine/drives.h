@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/runhost.h"
-#include "platform/kernel/wintypes.h"
+#include "platform/win16.h"
 
 // Called with "X:\*.*" for each fixed disk; FALSE ends the loop. beforeDrive runs for every
 // drive number, scanned or not. The letters of the fixed disks of the machine that could not

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "module/ne_format.h"
-#include "platform/kernel/wintypes.h"
+#include "platform/win16.h"
 
 // The extension after the last dot is exactly "EXE", "DLL", "VBX" or "OCX", letter case included.
 BOOL HasModuleExtension(LPCSTR pszPath);

@@ -2,7 +2,7 @@
 // and the sizes that bound what a file of a given length can hold.
 #pragma once
 
-#include "platform/afx/archiveexception.h"
+#include "platform/afx.h"
 #include "platform/win16.h"
 
 namespace kettrix::linkdb::format {

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "platform/kernel/wintypes.h"
+#include "platform/win16.h"
 
 // DOS header: the first bytes of every MZ file.
 constexpr std::size_t NE_DOS_HEADER_SIZE = 64;

@@ -5,7 +5,7 @@
 
 #include "module/ne_source.h"
 #include "module/nemodule.h"
-#include "platform/kernel/localmem.h"
+#include "platform/win16.h"
 
 // A zero-filled block for cbBytes bytes; null when the local heap cannot give it.
 template <class T> T* NeAlloc(std::size_t cbBytes) {

@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/kernel/files.h"
-#include "platform/kernel/wintypes.h"
+#include "platform/win16.h"
 
 class NeByteSource {
 public:

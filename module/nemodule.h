@@ -2,7 +2,7 @@
 #pragma once
 
 #include "module/ne_format.h"
-#include "platform/kernel/wintypes.h"
+#include "platform/win16.h"
 
 class NeByteSource;
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "module/libname.h"
-#include "platform/kernel/wintypes.h"
+#include "platform/win16.h"
 
 namespace refscan {
 

@@ -1,6 +1,7 @@
 // The Windows-style API of the platform stand-in: what the program and FGUTIL call.
 #pragma once
 
+#include "platform/base/wintypes.h"
 #include "platform/crt/crt.h"
 #include "platform/crt/farheap.h"
 #include "platform/crt/lowio.h"
@@ -9,5 +10,4 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/localmem.h"
 #include "platform/kernel/system.h"
-#include "platform/kernel/wintypes.h"
 #include "platform/user/user.h"

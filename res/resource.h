@@ -1,7 +1,7 @@
 // The numbers of KETTSCAN's resources: dialogs, controls, menu commands, strings, pictures.
 #pragma once
 
-#include "platform/kernel/wintypes.h"
+#include "platform/base/wintypes.h"
 
 constexpr UINT IDD_MAIN = 121;
 constexpr UINT IDD_WAIT = 106;

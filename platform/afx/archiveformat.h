@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "platform/kernel/wintypes.h"
+#include "platform/base/wintypes.h"
 
 namespace kettrix::afx::format {
 

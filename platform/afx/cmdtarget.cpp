@@ -1,7 +1,7 @@
 // Searching message maps and calling their entries.
 #include "platform/afx/cmdtarget.h"
 
-#include "platform/user/messages.h"
+#include "platform/window/messages.h"
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
     static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, AfxSig::End, {nullptr}}};

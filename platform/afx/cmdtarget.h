@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/afx/object.h"
-#include "platform/user/handles.h"
+#include "platform/window/handles.h"
 
 class CCmdTarget;
 class CDC;

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/afx/stringstorage.h"
-#include "platform/kernel/wintypes.h"
+#include "platform/base/wintypes.h"
 
 class CString {
 public:

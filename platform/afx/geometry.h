@@ -1,7 +1,7 @@
 // CPoint, CSize and CRect: the window system's geometry with the framework's helpers.
 #pragma once
 
-#include "platform/user/handles.h"
+#include "platform/window/handles.h"
 
 struct CPoint : POINT {
     CPoint() : POINT{0, 0} {}

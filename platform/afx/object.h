@@ -2,7 +2,7 @@
 // classes through which an archive creates an object from the class name stored in a file.
 #pragma once
 
-#include "platform/kernel/wintypes.h"
+#include "platform/base/wintypes.h"
 
 class CArchive;
 class CObject;

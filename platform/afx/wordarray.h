@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/afx/array.h"
-#include "platform/kernel/wintypes.h"
+#include "platform/base/wintypes.h"
 
 class CArchive;
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "platform/kernel/wintypes.h"
+#include "platform/base/wintypes.h"
 
 // mode as for fopen; "b" is implied, as every stream of the program is binary.
 std::FILE* dos_fopen(LPCSTR path, LPCSTR mode);

@@ -3,11 +3,11 @@
 
 #include <cstdlib>
 
-#include "platform/crt/crt_control.h"
-#include "platform/crt/failures.h"
+#include "platform/base/failures.h"
+#include "platform/base/failures_control.h"
 
 void* dos_fcalloc(std::size_t count, std::size_t size) {
-    if (kettrix::crt::failures::TakeFarAllocationFailure()) {
+    if (kettrix::base::failures::TakeFarAllocationFailure()) {
         return nullptr;
     }
     return std::calloc(count, size);

@@ -8,8 +8,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/base/failures.h"
 #include "platform/crt/doserrno.h"
-#include "platform/crt/failures.h"
 #include "platform/machine/machine.h"
 
 namespace machine = kettrix::machine;
@@ -46,7 +46,7 @@ int dos_open(LPCSTR path, int oflag, int pmode) {
 }
 
 int dos_read(int handle, void* buffer, unsigned count) {
-    if (kettrix::crt::failures::TakeReadFailure()) {
+    if (kettrix::base::failures::TakeReadFailure()) {
         errno = EIO;
         return -1;
     }
@@ -54,7 +54,7 @@ int dos_read(int handle, void* buffer, unsigned count) {
 }
 
 int dos_write(int handle, const void* buffer, unsigned count) {
-    if (kettrix::crt::failures::TakeWriteFailure()) {
+    if (kettrix::base::failures::TakeWriteFailure()) {
         errno = ENOSPC;
         return 0;
     }
@@ -87,7 +87,7 @@ int dos_locking(int handle, int mode, long count) {
     lock.l_whence = SEEK_SET;
     lock.l_start = start;
     lock.l_len = count;
-    if (const int error = kettrix::crt::failures::LockFailure(); error && mode != _LK_UNLCK) {
+    if (const int error = kettrix::base::failures::LockFailure(); error && mode != _LK_UNLCK) {
         errno = error;
         return -1;
     }

@@ -2,7 +2,7 @@
 // Every handle is untranslated (binary), as every stream of the program is.
 #pragma once
 
-#include "platform/kernel/wintypes.h"
+#include "platform/base/wintypes.h"
 
 constexpr int _O_RDONLY = 0x0000;
 constexpr int _O_RDWR = 0x0002;

@@ -2,16 +2,10 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
-#include "platform/kernel/wintypes.h"
-
-constexpr unsigned _A_NORMAL = 0x00;
-constexpr unsigned _A_RDONLY = 0x01;
-constexpr unsigned _A_HIDDEN = 0x02;
-constexpr unsigned _A_SYSTEM = 0x04;
-constexpr unsigned _A_VOLID = 0x08;
-constexpr unsigned _A_SUBDIR = 0x10;
-constexpr unsigned _A_ARCH = 0x20;
+#include "platform/base/dosattr.h"
+#include "platform/base/wintypes.h"
 
 namespace kettrix::dos {
 struct SearchState;
@@ -32,6 +26,9 @@ struct find_t {
 // error (2 file not found, 3 path not found, 18 no more files).
 unsigned dos_findfirst(LPCSTR pattern, unsigned attrib, find_t* fileinfo);
 unsigned dos_findnext(find_t* fileinfo);
+
+// Whether FAT stores name as it stands: an upper-case 8.3 name of the characters DOS allows.
+bool dos_isshortname(std::string_view name);
 
 unsigned dos_getfileattr(LPCSTR path, unsigned* attrib); // 0 or the DOS error
 unsigned dos_setfileattr(LPCSTR path, unsigned attrib);

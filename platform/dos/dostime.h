@@ -3,7 +3,7 @@
 
 #include <ctime>
 
-#include "platform/kernel/wintypes.h"
+#include "platform/base/wintypes.h"
 
 namespace kettrix::dos {
 

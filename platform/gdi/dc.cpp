@@ -2,7 +2,6 @@
 #include <cstring>
 
 #include "platform/gdi/objects.h"
-#include "platform/user/messages.h"
 
 using namespace kettrix::gdi;
 

@@ -1,8 +1,8 @@
 // Drawing: device contexts, fonts and their metrics, bitmaps, icons, system metrics.
 #pragma once
 
-#include "platform/user/handles.h"
-#include "platform/user/windowtree.h"
+#include "platform/window/handles.h"
+#include "platform/window/windowtree.h"
 
 struct HDC__;
 struct HBITMAP__;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
-#include "platform/user/backend.h"
-#include "platform/user/resource.h"
+#include "platform/window/backend.h"
+#include "platform/window/resource.h"
 
 namespace kettrix::gdi {
 

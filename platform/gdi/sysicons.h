@@ -1,7 +1,7 @@
 // The system's icons as pictures.
 #pragma once
 
-#include "platform/user/resource.h"
+#include "platform/window/resource.h"
 
 namespace kettrix::gdi {
 

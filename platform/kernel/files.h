@@ -1,7 +1,7 @@
 // File access by DOS path: OpenFile and the _l* functions of the kernel.
 #pragma once
 
-#include "platform/kernel/wintypes.h"
+#include "platform/base/wintypes.h"
 
 constexpr HFILE HFILE_ERROR = -1;
 

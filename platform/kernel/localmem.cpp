@@ -11,8 +11,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/base/sharded.h"
 #include "platform/kernel/localmem_control.h"
-#include "platform/machine/sharded.h"
 
 namespace {
 

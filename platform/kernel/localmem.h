@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "platform/kernel/wintypes.h"
+#include "platform/base/wintypes.h"
 
 // A block's handle is its address, so that fixed blocks can be used through the handle as on
 // the original; moveable blocks never actually move here.

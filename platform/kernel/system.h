@@ -1,7 +1,7 @@
 // What the kernel tells about the machine: drive types, Windows directories, the module file name.
 #pragma once
 
-#include "platform/kernel/wintypes.h"
+#include "platform/base/wintypes.h"
 
 constexpr UINT DRIVE_REMOVABLE = 2;
 constexpr UINT DRIVE_FIXED = 3;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/kernel/wintypes.h"
+#include "platform/base/wintypes.h"
 #include "platform/machine/store.h"
 
 namespace kettrix::kernel {

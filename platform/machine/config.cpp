@@ -8,7 +8,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/machine/ascii.h"
+#include "platform/base/ascii.h"
 #include "platform/machine/sample.h"
 
 namespace kettrix::machine {

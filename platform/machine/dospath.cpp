@@ -3,7 +3,7 @@
 
 #include <cctype>
 
-#include "platform/kernel/wintypes.h"
+#include "platform/base/wintypes.h"
 #include "platform/machine/shortname.h"
 
 namespace kettrix::machine {

@@ -10,8 +10,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include "platform/crt/failures.h"
-#include "platform/dos/dos.h"
+#include "platform/base/dosattr.h"
+#include "platform/base/failures.h"
 #include "platform/machine/dospath.h"
 
 namespace kettrix::machine {
@@ -85,7 +85,7 @@ bool HasOtherNames(const struct stat& st) {
 
 // fsync(2) of a folder, or the failure a test asked for.
 bool SyncFolder(int folderFd) {
-    if (const int error = crt::failures::FolderSyncFailure()) {
+    if (const int error = base::failures::FolderSyncFailure()) {
         errno = error;
         return false;
     }

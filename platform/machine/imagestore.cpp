@@ -10,8 +10,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "platform/dos/dos.h"
-#include "platform/machine/ascii.h"
+#include "platform/base/ascii.h"
+#include "platform/base/dosattr.h"
 #include "platform/machine/dospath.h"
 #include "platform/machine/vmdkextents.h"
 

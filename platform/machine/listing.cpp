@@ -9,8 +9,8 @@
 #include <unistd.h>
 #include <unordered_set>
 
+#include "platform/base/ascii.h"
 #include "platform/machine/aliastable.h"
-#include "platform/machine/ascii.h"
 #include "platform/machine/dospath.h"
 #include "platform/machine/shortname.h"
 #include "platform/machine/store.h"

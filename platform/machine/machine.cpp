@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <fcntl.h>
 
-#include "platform/dos/dos.h"
+#include "platform/base/dosattr.h"
 #include "platform/machine/folderstore.h"
 #include "platform/machine/imageopen.h"
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/base/sharded.h"
 #include "platform/machine/confined.h"
-#include "platform/machine/sharded.h"
 
 namespace kettrix::machine {
 

@@ -1,7 +1,7 @@
 // FAT 8.3 name rules.
 #include "platform/machine/shortname.h"
 
-#include "platform/machine/ascii.h"
+#include "platform/base/ascii.h"
 
 #include <array>
 #include <string>

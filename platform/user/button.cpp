@@ -1,9 +1,9 @@
 // Push buttons and statics: text and font by default handling; a click tells the parent.
-#include "platform/user/backend.h"
 #include "platform/user/controls.h"
-#include "platform/user/input.h"
 #include "platform/user/listbox.h"
 #include "platform/user/window.h"
+#include "platform/window/backend.h"
+#include "platform/window/input.h"
 
 namespace kettrix::user {
 

@@ -1,7 +1,7 @@
 // lstrcmpi over the collation of sorted list boxes.
 #include "platform/user/collate.h"
 
-#include "platform/user/cp1252.h"
+#include "platform/window/cp1252.h"
 
 int lstrcmpi(LPCSTR lpszString1, LPCSTR lpszString2) {
     return kettrix::cp1252::CompareNoCase(lpszString1 ? lpszString1 : "",

@@ -1,7 +1,7 @@
 // The window procedures of the control classes the dialog templates use.
 #pragma once
 
-#include "platform/user/handles.h"
+#include "platform/window/handles.h"
 
 namespace kettrix::user {
 

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "platform/user/backend.h"
+#include "platform/window/backend.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/user/handles.h"
+#include "platform/window/handles.h"
 
 struct HCURSOR__;
 using HCURSOR = HCURSOR__*;

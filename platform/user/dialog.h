@@ -1,7 +1,7 @@
 // Dialogs from templates: modal and modeless, dialog units, the dialog manager's keys.
 #pragma once
 
-#include "platform/user/handles.h"
+#include "platform/window/handles.h"
 
 constexpr UINT DM_GETDEFID = 0x0400;
 constexpr WORD DC_HASDEFID = 0x534B; // high word of DM_GETDEFID's answer when there is one

@@ -7,10 +7,10 @@
 #include "platform/user/dialog.h"
 #include "platform/user/listbox.h"
 #include "platform/user/menukeys.h"
-#include "platform/user/messages.h"
 #include "platform/user/msgbox.h"
-#include "platform/user/styles.h"
 #include "platform/user/window.h"
+#include "platform/window/messages.h"
+#include "platform/window/styles.h"
 
 namespace kettrix::user {
 namespace {

@@ -1,7 +1,7 @@
 // The dialog manager's keyboard: focus moves between the tab stops of a dialog.
 #pragma once
 
-#include "platform/user/windowtree.h"
+#include "platform/window/windowtree.h"
 
 namespace kettrix::user {
 

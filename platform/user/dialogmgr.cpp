@@ -3,15 +3,15 @@
 #include "platform/user/dialogmgr.h"
 
 #include "platform/gdi/gdi.h"
-#include "platform/user/backend.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/dialogkeys.h"
-#include "platform/user/input.h"
 #include "platform/user/listbox.h"
 #include "platform/user/msgbox.h"
-#include "platform/user/styles.h"
 #include "platform/user/window.h"
+#include "platform/window/backend.h"
+#include "platform/window/input.h"
+#include "platform/window/styles.h"
 
 namespace kettrix::user {
 namespace {

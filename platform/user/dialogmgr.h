@@ -3,9 +3,9 @@
 
 #include <functional>
 
-#include "platform/user/handles.h"
-#include "platform/user/resource.h"
-#include "platform/user/windowtree.h"
+#include "platform/window/handles.h"
+#include "platform/window/resource.h"
+#include "platform/window/windowtree.h"
 
 namespace kettrix::user {
 

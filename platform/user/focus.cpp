@@ -1,8 +1,8 @@
 // The keyboard focus: each top-level window remembers the control that takes its keys, and
 // the focus is that of the active window.
-#include "platform/user/backend.h"
-#include "platform/user/messages.h"
 #include "platform/user/window.h"
+#include "platform/window/backend.h"
+#include "platform/window/messages.h"
 
 using namespace kettrix::user;
 

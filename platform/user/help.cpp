@@ -1,7 +1,7 @@
 // The help viewer is the backend's.
 #include "platform/user/help.h"
 
-#include "platform/user/backend.h"
+#include "platform/window/backend.h"
 
 BOOL WinHelp(HWND, LPCSTR lpszHelp, UINT, DWORD) {
     return lpszHelp ? kettrix::user::Current().OpenHelp(lpszHelp) : FALSE;

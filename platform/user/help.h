@@ -1,7 +1,7 @@
 // The help viewer.
 #pragma once
 
-#include "platform/user/handles.h"
+#include "platform/window/handles.h"
 
 constexpr UINT HELP_CONTENTS = 0x0003;
 

@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "platform/gdi/objects.h"
-#include "platform/user/backend.h"
 #include "platform/user/controls.h"
-#include "platform/user/input.h"
 #include "platform/user/listbox.h"
-#include "platform/user/styles.h"
 #include "platform/user/window.h"
+#include "platform/window/backend.h"
+#include "platform/window/input.h"
+#include "platform/window/styles.h"
 
 namespace kettrix::user {
 namespace {

@@ -1,7 +1,7 @@
 // List box messages, notifications and results.
 #pragma once
 
-#include "platform/user/messages.h"
+#include "platform/window/messages.h"
 
 constexpr UINT LB_ADDSTRING = WM_USER + 1;
 constexpr UINT LB_RESETCONTENT = WM_USER + 5;

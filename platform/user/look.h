@@ -1,7 +1,7 @@
 // The look of all dialogs of a program: colours and the three-dimensional control style.
 #pragma once
 
-#include "platform/user/handles.h"
+#include "platform/window/handles.h"
 
 namespace kettrix::user {
 

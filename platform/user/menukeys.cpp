@@ -3,11 +3,11 @@
 
 #include <string_view>
 
-#include "platform/user/backend.h"
-#include "platform/user/cp1252.h"
-#include "platform/user/input.h"
-#include "platform/user/messages.h"
-#include "platform/user/styles.h"
+#include "platform/window/backend.h"
+#include "platform/window/cp1252.h"
+#include "platform/window/input.h"
+#include "platform/window/messages.h"
+#include "platform/window/styles.h"
 
 namespace kettrix::user {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "platform/user/resource.h"
-#include "platform/user/windowtree.h"
+#include "platform/window/resource.h"
+#include "platform/window/windowtree.h"
 
 namespace kettrix::user {
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
-#include "platform/user/backend.h"
 #include "platform/user/dialog.h"
 #include "platform/user/dialogmgr.h"
-#include "platform/user/messages.h"
-#include "platform/user/styles.h"
 #include "platform/user/window.h"
+#include "platform/window/backend.h"
+#include "platform/window/messages.h"
+#include "platform/window/styles.h"
 
 using namespace kettrix;
 using namespace kettrix::user;

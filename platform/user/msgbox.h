@@ -1,7 +1,7 @@
 // Message boxes and message beeps.
 #pragma once
 
-#include "platform/user/handles.h"
+#include "platform/window/handles.h"
 
 constexpr UINT MB_OK = 0x0000;
 constexpr UINT MB_OKCANCEL = 0x0001;

@@ -1,6 +1,6 @@
 // Window properties: named handles kept with a window, names compared without case.
-#include "platform/user/backend.h"
 #include "platform/user/window.h"
+#include "platform/window/backend.h"
 
 using namespace kettrix::user;
 

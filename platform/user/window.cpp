@@ -5,10 +5,10 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/user/backend.h"
 #include "platform/user/menukeys.h"
-#include "platform/user/messages.h"
-#include "platform/user/styles.h"
+#include "platform/window/backend.h"
+#include "platform/window/messages.h"
+#include "platform/window/styles.h"
 
 using namespace kettrix::user;
 

@@ -1,7 +1,7 @@
 // Windows: text, state, geometry, z-order, finding and properties.
 #pragma once
 
-#include "platform/user/handles.h"
+#include "platform/window/handles.h"
 
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOW = 5;
@@ -45,3 +45,5 @@ HANDLE RemoveProp(HWND hWnd, LPCSTR lpString);
 // Replacing a window's procedure, as the framework does to route messages to its objects.
 WNDPROC SetWindowProc(HWND hWnd, WNDPROC lpfnWndProc); // the previous procedure
 LRESULT CallWindowProc(WNDPROC lpPrevWndFunc, HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// What a window does with a message its procedure leaves alone.
+LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);

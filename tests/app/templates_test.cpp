@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/user/dialogmgr.h"
-#include "platform/user/styles.h"
+#include "platform/window/styles.h"
 #include "res/resource.h"
 #include "tests/app/app_test.h"
 

@@ -13,7 +13,7 @@
 #include "platform/backend/headless/observer.h"
 #include "platform/kernel/localmem_control.h"
 #include "platform/machine/machine.h"
-#include "platform/user/windowtree.h"
+#include "platform/window/windowtree.h"
 #include "res/resource.h"
 
 CRunOutcome Rebuild(CHyperLinkList& list) {

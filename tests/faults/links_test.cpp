@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "linkdb/listlock.h"
-#include "platform/crt/crt_control.h"
+#include "platform/base/failures_control.h"
 #include "tests/support/mount.h"
 #include "tests/support/ne_builder.h"
 #include "tests/support/temp_machine.h"
@@ -300,9 +300,9 @@ TEST_F(LinkTest, ALockFileThatCannotBeUsedStopsEveryWriterWithItsReason) {
 }
 
 TEST_F(LinkTest, AFileSystemWithoutLocksIsNamedAndTakesNoWriter) {
-    kettrix::crt::FailLocksWith(ENOLCK);
+    kettrix::base::FailLocksWith(ENOLCK);
     const CListLock lock("C:\\KETTRIX\\");
-    kettrix::crt::ResetFailures();
+    kettrix::base::ResetFailures();
     EXPECT_FALSE(lock.IsLocked());
     EXPECT_EQ(lock.GetFailure(), CListLock::noLocks);
     const CListLock next("C:\\KETTRIX\\");

@@ -9,7 +9,7 @@
 #include "app/backup.h"
 #include "app/journalfile.h"
 #include "app/maindialog.h"
-#include "platform/crt/crt_control.h"
+#include "platform/base/failures_control.h"
 #include "res/resource.h"
 #include "tests/kettscan/kettscan_fixture.h"
 #include "tests/support/tool_run.h"
@@ -222,16 +222,16 @@ TEST_P(DeleteCopyFailureTest, YesDeletesWithoutTheBackup) {
 }
 
 const CopyFailure kCopyFailures[] = {
-    {"NoMemory", [](kettrix::testing::TempMachine&) { kettrix::crt::FailNextFarAllocations(8); },
+    {"NoMemory", [](kettrix::testing::TempMachine&) { kettrix::base::FailNextFarAllocations(8); },
      IDS_NOMEMORY, nullptr},
     {"BackupCannotBeCreated",
      [](kettrix::testing::TempMachine& m) {
          std::filesystem::remove_all(m.Host('C', "KETTRIX/SAVE"));
      },
      IDS_CREATEFAILED, kBackup},
-    {"ReadError", [](kettrix::testing::TempMachine&) { kettrix::crt::FailReadsAfter(0); },
+    {"ReadError", [](kettrix::testing::TempMachine&) { kettrix::base::FailReadsAfter(0); },
      IDS_READERROR, kUnused},
-    {"WriteError", [](kettrix::testing::TempMachine&) { kettrix::crt::FailWritesAfter(0); },
+    {"WriteError", [](kettrix::testing::TempMachine&) { kettrix::base::FailWritesAfter(0); },
      IDS_WRITEERROR, kBackup},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, DeleteCopyFailureTest, ::testing::ValuesIn(kCopyFailures),
@@ -311,7 +311,7 @@ TEST_P(BackupCopyTest, CopiesEveryByte) {
         bytes[i] = static_cast<char>(i * 7 + i / 251);
     }
     m_machine.WriteFile('C', "APPS/DATA.DLL", bytes);
-    kettrix::crt::FailNextFarAllocations(GetParam().failedAllocations);
+    kettrix::base::FailNextFarAllocations(GetParam().failedAllocations);
     EXPECT_TRUE(BackupFile("C:\\APPS\\DATA.DLL", "C:\\KETTRIX\\SAVE\\DATA.DLL"));
     EXPECT_EQ(HostBytes("C:\\KETTRIX\\SAVE\\DATA.DLL"), bytes);
     EXPECT_THAT(SeenSince(), IsEmpty());

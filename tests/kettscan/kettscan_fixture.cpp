@@ -10,10 +10,10 @@
 #include "app/runprogress.h"
 #include "engine/linkruns.h"
 #include "platform/afx/afxwin.h"
-#include "platform/crt/crt_control.h"
+#include "platform/base/failures_control.h"
 #include "platform/kernel/localmem_control.h"
 #include "platform/machine/machine.h"
-#include "platform/user/windowtree.h"
+#include "platform/window/windowtree.h"
 #include "tests/support/ne_builder.h"
 
 std::ostream& operator<<(std::ostream& os, const Seen& seen) {
@@ -60,7 +60,7 @@ KettscanTest::KettscanTest() {
 }
 
 KettscanTest::~KettscanTest() {
-    kettrix::crt::ResetFailures();
+    kettrix::base::ResetFailures();
     kettrix::localmem::ResetFailures();
     for (const HWND hWnd : kettrix::user::TopLevelWindows()) {
         DestroyWindow(hWnd);

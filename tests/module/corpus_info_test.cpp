@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/user/cp1252.h"
+#include "platform/window/cp1252.h"
 #include "tests/module/corpus_manifest.h"
 #include "tests/support/temp_machine.h"
 #include "tests/support/tool_run.h"

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <nlohmann/json.hpp>
 
-#include "platform/crt/crt_control.h"
+#include "platform/base/failures_control.h"
 #include "platform/kernel/files.h"
 #include "tests/support/tool_run.h"
 
@@ -75,9 +75,9 @@ TEST_F(CommandsTest, AFolderThatDoesNotSyncAfterTheNewListTookItsNameIsAWriteFau
     for (const auto& [run, name] : runs) {
         SCOPED_TRACE(name);
         WriteModule('C', std::string("APP/") + name, {"LIB"});
-        kettrix::crt::FailFolderSyncsWith(EIO);
+        kettrix::base::FailFolderSyncsWith(EIO);
         const CRunOutcome outcome = run(m_list);
-        kettrix::crt::ResetFailures();
+        kettrix::base::ResetFailures();
         EXPECT_EQ(outcome.failure, RunFailure::SaveFailed);
         EXPECT_EQ(outcome.saveError.m_lOsError, ERROR_WRITE_FAULT);
         EXPECT_EQ(FileView().count(std::string("C:\\APP\\") + name), 1u);

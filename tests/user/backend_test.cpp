@@ -1,7 +1,7 @@
 // Choosing the backend: by KETTRIX_BACKEND, else by DISPLAY, loaded from beside the platform.
 #include <cstdlib>
 
-#include "platform/user/backend.h"
+#include "platform/window/backend.h"
 #include "tests/support/environment_scope.h"
 #include "tests/user/headless_test.h"
 

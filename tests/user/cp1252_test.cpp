@@ -1,5 +1,5 @@
 // Windows-1252 conversion and collation.
-#include "platform/user/cp1252.h"
+#include "platform/window/cp1252.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/backend/headless/headless.h"
-#include "platform/user/messages.h"
 #include "platform/user/window.h"
-#include "platform/user/windowtree.h"
+#include "platform/window/messages.h"
+#include "platform/window/windowtree.h"
 
 class HeadlessTest : public ::testing::Test {
 protected:

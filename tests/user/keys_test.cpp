@@ -2,9 +2,9 @@
 // cursor keys, and the menu bar opened by Alt, Alt with a letter and F10.
 #include <vector>
 
-#include "platform/user/input.h"
 #include "platform/user/menukeys.h"
 #include "platform/user/user.h"
+#include "platform/window/input.h"
 #include "tests/user/headless_test.h"
 #include "tests/user/test_resources.h"
 

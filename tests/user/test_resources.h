@@ -1,8 +1,8 @@
 // A small resource module for the window system's tests: one dialog with every control kind.
 #pragma once
 
-#include "platform/user/resource.h"
-#include "platform/user/styles.h"
+#include "platform/window/resource.h"
+#include "platform/window/styles.h"
 
 namespace test_resources {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/resources.h"
-#include "platform/user/resource.h"
+#include "platform/window/resource.h"
 #include "res/resource.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/user/cp1252.h"
+#include "platform/window/cp1252.h"
 
 namespace kettrix::tool {
 

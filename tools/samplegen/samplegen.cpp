@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/user/cp1252.h"
+#include "platform/window/cp1252.h"
 #include "tools/nebuilder/ne_builder.h"
 
 namespace {

@@ -17,9 +17,9 @@
 
 #include "platform/backend/fltk/look.h"
 #include "platform/gdi/objects.h"
-#include "platform/user/input.h"
-#include "platform/user/messages.h"
-#include "platform/user/styles.h"
+#include "platform/window/input.h"
+#include "platform/window/messages.h"
+#include "platform/window/styles.h"
 
 namespace kettrix::fltk {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/user/windowtree.h"
+#include "platform/window/windowtree.h"
 
 namespace kettrix::fltk {
 

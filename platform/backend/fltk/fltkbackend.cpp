@@ -17,9 +17,9 @@
 #include "platform/backend/fltk/helpviewer.h"
 #include "platform/backend/fltk/look.h"
 #include "platform/backend/fltk/widgets.h"
-#include "platform/user/cp1252.h"
-#include "platform/user/input.h"
 #include "platform/user/msgbox.h"
+#include "platform/window/cp1252.h"
+#include "platform/window/input.h"
 
 namespace kettrix::fltk {
 namespace {

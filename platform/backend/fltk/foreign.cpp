@@ -12,8 +12,9 @@
 #include <map>
 #include <string>
 
-#include "platform/user/messages.h"
-#include "platform/user/styles.h"
+#include "platform/user/window.h"
+#include "platform/window/messages.h"
+#include "platform/window/styles.h"
 
 namespace kettrix::fltk {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/user/backend.h"
+#include "platform/window/backend.h"
 
 namespace kettrix::fltk {
 

@@ -17,7 +17,7 @@
 #include "platform/backend/fltk/look.h"
 #include "platform/backend/fltk/scrollbar.h"
 #include "platform/machine/machine.h"
-#include "platform/user/cp1252.h"
+#include "platform/window/cp1252.h"
 
 namespace kettrix::fltk {
 namespace {

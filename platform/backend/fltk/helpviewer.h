@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/user/handles.h"
+#include "platform/window/handles.h"
 
 namespace kettrix::fltk {
 

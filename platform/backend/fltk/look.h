@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/user/backend.h"
+#include "platform/window/backend.h"
 
 namespace kettrix::fltk {
 

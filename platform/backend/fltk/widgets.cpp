@@ -18,10 +18,10 @@
 #include "platform/backend/fltk/look.h"
 #include "platform/backend/fltk/scrollbar.h"
 #include "platform/gdi/objects.h"
-#include "platform/user/input.h"
 #include "platform/user/look.h"
-#include "platform/user/styles.h"
 #include "platform/user/window.h"
+#include "platform/window/input.h"
+#include "platform/window/styles.h"
 
 namespace kettrix::fltk {
 namespace {

@@ -4,7 +4,7 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Menu_Bar.H>
 
-#include "platform/user/backend.h"
+#include "platform/window/backend.h"
 
 namespace kettrix::fltk {
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/user/input.h"
 #include "platform/user/msgbox.h"
+#include "platform/window/input.h"
 
 namespace kettrix::headless {
 namespace {

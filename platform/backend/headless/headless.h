@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/user/backend.h"
+#include "platform/window/backend.h"
 
 namespace kettrix::headless {
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/user/backend.h"
+#include "platform/window/backend.h"
 
 extern "C" kettrix::user::Backend* KettrixCreateBackend();
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/kernel/wintypes.h"
+#include "platform/base/wintypes.h"
 
 // Handles are small numbers, as on the original, so that a window handle fits the low word of a
 // command's lParam. They are never dereferenced.

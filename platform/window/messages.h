@@ -1,7 +1,7 @@
 // Window messages and the message queue.
 #pragma once
 
-#include "platform/user/handles.h"
+#include "platform/window/handles.h"
 
 constexpr UINT WM_NULL = 0x0000;
 constexpr UINT WM_CREATE = 0x0001;
@@ -81,4 +81,3 @@ int GetKeyState(int nVirtKey);
 BOOL GetInputState();
 // Milliseconds since the window system started.
 DWORD GetTickCount();
-LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -1,10 +1,10 @@
 // Finding a module's resources by number, and its strings in Windows-1252.
-#include "platform/user/resource.h"
+#include "platform/window/resource.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/user/cp1252.h"
+#include "platform/window/cp1252.h"
 
 namespace kettrix::res {
 namespace {

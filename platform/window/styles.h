@@ -1,7 +1,7 @@
 // Window, dialog and control style bits.
 #pragma once
 
-#include "platform/kernel/wintypes.h"
+#include "platform/base/wintypes.h"
 
 constexpr DWORD WS_POPUP = 0x80000000;
 constexpr DWORD WS_CHILD = 0x40000000;

@@ -1,9 +1,9 @@
-// Counters behind the run time's test hooks.
+// Counters behind the platform's test hooks.
 #include <cstddef>
 #include <limits>
 
-#include "platform/crt/crt_control.h"
-#include "platform/crt/failures.h"
+#include "platform/base/failures.h"
+#include "platform/base/failures_control.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ bool Take(std::size_t& left) {
 
 } // namespace
 
-namespace kettrix::crt {
+namespace kettrix::base {
 
 void FailNextFarAllocations(std::size_t count) {
     g_farFailures = count;
@@ -80,4 +80,4 @@ int FolderSyncFailure() {
 }
 
 } // namespace failures
-} // namespace kettrix::crt
+} // namespace kettrix::base

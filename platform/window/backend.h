@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/user/handles.h"
-#include "platform/user/windowtree.h"
+#include "platform/window/handles.h"
+#include "platform/window/windowtree.h"
 
 namespace kettrix::user {
 

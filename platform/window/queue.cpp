@@ -1,9 +1,9 @@
 // The message queue: posted messages in order, the quit request, input state and time.
 #include <deque>
 
-#include "platform/user/backend.h"
-#include "platform/user/input.h"
-#include "platform/user/messages.h"
+#include "platform/window/backend.h"
+#include "platform/window/input.h"
+#include "platform/window/messages.h"
 
 namespace kettrix::user {
 namespace {

@@ -1,5 +1,5 @@
 // Windows-1252 tables: the code points of 0x80-0x9F, and the collation weights of every byte.
-#include "platform/user/cp1252.h"
+#include "platform/window/cp1252.h"
 
 #include <array>
 #include <cstdint>

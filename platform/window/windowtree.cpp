@@ -1,13 +1,13 @@
 // Window handles and the tree: creation, destruction, lookups.
-#include "platform/user/windowtree.h"
+#include "platform/window/windowtree.h"
 
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
 
-#include "platform/user/backend.h"
-#include "platform/user/messages.h"
-#include "platform/user/styles.h"
+#include "platform/window/backend.h"
+#include "platform/window/messages.h"
+#include "platform/window/styles.h"
 
 namespace kettrix::user {
 namespace {

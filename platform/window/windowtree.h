@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/user/cp1252.h"
-#include "platform/user/handles.h"
+#include "platform/window/cp1252.h"
+#include "platform/window/handles.h"
 
 namespace kettrix::res {
 struct MenuTemplate;

@@ -1,7 +1,7 @@
-// The run time's injected failures, shared by the far heap and the low-level files.
+// Injected failures of the platform's tests: far heap, low-level files, folder store.
 #pragma once
 
-namespace kettrix::crt::failures {
+namespace kettrix::base::failures {
 
 bool TakeFarAllocationFailure();
 bool TakeReadFailure();
@@ -11,4 +11,4 @@ int LockFailure();
 // The errno a folder's sync must fail with, or 0.
 int FolderSyncFailure();
 
-} // namespace kettrix::crt::failures
+} // namespace kettrix::base::failures

@@ -1,5 +1,5 @@
 // Choosing the backend: a shared library beside the platform library, loaded on first use.
-#include "platform/user/backend.h"
+#include "platform/window/backend.h"
 
 #include <cstdio>
 #include <cstdlib>

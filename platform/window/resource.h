@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "platform/user/handles.h"
+#include "platform/window/handles.h"
 
 namespace kettrix::res {
 

@@ -1,10 +1,10 @@
-// Test hooks of the run time: make far allocations, reads or writes fail as a full heap, a bad
+// Test hooks of the platform: make far allocations, reads or writes fail as a full heap, a bad
 // sector or a full disk would.
 #pragma once
 
 #include <cstddef>
 
-namespace kettrix::crt {
+namespace kettrix::base {
 
 // The next `count` far allocations fail; later ones succeed again.
 void FailNextFarAllocations(std::size_t count);
@@ -20,4 +20,4 @@ void FailLocksWith(int error);
 void FailFolderSyncsWith(int error);
 void ResetFailures();
 
-} // namespace kettrix::crt
+} // namespace kettrix::base

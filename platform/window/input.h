@@ -2,7 +2,7 @@
 // window does not take input (disabled itself or below a disabled window).
 #pragma once
 
-#include "platform/user/messages.h"
+#include "platform/window/messages.h"
 
 namespace kettrix::user {
 
