@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace kettrix::machine {
+namespace kettrix::base {
 
 constexpr char AsciiUpper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -29,4 +29,4 @@ inline std::string AsciiLower(std::string_view text) {
     return out;
 }
 
-} // namespace kettrix::machine
+} // namespace kettrix::base

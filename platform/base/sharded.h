@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <mutex>
 
-namespace kettrix::machine {
+namespace kettrix::base {
 
 template <typename Value, std::size_t kShards> class Sharded {
     static_assert(kShards > 1 && (kShards & (kShards - 1)) == 0, "a power of two");
@@ -36,4 +36,4 @@ private:
     std::array<Shard, kShards> m_shards;
 };
 
-} // namespace kettrix::machine
+} // namespace kettrix::base

@@ -23,7 +23,7 @@ struct BlockInfo {
 
 // The registry in shards by block address: the module readers of several threads allocate
 // and free blocks all the time.
-using Registry = kettrix::machine::Sharded<std::unordered_map<void*, BlockInfo>, 32>;
+using Registry = kettrix::base::Sharded<std::unordered_map<void*, BlockInfo>, 32>;
 
 Registry& Blocks() {
     static Registry registry;

@@ -57,7 +57,7 @@ bool ParseDrive(ParseState& state, std::string_view name, std::string_view value
     if (comma == std::string_view::npos) {
         return Fail(state, "drive " + letter + " needs 'type, host folder'");
     }
-    const std::string kindWord = AsciiLower(Trim(value.substr(0, comma)));
+    const std::string kindWord = base::AsciiLower(Trim(value.substr(0, comma)));
     const auto kind = ParseDriveKind(kindWord);
     if (!kind) {
         return Fail(state, "drive " + letter + " has unknown type '" + kindWord +
@@ -71,7 +71,7 @@ bool ParseDrive(ParseState& state, std::string_view name, std::string_view value
         return Fail(state, "drive " + letter + " is defined twice");
     }
     DriveConfig drive{*kind, {}};
-    if (AsciiLower(folder.substr(0, kImagePrefix.size())) == kImagePrefix) {
+    if (base::AsciiLower(folder.substr(0, kImagePrefix.size())) == kImagePrefix) {
         drive.image = true;
         folder = Trim(folder.substr(kImagePrefix.size()));
         const auto hash = folder.rfind('#');
@@ -105,7 +105,7 @@ bool IsDosDirectoryPath(std::string_view value) {
 }
 
 bool ParseWindows(ParseState& state, std::string_view name, std::string_view value) {
-    const std::string key = AsciiLower(Trim(name));
+    const std::string key = base::AsciiLower(Trim(name));
     std::string text = Trim(value);
     std::string* target = nullptr;
     if (key == "windows") {
@@ -130,7 +130,7 @@ bool ParseWindows(ParseState& state, std::string_view name, std::string_view val
 
 int Handler(void* user, const char* section, const char* name, const char* value) {
     auto& state = *static_cast<ParseState*>(user);
-    const std::string sectionName = AsciiLower(section);
+    const std::string sectionName = base::AsciiLower(section);
     if (sectionName == "drives") {
         return ParseDrive(state, name, value) ? 1 : 0;
     }
@@ -166,7 +166,7 @@ void NoteDriveLines(const fs::path& iniPath, MachineConfig& config) {
     for (int number = 1; std::getline(in, line); ++number) {
         const std::string text = Trim(line);
         if (!text.empty() && text[0] == '[') {
-            inDrives = AsciiLower(text) == "[drives]";
+            inDrives = base::AsciiLower(text) == "[drives]";
             continue;
         }
         const auto equals = text.find('=');

@@ -366,7 +366,7 @@ std::shared_ptr<const Listing> ImageStore::ReadFolder(std::uint64_t address,
         EntryDetails details;
         if (m_fat) {
             // The name as stored: DOS 6 shows neither long names nor the lower-case flags.
-            text = AsciiUpper(text);
+            text = base::AsciiUpper(text);
             const auto attrib = stored.attributes.find(text);
             if (attrib == stored.attributes.end()) {
                 continue; // the volume label, or an entry the directory bytes do not show
@@ -379,7 +379,7 @@ std::shared_ptr<const Listing> ImageStore::ReadFolder(std::uint64_t address,
             if (!text.empty() && text.back() == '.') {
                 text.pop_back();
             }
-            text = AsciiUpper(text);
+            text = base::AsciiUpper(text);
             // CD files are read-only, as the CD-ROM extension reports them.
             details.attrib = isDirectory ? _A_SUBDIR : _A_RDONLY;
         }

@@ -219,7 +219,7 @@ void AssignDosNames(std::vector<ReadEntry>& entries, AliasTable* aliases,
         if (!entry.dosName.empty()) {
             continue;
         }
-        const std::string upper = AsciiUpper(entry.hostName);
+        const std::string upper = base::AsciiUpper(entry.hostName);
         if (IsShortName(upper) && taken.insert(upper).second) {
             entry.dosName = upper;
         } else {

@@ -34,7 +34,7 @@ private:
         std::array<Slot, 4> slots;
         std::size_t next = 0;
     };
-    using Shards = Sharded<Slots, 16>;
+    using Shards = base::Sharded<Slots, 16>;
 
     Shards m_shards;
 };

@@ -10,6 +10,8 @@ namespace kettrix::machine {
 
 namespace {
 
+using base::AsciiUpper;
+
 constexpr std::string_view kSpecialCharacters = "!#$%&'()-@^_`{}~";
 
 bool IsShortNameChar(char c) {
