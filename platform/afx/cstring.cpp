@@ -103,14 +103,6 @@ void CString::MakeUpper() {
     }
 }
 
-void CString::MakeLower() {
-    for (char& ch : std::span(m_str.data(), m_str.size())) {
-        if (ch >= 'A' && ch <= 'Z') {
-            ch = static_cast<char>(ch - 'A' + 'a');
-        }
-    }
-}
-
 void CString::Format(LPCSTR lpszFormat, ...) {
     va_list args;
     va_start(args, lpszFormat);

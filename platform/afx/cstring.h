@@ -61,7 +61,6 @@ public:
 
     // Only a to z (A to Z) change; bytes from 0x80 on stay as they are.
     void MakeUpper();
-    void MakeLower();
 
     // printf-style formatting; replaces the content.
     void Format(LPCSTR lpszFormat, ...) __attribute__((format(printf, 2, 3)));

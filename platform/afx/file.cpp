@@ -39,14 +39,6 @@ void CFile::Write(const void* lpBuf, UINT nCount) {
     }
 }
 
-LONG CFile::Seek(LONG lOff, UINT nFrom) {
-    const LONG lPosition = _llseek(m_hFile, lOff, static_cast<int>(nFrom));
-    if (lPosition < 0) {
-        ThrowCause(CFileException::generic);
-    }
-    return lPosition;
-}
-
 DWORD CFile::GetPosition() const {
     const LONG lPosition = _llseek(m_hFile, 0, current);
     if (lPosition < 0) {
@@ -85,22 +77,9 @@ void CFile::Abort() {
     }
 }
 
-void CFile::Rename(LPCSTR lpszOldName, LPCSTR lpszNewName) {
-    if (dos_rename(lpszOldName, lpszNewName) != 0) {
-        ThrowCause(errno == ENOENT ? CFileException::fileNotFound : CFileException::accessDenied);
-    }
-}
-
 void CFile::Replace(LPCSTR lpszReplacedName, LPCSTR lpszReplacementName) {
     if (const UINT nError = ReplaceFile(lpszReplacedName, lpszReplacementName)) {
         throw CFileException(CFileException::OsErrorToException(nError), nError);
-    }
-}
-
-void CFile::Remove(LPCSTR lpszFileName) {
-    OFSTRUCT of;
-    if (OpenFile(lpszFileName, &of, OF_DELETE) == HFILE_ERROR) {
-        throw CFileException(CFileException::OsErrorToException(of.nErrCode), of.nErrCode);
     }
 }
 

@@ -30,7 +30,6 @@ public:
     // Up to nCount bytes; fewer only at the end of the file.
     UINT Read(void* lpBuf, UINT nCount);
     void Write(const void* lpBuf, UINT nCount);
-    LONG Seek(LONG lOff, UINT nFrom);
     DWORD GetPosition() const;
     DWORD GetLength() const;
     // Forces what was written onto the medium.
@@ -39,11 +38,8 @@ public:
     // Closes without reporting errors, for the way out after a failure.
     void Abort();
 
-    // Renames a file; as on DOS, an existing file of the new name is not replaced.
-    static void Rename(LPCSTR lpszOldName, LPCSTR lpszNewName);
     // Puts a complete new file in the place of an existing one in one step (ReplaceFile).
     static void Replace(LPCSTR lpszReplacedName, LPCSTR lpszReplacementName);
-    static void Remove(LPCSTR lpszFileName);
 
     const CString& GetFilePath() const { return m_strFileName; }
 

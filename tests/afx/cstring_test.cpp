@@ -61,12 +61,10 @@ TEST(CStringTest, FindsFirstAndLast) {
     EXPECT_EQ(text.Find("prog"), -1);
 }
 
-TEST(CStringTest, ChangesCaseOfAsciiLettersOnly) {
+TEST(CStringTest, UpperCasesAsciiLettersOnly) {
     CString text("abz\xE4\xFC[`{ AZ");
     text.MakeUpper();
     EXPECT_EQ(text, "ABZ\xE4\xFC[`{ AZ");
-    text.MakeLower();
-    EXPECT_EQ(text, "abz\xE4\xFC[`{ az");
 }
 
 TEST(CStringTest, FormatsLikePrintf) {
