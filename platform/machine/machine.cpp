@@ -150,14 +150,6 @@ Location Machine::Locate(const DosPath& path, bool allowMissing) const {
     return location;
 }
 
-const StoreEntry* Machine::Lookup(const DosPath& folder, std::string_view dosName,
-                                  std::shared_ptr<const Listing>* keep) const {
-    auto listing = List(folder);
-    const StoreEntry* entry = listing ? listing->Find(dosName) : nullptr;
-    *keep = std::move(listing);
-    return entry;
-}
-
 std::shared_ptr<const Listing> Machine::List(const DosPath& folder) const {
     DriveStore* store = Store(folder.drive);
     return store ? store->List(folder.names) : nullptr;

@@ -59,12 +59,6 @@ public:
     Location Locate(const DosPath& path, bool allowMissing = false) const;
     Location Locate(std::string_view text, bool allowMissing = false) const;
 
-    // The entry `dosName` (an upper-case 8.3 name) of the DOS folder `folder`, answered from
-    // the folder's listing; nullptr when there is none. The listing is kept alive by `keep`.
-    // This is the cheap existence test: no host access while a RunScope holds the listing.
-    const StoreEntry* Lookup(const DosPath& folder, std::string_view dosName,
-                             std::shared_ptr<const Listing>* keep) const;
-
     // A DOS folder's listing, for walks over a drive: names and the directory bit in the order
     // of the directory search; nullptr when there is no such folder.
     std::shared_ptr<const Listing> List(const DosPath& folder) const;
