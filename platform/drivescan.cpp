@@ -64,22 +64,16 @@ unsigned ReadListedFile(const ListedFolder& folder, const StoreEntry& entry, std
     return error;
 }
 
-OpenedFile::~OpenedFile() {
-    if (m_fd >= 0) {
-        close(m_fd);
-    }
-}
-
 std::optional<std::size_t> OpenedFile::ReadAt(std::uint64_t offset,
                                               std::span<unsigned char> buffer) const {
-    const ssize_t got = pread(m_fd, buffer.data(), buffer.size(), static_cast<off_t>(offset));
+    const ssize_t got = pread(m_fd.get(), buffer.data(), buffer.size(), static_cast<off_t>(offset));
     return got < 0 ? std::nullopt : std::optional(static_cast<std::size_t>(got));
 }
 
 OpenedFile OpenListedFile(const ListedFolder& folder, const StoreEntry& entry) {
     int fd = -1;
     return folder.store->OpenListed(folder.listing, entry, &fd) == machine::kNoError
-               ? OpenedFile(fd)
+               ? OpenedFile(machine::Fd(fd))
                : OpenedFile();
 }
 

@@ -9,10 +9,10 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/kernel/wholefile.h"
+#include "platform/machine/confined.h"
 #include "platform/machine/shortname.h"
 #include "platform/machine/store.h"
 
@@ -65,19 +65,14 @@ unsigned ReadListedFile(const ListedFolder& folder, const StoreEntry& entry, std
 class OpenedFile {
 public:
     OpenedFile() = default;
-    explicit OpenedFile(int fd) : m_fd(fd) {}
-    ~OpenedFile();
-    OpenedFile(OpenedFile&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    OpenedFile& operator=(OpenedFile&&) = delete;
-    OpenedFile(const OpenedFile&) = delete;
-    OpenedFile& operator=(const OpenedFile&) = delete;
+    explicit OpenedFile(machine::Fd fd) : m_fd(std::move(fd)) {}
 
-    bool valid() const { return m_fd >= 0; }
+    bool valid() const { return static_cast<bool>(m_fd); }
     // Up to buffer.size() bytes from `offset`: how many were read, or none when the read failed.
     std::optional<std::size_t> ReadAt(std::uint64_t offset, std::span<unsigned char> buffer) const;
 
 private:
-    int m_fd = -1;
+    machine::Fd m_fd;
 };
 // The cheapest way into a listed file for reading it in parts: no status read, no path.
 OpenedFile OpenListedFile(const ListedFolder& folder, const StoreEntry& entry);
