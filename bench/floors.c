@@ -5,6 +5,8 @@
  *   floors walk DIR      lists every folder with getdents64, subfolders by their d_type
  *   floors stat DIR      the walk and one fstatat per module (what an update must learn)
  *   floors read DIR      the walk and open, one read of the whole file, close per module
+ *   floors probe DIR     the read, and open, one read of the start, close per other file (the
+ *                        test for an NE file whatever its name, which the rebuild also makes)
  *
  * A module is a file whose name ends in .EXE, .DLL, .VBX or .OCX in any letter case. The counts
  * go to standard output, so that the work cannot be left out. */
@@ -19,7 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-enum Mode { kWalk, kStat, kRead };
+enum Mode { kWalk, kStat, kRead, kProbe };
 
 struct Counts {
     uint64_t folders;
@@ -67,6 +69,18 @@ static void ReadWhole(int dirFd, const char* name, struct Counts* counts) {
     counts->bytes += used;
 }
 
+/* As much of a file's start as an NE test reads at once. */
+static void ReadStart(int dirFd, const char* name, struct Counts* counts) {
+    const int fd = openat(dirFd, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return;
+    }
+    char start[4096];
+    const ssize_t got = read(fd, start, sizeof start);
+    close(fd);
+    counts->bytes += got > 0 ? (uint64_t)got : 0;
+}
+
 static void Walk(int dirFd, enum Mode mode, struct Counts* counts) {
     ++counts->folders;
     char listing[32768];
@@ -95,12 +109,15 @@ static void Walk(int dirFd, enum Mode mode, struct Counts* counts) {
             }
             ++counts->files;
             if (!IsModuleName(name)) {
+                if (mode == kProbe) {
+                    ReadStart(dirFd, name, counts);
+                }
                 continue;
             }
             ++counts->modules;
             if (mode == kStat && fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
                 counts->bytes += (uint64_t)st.st_size;
-            } else if (mode == kRead) {
+            } else if (mode == kRead || mode == kProbe) {
                 ReadWhole(dirFd, name, counts);
             }
         }
@@ -118,8 +135,10 @@ int main(int argc, char** argv) {
         mode = kStat;
     } else if (argc == 3 && strcmp(argv[1], "read") == 0) {
         mode = kRead;
+    } else if (argc == 3 && strcmp(argv[1], "probe") == 0) {
+        mode = kProbe;
     } else {
-        fprintf(stderr, "usage: floors start | floors walk|stat|read DIR\n");
+        fprintf(stderr, "usage: floors start | floors walk|stat|read|probe DIR\n");
         return 2;
     }
     s_buffer = malloc(s_capacity);

@@ -40,7 +40,8 @@ struct Options {
 struct Job {
     std::string label;
     Command command;
-    int floor = -1; // the job whose time this one is held against
+    int floor = -1;     // the job whose time this one is held against
+    int alsoFloor = -1; // another one, on a row of its own
 };
 
 struct Row {
@@ -74,13 +75,16 @@ Command Floor(const char* mode, const Tree& tree) {
 // The jobs of one tree; the floors first, at these positions, so that the rest can name them.
 constexpr int kWalkStat = 1;
 constexpr int kWalkRead = 2;
+constexpr int kWalkReadProbe = 3;
 
 std::vector<Job> TreeJobs(const Tree& tree, const Options& options) {
     std::vector<Job> jobs = {
         {"walk", Floor("walk", tree), -1},
         {"walk + stat", Floor("stat", tree), -1},
         {"walk + read once", Floor("read", tree), -1},
-        {"kettrix rebuild", Kettrix(tree, {"rebuild"}, nullptr), kWalkRead},
+        {"walk + read + NE test of others", Floor("probe", tree), -1},
+        // Also held against the whole of its work: the NE test of every other file included.
+        {"kettrix rebuild", Kettrix(tree, {"rebuild"}, nullptr), kWalkRead, kWalkReadProbe},
         {"KETTRIX_JOBS=1 kettrix rebuild", Kettrix(tree, {"rebuild"}, "1"), kWalkRead},
         {"kettrix update", Kettrix(tree, {"update"}, nullptr), kWalkStat},
         {"KETTRIX_JOBS=1 kettrix update", Kettrix(tree, {"update"}, "1"), kWalkStat},
@@ -126,11 +130,14 @@ std::vector<Row> PrintBlock(const char* treeLabel, std::size_t modules, std::vec
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         const Job& job = jobs[i];
         const double seconds = measures[i].Seconds();
-        char ratio[32] = "";
-        if (job.floor >= 0) {
-            std::snprintf(ratio, sizeof ratio, "%6.2fx %-16s",
-                          seconds / measures[job.floor].Seconds(), jobs[job.floor].label.c_str());
-        }
+        const auto ratioTo = [&](int floor) {
+            char ratio[64] = "";
+            if (floor >= 0) {
+                std::snprintf(ratio, sizeof ratio, "%6.2fx %-16s",
+                              seconds / measures[floor].Seconds(), jobs[floor].label.c_str());
+            }
+            return std::string(ratio);
+        };
         char calls[32] = "";
         if (strace) {
             const auto count =
@@ -140,9 +147,15 @@ std::vector<Row> PrintBlock(const char* treeLabel, std::size_t modules, std::vec
                               count->getxattrat / perDivisor);
             }
         }
-        std::printf("%-7s %6s | %-34s %8.4f %-24s %7.1f %s\n", treeLabel,
-                    modules ? std::to_string(modules).c_str() : "-", job.label.c_str(), seconds,
-                    ratio, static_cast<double>(measures[i].PeakKb()) / 1024.0, calls);
+        const double peakMb = static_cast<double>(measures[i].PeakKb()) / 1024.0;
+        const std::string modulesText = modules ? std::to_string(modules) : "-";
+        std::printf("%-7s %6s | %-34s %8.4f %-24s %7.1f %s\n", treeLabel, modulesText.c_str(),
+                    job.label.c_str(), seconds, ratioTo(job.floor).c_str(), peakMb, calls);
+        if (job.alsoFloor >= 0) {
+            std::printf("%-7s %6s | %-34s %8.4f %-24s\n", treeLabel, modulesText.c_str(),
+                        "  the same, against all its work", seconds,
+                        ratioTo(job.alsoFloor).c_str());
+        }
         rows.push_back({job.label, seconds, seconds / perDivisor});
     }
     std::fflush(stdout);

@@ -14,22 +14,28 @@ namespace scan = kettrix::drivescan;
 namespace {
 
 // The rebuild's test of a candidate: one reading of the whole file for the signature and, for a
-// module, its scan. A file too long to hold whole, or of unknown size, is tested and scanned the
-// way the analysis reads it.
+// module, its scan; the stamp comes from the open file. A file too long to hold whole is tested
+// and scanned the way the analysis reads it.
 void ReadCandidate(const scan::ListedFolder& folder, const scan::StoreEntry& entry,
                    std::size_t nBlockSize, ModuleCandidate& candidate) {
     candidate.answer.bProbed = true;
-    if (!candidate.stamp || candidate.stamp->size > kWholeReadLimit) {
+    std::span<const unsigned char> bytes;
+    scan::EntryDetails stamp;
+    bool bWhole = false;
+    if (scan::ReadListedFile(folder, entry, kWholeReadLimit, &bytes, &stamp, &bWhole) != 0) {
+        // Not readable: still noted by the stamp a directory search shows, as for the update.
+        const scan::DetailRequest request{&entry, scan::kDetailStamp};
+        candidate.stamp = scan::ReadDetails(folder, std::span(&request, 1)).front();
+        candidate.answer.bModule = FALSE;
+        return;
+    }
+    candidate.stamp = stamp;
+    if (!bWhole) {
         candidate.answer.bModule = ProbeNeSignature(candidate.strPath.c_str());
         if (candidate.answer.bModule) {
             candidate.scan = ScanModuleFile(scan::ListedFile(folder, entry), nBlockSize,
                                             candidate.strPath.c_str());
         }
-        return;
-    }
-    std::span<const unsigned char> bytes;
-    if (scan::ReadListedFile(folder, entry, &bytes) != 0) {
-        candidate.answer.bModule = FALSE;
         return;
     }
     candidate.answer.bModule =
@@ -66,7 +72,8 @@ FolderVisit VisitFolder(const std::string& strDir, const VisitRules& rules,
     }
     visit.bListed = true;
     const scan::ListedFolder& folder = *visit.folder;
-    const bool bStamps = rules.pMemo || rules.readBlockSize;
+    // The rebuild takes its stamps from the files it opens.
+    const bool bStamps = rules.pMemo && !rules.readBlockSize;
 
     // One reading of details per folder: the candidates' stamps, then the subdirectories'
     // attributes.

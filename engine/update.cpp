@@ -3,16 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/analysis.h"
 #include "engine/drives.h"
-#include "engine/linking.h"
 #include "engine/linkruns.h"
-#include "engine/messages.h"
 #include "engine/outcomes.h"
 #include "engine/probememo.h"
 #include "engine/readfaults.h"
 #include "engine/recordlimit.h"
 #include "engine/runscope.h"
+#include "engine/runtail.h"
 #include "res/resource.h"
 
 namespace {
@@ -22,44 +20,21 @@ bool IsOnDrive(const CString& strPath, const std::string& strDrives) {
            strDrives.find(strPath[0]) != std::string::npos;
 }
 
-} // namespace
-
-CRunOutcome Update(CHyperLinkList& list, CRunHost& host) {
-    CRunScope scope(host);
-    CProbeMemo memo(host.Dirs().strProgramDir, CProbeMemo::Use::Answers);
-    const CReadFaultWatch faults;
-    host.ShowPhase(IDS_READINGFILES);
-    host.ShowCounterHeading();
-    host.ShowCounter(RunCounter::NewFiles, 0);
-    host.ShowCounter(RunCounter::DeletedFiles, 0);
-    int nNew = 0;
-    int nDeleted = 0;
-
-    std::string strUnread;
-    ScanCounts counts;
-    WalkFixedDrives(
-        host, [] {},
-        [&](LPCSTR pszPattern) { return ScanForUpdate(list, pszPattern, host, counts, &memo); },
-        strUnread);
-    if (host.CancelRequested()) {
-        host.ClearCancel();
-        list.m_mapRefs.RemoveAll();
-        scope.End();
-        return EndedRun(RunResult::Cancelled);
-    }
-
-    host.ShowDetailString(IDS_UPDATINGLINKS);
-
-    std::vector<CString> deleted;
+// The records whose module is gone: removed from the found paths what is still there, and the
+// records whose file changed since the last run marked for a new analysis. A drive that could
+// not be read keeps its records as they are. Gives the paths of the vanished ones.
+std::vector<CString> SortOutKnownRecords(CHyperLinkList& list, const std::string& strUnread,
+                                         const CProbeMemo& memo, CRunHost& host) {
+    std::vector<CString> vanished;
     for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
         const CHyperLinkData* pRecord = list.GetRecord(i);
         if (pRecord->m_byStatus == RECORD_STATE_FREE || IsOnDrive(pRecord->m_strPath, strUnread)) {
-            continue; // a drive that could not be read keeps its records as they are
+            continue;
         }
         if (!list.m_mapRefs.RemoveKey(pRecord->m_strPath)) {
-            host.ShowCounter(RunCounter::DeletedFiles, ++nDeleted);
+            host.ShowCounter(RunCounter::DeletedFiles, static_cast<int>(vanished.size()) + 1);
             host.Pump();
-            deleted.push_back(pRecord->m_strPath);
+            vanished.push_back(pRecord->m_strPath);
         } else if (!memo.Unchanged(pRecord->m_strPath)) {
             // Rewritten, replaced or never seen by the memo: what its bytes said then may no
             // longer hold, so it is analysed again at its position, as a new one would be.
@@ -67,13 +42,13 @@ CRunOutcome Update(CHyperLinkList& list, CRunHost& host) {
             list.GetRecord(i)->m_byStatus = RECORD_STATE_NEW;
         }
     }
+    return vanished;
+}
 
-    for (const CString& strPath : deleted) {
-        RemoveModule(list, strPath, FALSE, host);
-    }
-
-    int nNoRoom = 0;
-    std::vector<std::string> leftOut;
+// The paths the scan found and no record holds, each into a free or a new record position, as
+// long as the list has room; the ones left out go to tail. Gives how many were entered.
+int EnterNewModules(CHyperLinkList& list, CRunHost& host, CRunTail& tail) {
+    int nNew = 0;
     while (!list.m_mapRefs.IsEmpty()) {
         POSITION pos = list.m_mapRefs.GetStartPosition();
         CString strPath;
@@ -89,8 +64,8 @@ CRunOutcome Update(CHyperLinkList& list, CRunHost& host) {
             pRecord = new CHyperLinkData;
             list.m_arRecords.Add(pRecord);
         } else {
-            ++nNoRoom;
-            leftOut.emplace_back(strPath.View());
+            ++tail.nLeftOut;
+            tail.leftOut.emplace_back(strPath.View());
             continue;
         }
         host.ShowCounter(RunCounter::NewFiles, ++nNew);
@@ -98,57 +73,58 @@ CRunOutcome Update(CHyperLinkList& list, CRunHost& host) {
         pRecord->m_strPath = strPath;
         pRecord->m_byStatus = RECORD_STATE_NEW;
     }
-    if (nNoRoom > 0) {
-        ReportRecordLimit(host);
-    }
+    return nNew;
+}
 
-    list.BuildIndex();
-
-    CScanBuffer buffer(list);
-    if (!buffer.Obtained()) {
-        ReportNoWorkBuffer(host);
-        // Removals and unanalysed records must not reach the file through a later save.
-        DiscardRun(list, scope, host);
-        return EndedRun(RunResult::Failed, RunFailure::NoWorkBuffer);
-    }
-
+// The new records and those to analyse again, by position.
+std::vector<int> RecordsToAnalyse(const CHyperLinkList& list) {
     std::vector<int> positions;
     for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
         if (list.GetRecord(i)->m_byStatus == RECORD_STATE_NEW) {
             positions.push_back(i);
         }
     }
-    if (!AnalyseRecords(list, positions, host, [&](int i) {
-            list.GetRecord(i)->m_byStatus = RECORD_STATE_ACTIVE;
-            host.ShowDetail(list.GetRecord(i)->m_strPath);
-        })) {
+    return positions;
+}
+
+} // namespace
+
+CRunOutcome Update(CHyperLinkList& list, CRunHost& host) {
+    CRunScope scope(host);
+    CProbeMemo memo(host.Dirs().strProgramDir, CProbeMemo::Use::Answers);
+    const CReadFaultWatch faults;
+    host.ShowPhase(IDS_READINGFILES);
+    host.ShowCounterHeading();
+    host.ShowCounter(RunCounter::NewFiles, 0);
+    host.ShowCounter(RunCounter::DeletedFiles, 0);
+
+    CRunTail tail;
+    ScanCounts counts;
+    WalkFixedDrives(
+        host, [] {},
+        [&](LPCSTR pszPattern) { return ScanForUpdate(list, pszPattern, host, counts, &memo); },
+        tail.strUnreadDrives);
+    if (host.CancelRequested()) {
         host.ClearCancel();
-        buffer.Release();
-        DiscardRun(list, scope, host);
+        list.m_mapRefs.RemoveAll();
+        scope.End();
         return EndedRun(RunResult::Cancelled);
     }
+    tail.nTooLong = counts.nTooLong;
 
-    buffer.Release();
-    if (const std::string strFault = faults.NewFault(); !strFault.empty()) {
-        DiscardRun(list, scope, host);
-        return FaultedRun(strFault);
+    host.ShowDetailString(IDS_UPDATINGLINKS);
+    const std::vector<CString> vanished =
+        SortOutKnownRecords(list, tail.strUnreadDrives, memo, host);
+    for (const CString& strPath : vanished) {
+        RemoveModule(list, strPath, FALSE, host);
     }
-    // Nothing found to change and the file already holds the list: the save would write the
-    // same bytes again.
-    CRunOutcome outcome;
-    if (nNew == 0 && nDeleted == 0 && nNoRoom == 0 && positions.empty() &&
-        list.IsFileCurrent(host.Dirs().strProgramDir)) {
-        outcome.bSaved = TRUE;
-    } else {
-        outcome = SaveRun(list, host, nNoRoom);
-        outcome.leftOut = std::move(leftOut);
-    }
-    outcome.strUnreadDrives = strUnread;
-    outcome.nTooLong = counts.nTooLong;
-    // The memo speaks for the list on the disk only.
-    if (outcome.bSaved && !memo.Save()) {
-        outcome.strMemoLink = memo.Path();
-    }
-    scope.End();
-    return outcome;
+    const int nNew = EnterNewModules(list, host, tail);
+
+    tail.positions = RecordsToAnalyse(list);
+    tail.beforeEach = [&](int i) {
+        list.GetRecord(i)->m_byStatus = RECORD_STATE_ACTIVE;
+        host.ShowDetail(list.GetRecord(i)->m_strPath);
+    };
+    tail.bSaveAlways = nNew > 0 || !vanished.empty() || tail.nLeftOut > 0;
+    return FinishRun(list, host, scope, memo, faults, std::move(tail));
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/machine/machine.h"
 
@@ -51,16 +52,29 @@ HostFile ListedFile(const ListedFolder& folder, const StoreEntry& entry) {
                     machine::StorePlace{folder.listing->RealOf(entry), &entry, folder.listing}};
 }
 
-unsigned ReadListedFile(const ListedFolder& folder, const StoreEntry& entry,
-                        std::span<const unsigned char>* bytes) {
+unsigned ReadListedFile(const ListedFolder& folder, const StoreEntry& entry, std::uint64_t limit,
+                        std::span<const unsigned char>* bytes, EntryDetails* stamp, bool* whole) {
     // Kept for the thread's life: most modules are small, and a buffer that has grown once
     // costs nothing for the next one.
     thread_local std::vector<unsigned char> buffer;
-    const HostFile file = ListedFile(folder, entry);
-    const unsigned error = file.store->ReadAll(file.place, buffer);
+    const unsigned error =
+        folder.store->ReadListed(folder.listing, entry, limit, buffer, stamp, whole);
     *bytes = error == machine::kNoError ? std::span<const unsigned char>(buffer)
                                         : std::span<const unsigned char>();
     return error;
+}
+
+std::optional<std::size_t> OpenedFile::ReadAt(std::uint64_t offset,
+                                              std::span<unsigned char> buffer) const {
+    const ssize_t got = pread(m_fd.get(), buffer.data(), buffer.size(), static_cast<off_t>(offset));
+    return got < 0 ? std::nullopt : std::optional(static_cast<std::size_t>(got));
+}
+
+OpenedFile OpenListedFile(const ListedFolder& folder, const StoreEntry& entry) {
+    int fd = -1;
+    return folder.store->OpenListed(folder.listing, entry, &fd) == machine::kNoError
+               ? OpenedFile(machine::Fd(fd))
+               : OpenedFile();
 }
 
 std::uint64_t EntryChanges() {

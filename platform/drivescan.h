@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/kernel/wholefile.h"
+#include "platform/machine/confined.h"
 #include "platform/machine/shortname.h"
 #include "platform/machine/store.h"
 
@@ -54,10 +55,27 @@ std::optional<EntryDetails> DetailsAt(std::string_view dosPath);
 std::vector<std::optional<EntryDetails>> ReadDetails(const ListedFolder& folder,
                                                      std::span<const DetailRequest> requests);
 
-// The whole of a listed file, read into this thread's buffer, which holds it until the thread
-// reads the next one; 0 or the DOS error.
-unsigned ReadListedFile(const ListedFolder& folder, const StoreEntry& entry,
-                        std::span<const unsigned char>* bytes);
+// A listed file's stamp (as ReadDetails gives it) and, when it holds at most `limit` bytes, the
+// whole of it, read into this thread's buffer, which holds it until the thread reads the next
+// one; a longer file leaves *bytes empty and *whole false. 0 or the DOS error.
+unsigned ReadListedFile(const ListedFolder& folder, const StoreEntry& entry, std::uint64_t limit,
+                        std::span<const unsigned char>* bytes, EntryDetails* stamp, bool* whole);
+
+// A listed file open for reading at any place; closed when it goes.
+class OpenedFile {
+public:
+    OpenedFile() = default;
+    explicit OpenedFile(machine::Fd fd) : m_fd(std::move(fd)) {}
+
+    bool valid() const { return static_cast<bool>(m_fd); }
+    // Up to buffer.size() bytes from `offset`: how many were read, or none when the read failed.
+    std::optional<std::size_t> ReadAt(std::uint64_t offset, std::span<unsigned char> buffer) const;
+
+private:
+    machine::Fd m_fd;
+};
+// The cheapest way into a listed file for reading it in parts: no status read, no path.
+OpenedFile OpenListedFile(const ListedFolder& folder, const StoreEntry& entry);
 
 // A listed file for reading in parts.
 HostFile ListedFile(const ListedFolder& folder, const StoreEntry& entry);

@@ -8,11 +8,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <fcntl.h>
 #include <iterator>
 #include <optional>
 #include <thread>
-#include <unistd.h>
 #include <unordered_map>
 
 #include "engine/backupfolder.h"
@@ -22,17 +20,15 @@
 #include "engine/parallel/folderfiles.h"
 #include "engine/parallel/workers.h"
 #include "engine/resolver.h"
-#include "platform/kernel/wholefile.h"
-#include "platform/machine/machine.h"
+#include "platform/drivescan.h"
 #include "platform/win16.h"
 #include "winload/importnames.h"
 
 namespace kettrix::winload {
 namespace {
 
-namespace machine = kettrix::machine;
 namespace drivescan = kettrix::drivescan;
-using kettrix::kernel::HostFile;
+using drivescan::StoreEntry;
 
 // The extraction reads the whole file; blocks only matter for the program's pumps.
 constexpr std::size_t kScanBlockSize = 1 << 20;
@@ -47,13 +43,12 @@ constexpr std::size_t kProbeStart = 4096;
 // costs only its entry until it is tested.
 struct CandidateFolder {
     std::string dir;
-    machine::DriveStore* store = nullptr;
-    std::shared_ptr<const machine::Listing> listing;
+    drivescan::ListedFolder folder;
 };
 
 struct Candidate {
     std::size_t folder; // among the walk's candidate folders
-    const machine::StoreEntry* entry;
+    const StoreEntry* entry;
 };
 
 std::uint64_t HashName(std::uint64_t hash, std::string_view name) {
@@ -63,28 +58,17 @@ std::uint64_t HashName(std::uint64_t hash, std::string_view name) {
     return (hash ^ '\n') * 1099511628211ull;
 }
 
-HostFile FileOf(const CandidateFolder& folder, const machine::StoreEntry& entry) {
-    return {folder.store, {folder.listing->RealOf(entry), &entry, folder.listing}};
-}
-
 // The scan's NE test, on any thread: through the store, without the platform's state. One read
 // of the file's start answers it for most files: a short file is then known whole, and the NE
 // header of a module mostly lies within it.
-bool ProbeHostFile(const HostFile& file) {
-    int fd = -1;
-    if (!file.store || file.store->Open(file.place, O_RDONLY, 0, &fd) != machine::kNoError) {
-        return false;
-    }
-    const struct Closer {
-        int fd;
-        ~Closer() { close(fd); }
-    } closer{fd};
+bool ProbeListedFile(const CandidateFolder& folder, const StoreEntry& entry) {
+    const drivescan::OpenedFile file = drivescan::OpenListedFile(folder.folder, entry);
     BYTE abStart[kProbeStart];
-    const ssize_t nStart = read(fd, abStart, sizeof abStart);
-    if (nStart < 0) {
+    const std::optional<std::size_t> nStart = file.valid() ? file.ReadAt(0, abStart) : std::nullopt;
+    if (!nStart) {
         return false;
     }
-    const auto nHave = static_cast<std::size_t>(nStart);
+    const std::size_t nHave = *nStart;
     const bool bWhole = nHave < sizeof abStart;
     return ProbeNeSignatureWith([&](long lOffset, BYTE* pBuffer, std::size_t nSize) {
                const auto nAt = static_cast<std::size_t>(lOffset);
@@ -93,8 +77,7 @@ bool ProbeHostFile(const HostFile& file) {
                    std::copy_n(abStart + std::min(nAt, nHave), nGot, pBuffer);
                    return nGot;
                }
-               const ssize_t nRead = pread(fd, pBuffer, nSize, lOffset);
-               return nRead < 0 ? std::size_t{0} : static_cast<std::size_t>(nRead);
+               return file.ReadAt(nAt, std::span(pBuffer, nSize)).value_or(0);
            }) != FALSE;
 }
 
@@ -107,8 +90,7 @@ std::vector<char> ProbeAll(const std::vector<CandidateFolder>& folders,
         for (std::size_t at; (at = next.fetch_add(kProbeBatch)) < candidates.size();) {
             for (std::size_t i = at; i < std::min(at + kProbeBatch, candidates.size()); ++i) {
                 const Candidate& candidate = candidates[i];
-                results[i] =
-                    ProbeHostFile(FileOf(folders[candidate.folder], *candidate.entry)) ? 1 : 0;
+                results[i] = ProbeListedFile(folders[candidate.folder], *candidate.entry) ? 1 : 0;
             }
         }
     };
@@ -161,7 +143,7 @@ public:
         m_folders.clear();
         m_candidates.clear();
         for (const std::string& root : m_roots) {
-            if (const auto folder = machine::Current().Parse(root + "\\")) {
+            if (const auto folder = drivescan::ListFolder(root)) {
                 WalkFolder(root, *folder);
             }
         }
@@ -180,10 +162,10 @@ public:
     }
 
     std::unique_ptr<Learnt> Learn(const std::string& strDir, const drivescan::ListedFolder& folder,
-                                  const std::vector<const machine::StoreEntry*>& files) override {
+                                  const std::vector<const StoreEntry*>& files) override {
         auto learnt = std::make_unique<FolderLearnt>();
         learnt->mark = FolderMark{strDir, 0};
-        for (const machine::StoreEntry* entry : files) {
+        for (const StoreEntry* entry : files) {
             learnt->mark.namesHash = HashName(learnt->mark.namesHash, entry->dosName);
         }
         if (const std::vector<const OtherNeFile*>* known = KnownFiles(learnt->mark)) {
@@ -192,9 +174,9 @@ public:
             }
             return learnt;
         }
-        const CandidateFolder candidates{strDir, folder.store, folder.listing};
-        for (const machine::StoreEntry* entry : files) {
-            if (ProbeHostFile(FileOf(candidates, *entry))) {
+        const CandidateFolder candidates{strDir, folder};
+        for (const StoreEntry* entry : files) {
+            if (ProbeListedFile(candidates, *entry)) {
                 learnt->files.push_back(Read(candidates, *entry));
             }
         }
@@ -216,19 +198,14 @@ public:
     const std::optional<OtherFiles>& Known() const { return m_known; }
 
 private:
-    void WalkFolder(const std::string& dir, const machine::DosPath& folder) {
-        const machine::Machine& pc = machine::Current();
-        const auto listing = pc.List(folder);
-        if (!listing) {
-            return;
-        }
-        std::vector<machine::DetailRequest> subdirs;
-        std::vector<const machine::StoreEntry*> files;
+    void WalkFolder(const std::string& dir, const drivescan::ListedFolder& folder) {
+        std::vector<drivescan::DetailRequest> subdirs;
+        std::vector<const StoreEntry*> files;
         FolderMark mark{dir, 0};
-        for (const machine::StoreEntry& entry : listing->entries()) {
+        for (const StoreEntry& entry : folder.entries()) {
             if (entry.isDirectory) {
                 if (!IsBackupFolder(m_backupDir, (dir + "\\").append(entry.dosName))) {
-                    subdirs.push_back({&entry, machine::kDetailAttributes});
+                    subdirs.push_back({&entry, drivescan::kDetailAttributes});
                 }
             } else if (!HasModuleExtension(entry.dosName.data())) {
                 files.push_back(&entry);
@@ -241,20 +218,21 @@ private:
             }
         } else {
             if (!files.empty()) {
-                m_folders.push_back({dir, pc.Store(folder.drive), listing});
+                m_folders.push_back({dir, folder});
             }
-            for (const machine::StoreEntry* entry : files) {
+            for (const StoreEntry* entry : files) {
                 m_candidates.push_back({m_folders.size() - 1, entry});
             }
         }
         m_found.folders.push_back(std::move(mark));
         // The scan enters exactly the plain subdirectories, and so does this walk.
-        const auto details = pc.Details(folder, *listing, subdirs);
+        const auto details = drivescan::ReadDetails(folder, subdirs);
         for (std::size_t i = 0; i < subdirs.size(); ++i) {
             if (details[i] && details[i]->attrib == _A_SUBDIR) {
-                machine::DosPath subdir = folder;
-                subdir.names.emplace_back(subdirs[i].entry->dosName);
-                WalkFolder((dir + "\\").append(subdirs[i].entry->dosName), subdir);
+                const std::string subdirPath = (dir + "\\").append(subdirs[i].entry->dosName);
+                if (const auto subdir = drivescan::ListFolder(subdirPath)) {
+                    WalkFolder(subdirPath, *subdir);
+                }
             }
         }
     }
@@ -275,10 +253,10 @@ private:
         return files != m_knownFiles.end() ? &files->second : &kNoFiles;
     }
 
-    static OtherNeFile Read(const CandidateFolder& folder, const machine::StoreEntry& entry) {
+    static OtherNeFile Read(const CandidateFolder& folder, const StoreEntry& entry) {
         OtherNeFile file{(folder.dir + "\\").append(entry.dosName), false, {}, {}};
-        const ModuleScan scan =
-            ScanModuleFile(FileOf(folder, entry), kScanBlockSize, file.path.c_str());
+        const ModuleScan scan = ScanModuleFile(drivescan::ListedFile(folder.folder, entry),
+                                               kScanBlockSize, file.path.c_str());
         file.damaged = !scan.bRead;
         for (std::size_t n = 0; n < scan.names.size(); ++n) {
             if (n < scan.nImports) {

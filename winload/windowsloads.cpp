@@ -1,7 +1,7 @@
 // The knowledge of what Windows loads, learnt by the runs and read by the reports.
 #include "winload/windowsloads.h"
 
-#include "platform/machine/store.h"
+#include "platform/drivescan.h"
 #include "winload/loadsfile.h"
 
 namespace kettrix::winload {
@@ -30,7 +30,7 @@ bool WindowsLoadsLearning::Save() {
 }
 
 bool LearnWindowsLoads(const CRunDirs& dirs, Learning learning) {
-    const kettrix::machine::RunScope scope;
+    const kettrix::drivescan::RunScope scope;
     return WindowsLoadsLearning(dirs, learning, false).Save();
 }
 
@@ -40,7 +40,7 @@ WindowsLoads KnowWindowsLoads(const CRunDirs& dirs) {
         loads.other = std::move(*saved);
         ResolveNames(dirs, loads.other);
     } else {
-        const kettrix::machine::RunScope scope;
+        const kettrix::drivescan::RunScope scope;
         loads.other = FindOtherNeFiles(dirs);
     }
     loads.ini = ReadIniLoads(dirs);

@@ -27,7 +27,7 @@ struct WindowsLoads {
 enum class Learning { Anew, Update };
 
 // The walk of the rebuild and the update: finds the NE files of other extensions and keeps them
-// in WINLOADS.DAT. Made in the run's scope (see machine::RunScope) it reads no folder the run
+// in WINLOADS.DAT. Made in the run's scope (see drivescan::RunScope) it reads no folder the run
 // lists again; with bBeside, it rides the run's folder tasks (see OtherFilesSearch), and is
 // dropped when the run does not complete.
 class WindowsLoadsLearning {

@@ -111,6 +111,14 @@ unsigned ReadDosAttributes(int folderFd, const char* name, const struct stat& st
 
 namespace {
 
+// The size, time and file id of a file's status.
+void FillStamp(const struct stat& st, EntryDetails* out) {
+    out->size = static_cast<std::uint64_t>(st.st_size);
+    out->mtime = st.st_mtim.tv_sec;
+    out->mtimeNs = st.st_mtim.tv_nsec;
+    out->fileId = static_cast<std::uint64_t>(st.st_ino);
+}
+
 // The `parts` of the details of the entry `name` of an open folder.
 bool ReadDetailsAt(int folderFd, const char* name, bool isDirectory, unsigned parts,
                    EntryDetails* out) {
@@ -132,10 +140,7 @@ bool ReadDetailsAt(int folderFd, const char* name, bool isDirectory, unsigned pa
         out->attrib = ReadDosAttributes(folderFd, name, st);
     }
     if ((parts & kDetailStamp) != 0) {
-        out->size = static_cast<std::uint64_t>(st.st_size);
-        out->mtime = st.st_mtim.tv_sec;
-        out->mtimeNs = st.st_mtim.tv_nsec;
-        out->fileId = static_cast<std::uint64_t>(st.st_ino);
+        FillStamp(st, out);
     }
     return true;
 }
@@ -484,6 +489,49 @@ unsigned FolderStore::ReadAll(const StorePlace& place, std::vector<unsigned char
         return error;
     }
     return ReadOpenFile(fd, static_cast<std::uint64_t>(st.st_size), bytes);
+}
+
+// A listed file that is no link is opened by its name in its folder's handle: no path to build,
+// and no status read unless the caller wants the stamp. A pipe put in a file's place since the
+// listing does not hold the open up.
+unsigned FolderStore::OpenListed(const std::shared_ptr<const Listing>& folder,
+                                 const StoreEntry& entry, int* fd) {
+    if (entry.IsLink()) {
+        return DriveStore::OpenListed(folder, entry, fd);
+    }
+    const auto held = FolderHandle(*folder);
+    if (!*held) {
+        return kPathNotFound;
+    }
+    *fd = openat(held->get(), entry.hostName.data(),
+                 O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    return *fd < 0 ? DosErrorOf(errno) : kNoError;
+}
+
+unsigned FolderStore::ReadListed(const std::shared_ptr<const Listing>& folder,
+                                 const StoreEntry& entry, std::uint64_t limit,
+                                 std::vector<unsigned char>& bytes, EntryDetails* stamp,
+                                 bool* whole) {
+    if (entry.IsLink()) {
+        return DriveStore::ReadListed(folder, entry, limit, bytes, stamp, whole);
+    }
+    int fd = -1;
+    if (const unsigned error = OpenListed(folder, entry, &fd)) {
+        return error;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return kAccessDenied;
+    }
+    FillStamp(st, stamp);
+    *whole = stamp->size <= limit;
+    bytes.clear();
+    if (!*whole) {
+        close(fd);
+        return kNoError;
+    }
+    return ReadOpenFile(fd, stamp->size, bytes);
 }
 
 unsigned FolderStore::OpenFile(const StorePlace& place, int flags, mode_t mode, int* fd,

@@ -30,6 +30,11 @@ public:
 
     unsigned Open(const StorePlace& place, int flags, mode_t mode, int* fd) override;
     unsigned ReadAll(const StorePlace& place, std::vector<unsigned char>& bytes) override;
+    unsigned OpenListed(const std::shared_ptr<const Listing>& folder, const StoreEntry& entry,
+                        int* fd) override;
+    unsigned ReadListed(const std::shared_ptr<const Listing>& folder, const StoreEntry& entry,
+                        std::uint64_t limit, std::vector<unsigned char>& bytes, EntryDetails* stamp,
+                        bool* whole) override;
     unsigned Remove(const StorePlace& place) override;
     unsigned MakeDirectory(const StorePlace& place) override;
     unsigned Rename(const StorePlace& from, const StorePlace& to) override;

@@ -300,6 +300,26 @@ unsigned DriveStore::ReadAll(const StorePlace& place, std::vector<unsigned char>
     return ReadOpenFile(fd, static_cast<std::uint64_t>(st.st_size), bytes);
 }
 
+unsigned DriveStore::OpenListed(const std::shared_ptr<const Listing>& folder,
+                                const StoreEntry& entry, int* fd) {
+    return Open(StorePlace{folder->RealOf(entry), &entry, folder}, O_RDONLY, 0, fd);
+}
+
+unsigned DriveStore::ReadListed(const std::shared_ptr<const Listing>& folder,
+                                const StoreEntry& entry, std::uint64_t limit,
+                                std::vector<unsigned char>& bytes, EntryDetails* stamp,
+                                bool* whole) {
+    const DetailRequest request{&entry, kDetailStamp};
+    const auto details = Details(*folder, std::span(&request, 1));
+    if (!details.front()) {
+        return kFileNotFound;
+    }
+    *stamp = *details.front();
+    *whole = stamp->size <= limit;
+    bytes.clear();
+    return *whole ? ReadAll(StorePlace{folder->RealOf(entry), &entry, folder}, bytes) : kNoError;
+}
+
 RunScope::RunScope() {
     std::lock_guard lock(g_runMutex);
     if (g_runs++ == 0) {

@@ -229,6 +229,18 @@ public:
     virtual std::FILE* OpenStream(const StorePlace& place, unsigned* error);
     // The whole file at `place`; 0 or the DOS error.
     virtual unsigned ReadAll(const StorePlace& place, std::vector<unsigned char>& bytes);
+    // A listed file of `folder` opened for reading by its entry, the way the store reaches its
+    // folder's entries (a folder store: through the folder's handle, by the entry's last name);
+    // *fd receives a descriptor the caller owns. 0 or the DOS error.
+    virtual unsigned OpenListed(const std::shared_ptr<const Listing>& folder,
+                                const StoreEntry& entry, int* fd);
+    // A listed file's stamp (size, time and file id, as Details reads them) and, when it holds
+    // at most `limit` bytes, the whole of it; a longer one leaves `bytes` empty and *whole false.
+    // 0 or the DOS error.
+    virtual unsigned ReadListed(const std::shared_ptr<const Listing>& folder,
+                                const StoreEntry& entry, std::uint64_t limit,
+                                std::vector<unsigned char>& bytes, EntryDetails* stamp,
+                                bool* whole);
 
     // Absolute sectors of the volume (512 bytes each); false when the store has none to give.
     virtual bool ReadSectors(long first, int count, void* buffer) = 0;
