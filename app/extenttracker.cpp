@@ -7,7 +7,7 @@
 #include <cstring>
 #include <functional>
 
-#include "platform/afx/winapp.h"
+#include "platform/afx/afxwin.h"
 #include "res/resource.h"
 
 namespace {

@@ -38,3 +38,9 @@ foreach(case ${layer_cases})
         endif()
     endforeach()
 endforeach()
+
+# Program code names only the surface's headers, though their own includes reach further down.
+add_test(NAME layers.program_includes_only_the_surface
+         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+                 -P ${CMAKE_CURRENT_LIST_DIR}/surface_includes.cmake)
+set_tests_properties(layers.program_includes_only_the_surface PROPERTIES LABELS layers)

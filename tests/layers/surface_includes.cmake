@@ -1,0 +1,23 @@
+# Fails when a program folder's source includes a platform header other than the surface's: the
+# Windows-style API, the framework, and the engine's seam to the drives.
+# cmake -DSOURCE_DIR=<repository> -P surface_includes.cmake
+cmake_minimum_required(VERSION 3.25)
+set(surface platform/win16.h platform/afx.h platform/afx/afxwin.h platform/drivescan.h)
+set(faults)
+foreach(folder app fgutil module linkdb engine winload)
+    file(GLOB_RECURSE sources ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)
+    foreach(source ${sources})
+        file(STRINGS ${source} includes REGEX "^#include \"platform/")
+        foreach(line ${includes})
+            string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
+            if(NOT header IN_LIST surface)
+                file(RELATIVE_PATH name ${SOURCE_DIR} ${source})
+                list(APPEND faults "${name}: ${header}")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+if(faults)
+    list(JOIN faults "\n  " text)
+    message(FATAL_ERROR "platform headers below the surface included by program code:\n  ${text}")
+endif()
