@@ -345,6 +345,10 @@ BOOL CHyperLinkList::IsFileChanged(LPCSTR pszDir) const {
     return !(stamp == m_stampFile);
 }
 
+BOOL CHyperLinkList::IsFileCurrent(LPCSTR pszDir) const {
+    return m_bDigestFile && !IsFileChanged(pszDir) && Digest() == m_nDigestFile;
+}
+
 BOOL CHyperLinkList::Reload(LPCSTR pszDir) {
     Empty();
     return Load(pszDir);

@@ -1,6 +1,5 @@
-// What tells whether HYPERLINK.HYP still holds the list, without reading the file again: the
-// file's stamp and a digest of everything the file is written from, both taken at the last load
-// or save.
+// A digest of everything HYPERLINK.HYP is written from: taken at the last load or save, it tells
+// with the file's stamp whether the file still holds the list, without reading the file again.
 #include <cstdint>
 #include <cstring>
 
@@ -56,8 +55,4 @@ std::uint64_t CHyperLinkList::Digest() const {
     }
     digest.AddWords(m_arFreeSlots);
     return digest.Value();
-}
-
-BOOL CHyperLinkList::IsFileCurrent(LPCSTR pszDir) const {
-    return m_bDigestFile && !IsFileChanged(pszDir) && Digest() == m_nDigestFile;
 }
