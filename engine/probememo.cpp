@@ -7,6 +7,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <zlib.h>
 
@@ -40,8 +41,8 @@ std::string_view TakeLine(std::string_view& text) {
     return line;
 }
 
-std::uint32_t Checksum(std::string_view text) {
-    uLong crc = crc32(0L, Z_NULL, 0);
+// The CRC-32 of the text, continued from that of what came before it.
+std::uint32_t Checksum(std::string_view text, uLong crc = crc32(0L, Z_NULL, 0)) {
     // zlib takes its length as uInt: long texts go in parts.
     while (!text.empty()) {
         const std::size_t n = std::min<std::size_t>(text.size(), 1u << 30);
@@ -50,6 +51,56 @@ std::uint32_t Checksum(std::string_view text) {
     }
     return static_cast<std::uint32_t>(crc);
 }
+
+// The memo's text as it is made, sent to the sink through a small buffer with its checksum
+// taken on the way: the heading and the drives first, the checksum line last. The whole text
+// is never held, however many candidates the trees have.
+class CSealWriter {
+public:
+    using Sink = std::function<void(std::string_view)>;
+
+    CSealWriter(const Sink& sink, std::string_view machineLine)
+        : m_sink(sink), m_crc(Checksum({})) {
+        m_buffer.reserve(kBufferSize);
+        Append(kHeading);
+        Append(machineLine);
+        Append("\n");
+    }
+
+    void Append(std::string_view text) {
+        while (!text.empty()) {
+            if (m_buffer.size() == kBufferSize) {
+                Flush();
+            }
+            const std::size_t n = std::min(text.size(), kBufferSize - m_buffer.size());
+            m_buffer.append(text.substr(0, n));
+            text.remove_prefix(n);
+        }
+    }
+
+    void Finish() {
+        Flush();
+        char szChecksum[kChecksumLine + 1];
+        std::snprintf(szChecksum, sizeof szChecksum, "%s%08" PRIx32 "\n", kChecksumWord, m_crc);
+        m_sink(std::string_view(szChecksum, kChecksumLine));
+    }
+
+private:
+    static constexpr std::size_t kBufferSize = 64 * 1024;
+
+    void Flush() {
+        if (m_buffer.empty()) {
+            return;
+        }
+        m_crc = Checksum(m_buffer, m_crc);
+        m_sink(m_buffer);
+        m_buffer.clear();
+    }
+
+    const Sink& m_sink;
+    std::uint32_t m_crc;
+    std::string m_buffer;
+};
 
 struct StreamCloser {
     void operator()(std::FILE* pFile) const { std::fclose(pFile); }
@@ -141,12 +192,12 @@ bool CProbeMemo::Parse() {
 }
 
 std::string CProbeMemo::Seal(std::string_view lines) {
-    std::string text = kHeading + MachineLine() + "\n";
-    text.append(lines);
-    char szChecksum[kChecksumLine + 1];
-    std::snprintf(szChecksum, sizeof szChecksum, "%s%08" PRIx32 "\n", kChecksumWord,
-                  Checksum(text));
-    return text + szChecksum;
+    std::string text;
+    const CSealWriter::Sink sink = [&](std::string_view piece) { text.append(piece); };
+    CSealWriter writer(sink, MachineLine());
+    writer.Append(lines);
+    writer.Finish();
+    return text;
 }
 
 CProbeMemo::Stamp CProbeMemo::StampOf(const kettrix::drivescan::EntryDetails& details) {
@@ -161,9 +212,8 @@ const CProbeMemo::Entry* CProbeMemo::FindInFile(std::string_view path) const {
     return it != m_entries.end() && it->path == path ? &*it : nullptr;
 }
 
-CProbeMemo::Entry* CProbeMemo::FindAdded(std::string_view path) {
-    const auto added = m_added.find(std::string(path));
-    return added != m_added.end() ? &added->second : nullptr;
+std::string_view CProbeMemo::PathOf(const Added& added) const {
+    return std::string_view(m_addedPaths).substr(added.nOffset, added.nLength);
 }
 
 CProbeMemo::Answer CProbeMemo::Test(LPCSTR pszPath,
@@ -209,14 +259,11 @@ BOOL CProbeMemo::Note(LPCSTR pszPath, const kettrix::drivescan::EntryDetails* pS
         m_bChanged = m_bChanged || !bSame;
         return answer.bModule;
     }
-    Entry* pEntry = FindAdded(pszPath);
-    if (!pEntry) {
-        const auto [it, bNew] = m_added.try_emplace(pszPath);
-        it->second.path = it->first;
-        pEntry = &it->second;
-    }
-    pEntry->stamp = stamp;
-    pEntry->bModule = bModule;
+    // A path met twice is kept twice until the memo is written: SortAdded keeps the later.
+    const std::string_view path(pszPath);
+    m_added.push_back(
+        Added{m_addedPaths.size(), static_cast<std::uint32_t>(path.size()), stamp, bModule});
+    m_addedPaths.append(path);
     m_bChanged = true;
     return answer.bModule;
 }
@@ -235,28 +282,55 @@ BOOL CProbeMemo::Unchanged(LPCSTR pszPath) const {
                                                                                             : FALSE;
 }
 
-std::string CProbeMemo::Text() const {
-    std::vector<Entry> kept;
-    kept.reserve(m_entries.size() + m_added.size());
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        if (m_seen[i].bSeen) {
-            kept.push_back(Entry{m_entries[i].path, m_seen[i].stamp, m_seen[i].bModule});
+void CProbeMemo::SortAdded() {
+    // In order of paths, and of noting for one path (offsets grow as paths are noted).
+    std::sort(m_added.begin(), m_added.end(), [this](const Added& a, const Added& b) {
+        const std::string_view pathA = PathOf(a);
+        const std::string_view pathB = PathOf(b);
+        return pathA != pathB ? pathA < pathB : a.nOffset < b.nOffset;
+    });
+    std::size_t nKept = 0;
+    for (std::size_t i = 0; i < m_added.size(); ++i) {
+        if (i + 1 < m_added.size() && PathOf(m_added[i]) == PathOf(m_added[i + 1])) {
+            continue; // noted again later
+        }
+        m_added[nKept++] = m_added[i];
+    }
+    m_added.resize(nKept);
+}
+
+void CProbeMemo::Write(const std::function<void(std::string_view)>& sink) const {
+    CSealWriter writer(sink, MachineLine());
+    const auto line = [&](std::string_view path, const Stamp& stamp, bool bModule) {
+        char szNumbers[128];
+        const int nNumbers = std::snprintf(
+            szNumbers, sizeof szNumbers, "%" PRIu64 " %" PRId64 " %ld %" PRIu64 " %u ", stamp.size,
+            stamp.mtime, stamp.mtimeNs, stamp.fileId, bModule ? 1u : 0u);
+        writer.Append(std::string_view(szNumbers, static_cast<std::size_t>(nNumbers)));
+        writer.Append(path);
+        writer.Append("\n");
+    };
+    // The file's lines met this run and the added paths, each in order of paths: merged.
+    std::size_t nLine = 0;
+    const auto skipUnseen = [&] {
+        while (nLine < m_entries.size() && !m_seen[nLine].bSeen) {
+            ++nLine; // a path gone since
+        }
+    };
+    skipUnseen();
+    auto added = m_added.begin();
+    while (nLine < m_entries.size() || added != m_added.end()) {
+        if (added == m_added.end() ||
+            (nLine < m_entries.size() && m_entries[nLine].path < PathOf(*added))) {
+            line(m_entries[nLine].path, m_seen[nLine].stamp, m_seen[nLine].bModule);
+            ++nLine;
+            skipUnseen();
+        } else {
+            line(PathOf(*added), added->stamp, added->bModule);
+            ++added;
         }
     }
-    for (const auto& [path, entry] : m_added) {
-        kept.push_back(entry);
-    }
-    std::sort(kept.begin(), kept.end(),
-              [](const Entry& a, const Entry& b) { return a.path < b.path; });
-    std::string lines;
-    char szNumbers[128];
-    for (const Entry& entry : kept) {
-        std::snprintf(szNumbers, sizeof szNumbers, "%" PRIu64 " %" PRId64 " %ld %" PRIu64 " %u ",
-                      entry.stamp.size, entry.stamp.mtime, entry.stamp.mtimeNs, entry.stamp.fileId,
-                      entry.bModule ? 1u : 0u);
-        lines.append(szNumbers).append(entry.path).append("\n");
-    }
-    return Seal(lines);
+    writer.Finish();
 }
 
 BOOL CProbeMemo::Save() {
@@ -266,7 +340,7 @@ BOOL CProbeMemo::Save() {
     if (!m_bChanged) {
         return TRUE;
     }
-    const std::string text = Text();
+    SortAdded();
     // A new file, complete and on the medium, replaces the old one: a memo is never half
     // written. One left by a run that stopped is taken away first.
     dos_remove(m_strNewPath);
@@ -275,7 +349,9 @@ BOOL CProbeMemo::Save() {
         return TRUE;
     }
     try {
-        file.Write(text.data(), static_cast<UINT>(text.size()));
+        Write([&file](std::string_view piece) {
+            file.Write(piece.data(), static_cast<UINT>(piece.size()));
+        });
         file.Flush();
         file.Close();
         CFile::Replace(m_strPath, m_strNewPath);

@@ -8,10 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/afx.h"
@@ -73,7 +73,15 @@ private:
         bool operator==(const Stamp&) const = default;
     };
     struct Entry {
-        std::string_view path; // into m_text, or into m_added's keys
+        std::string_view path; // into m_text
+        Stamp stamp;
+        bool bModule = false;
+    };
+    // A path the file does not hold, as this run found it: its text in m_addedPaths, so that a
+    // rebuild of many thousand candidates keeps no string or map node per path.
+    struct Added {
+        std::size_t nOffset = 0;
+        std::uint32_t nLength = 0;
         Stamp stamp;
         bool bModule = false;
     };
@@ -92,15 +100,18 @@ private:
     bool Parse();
     // The line of the file for a path, or nullptr.
     const Entry* FindInFile(std::string_view path) const;
-    // The entry this run added for a path the file does not hold, or nullptr.
-    Entry* FindAdded(std::string_view path);
-    std::string Text() const;
+    std::string_view PathOf(const Added& added) const;
+    // Orders the added paths, each once (the last noted, for one met twice).
+    void SortAdded();
+    // Sends the whole memo of this run to the sink, in pieces.
+    void Write(const std::function<void(std::string_view)>& sink) const;
 
     CString m_strPath;
     CString m_strNewPath;
-    std::string m_text;                             // the file as read
-    std::vector<Entry> m_entries;                   // the file's lines, by path
-    std::vector<Seen> m_seen;                       // by line of the file
-    std::unordered_map<std::string, Entry> m_added; // paths the file does not hold
+    std::string m_text;           // the file as read
+    std::vector<Entry> m_entries; // the file's lines, by path
+    std::vector<Seen> m_seen;     // by line of the file
+    std::string m_addedPaths;     // the added paths, one after another
+    std::vector<Added> m_added;   // paths the file does not hold, as noted
     bool m_bChanged = false;
 };

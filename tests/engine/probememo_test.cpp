@@ -3,9 +3,15 @@
 // rebuilt, and the list file is rewritten only when it would change.
 #include "tests/engine/engine_fixture.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <fcntl.h>
 #include <fstream>
+#include <sstream>
 #include <sys/stat.h>
+#include <zlib.h>
+
+#include "engine/probememo.h"
 
 #include "platform/machine/machine.h"
 #include "tests/support/ne_builder.h"
@@ -40,6 +46,79 @@ protected:
         ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
     }
 };
+
+// The paths of a memo's lines, after checking that it is the sealed text of those lines (the
+// heading, the drives and a checksum of all before it) and that they are in order, each once.
+std::vector<std::string> SealedPaths(const std::string& memo) {
+    const std::size_t nBegin = memo.find('\n', memo.find('\n') + 1) + 1;
+    const std::size_t nEnd = memo.rfind("CRC32 ");
+    EXPECT_NE(nEnd, std::string::npos);
+    if (nEnd == std::string::npos || nEnd < nBegin) {
+        return {};
+    }
+    EXPECT_EQ(memo, CProbeMemo::Seal(memo.substr(nBegin, nEnd - nBegin)));
+    char szChecksum[9];
+    std::snprintf(szChecksum, sizeof szChecksum, "%08lx",
+                  crc32(0L, reinterpret_cast<const Bytef*>(memo.data()), static_cast<uInt>(nEnd)));
+    EXPECT_EQ(memo.substr(nEnd), "CRC32 " + std::string(szChecksum) + "\n");
+    std::vector<std::string> paths;
+    std::istringstream lines(memo.substr(nBegin, nEnd - nBegin));
+    for (std::string line; std::getline(lines, line);) {
+        std::size_t nAt = 0;
+        for (int nField = 0; nField < 5; ++nField) {
+            nAt = line.find(' ', nAt) + 1;
+        }
+        paths.push_back(line.substr(nAt));
+    }
+    EXPECT_TRUE(std::adjacent_find(paths.begin(), paths.end(), std::greater_equal<>()) ==
+                paths.end());
+    return paths;
+}
+
+// Far more lines than the writer buffers at once: the rebuild writes the sealed text of all of
+// them, and the update merges the lines it keeps from the file with the paths it finds new.
+TEST_F(ProbeMemoTest, ALargeMemoIsTheSealedTextOfItsLinesInOrder) {
+    WriteModule('C', "APP/APP.EXE", {"LIB"});
+    WriteModule('C', "APP/LIB.DLL");
+    constexpr int kFiles = 3000;
+    for (int n = 0; n < kFiles; ++n) {
+        m_machine.WriteFile('C', "APP/F" + std::to_string(n) + ".DLL", "no module");
+    }
+    Rebuild(m_list);
+    const std::string rebuilt = MemoBytes();
+    ASSERT_GT(rebuilt.size(), 2u * 64 * 1024);
+    EXPECT_EQ(SealedPaths(rebuilt).size(), kFiles + 2u);
+
+    for (int n = 0; n < kFiles; n += 10) {
+        fs::remove(m_machine.Host('C', "APP/F" + std::to_string(n) + ".DLL"));
+        m_machine.WriteFile('C', "APP/G" + std::to_string(n) + ".DLL", "new, no module");
+    }
+    CHyperLinkList list{CHyperLinkList::EmptyList{}};
+    ASSERT_TRUE(list.Load(g_strProgramDir));
+    Update(list);
+    const std::vector<std::string> paths = SealedPaths(MemoBytes());
+    EXPECT_EQ(paths.size(), kFiles + 2u);
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "C:\\APP\\F10.DLL"), 0);
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "C:\\APP\\G10.DLL"), 1);
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "C:\\APP\\F11.DLL"), 1);
+}
+
+// A path new to the memo noted twice in one run is written once, as it was noted last.
+TEST_F(ProbeMemoTest, ANewPathNotedTwiceIsWrittenOnceAsNotedLast) {
+    CProbeMemo memo(g_strProgramDir, CProbeMemo::Use::RecordOnly);
+    kettrix::drivescan::EntryDetails stamp;
+    stamp.size = 10;
+    stamp.fileId = 7;
+    memo.Note("C:\\APP\\B.DLL", &stamp, CProbeMemo::Answer{FALSE, true});
+    memo.Note("C:\\APP\\A.DLL", &stamp, CProbeMemo::Answer{TRUE, true});
+    stamp.size = 20;
+    memo.Note("C:\\APP\\B.DLL", &stamp, CProbeMemo::Answer{TRUE, true});
+    ASSERT_TRUE(memo.Save());
+    const std::string memoBytes = MemoBytes();
+    EXPECT_EQ(SealedPaths(memoBytes),
+              (std::vector<std::string>{"C:\\APP\\A.DLL", "C:\\APP\\B.DLL"}));
+    EXPECT_NE(memoBytes.find("\n20 0 0 7 1 C:\\APP\\B.DLL\n"), std::string::npos) << memoBytes;
+}
 
 TEST_F(ProbeMemoTest, AnUnchangedFileIsTakenAsTheLastRunFoundIt) {
     WriteModule('C', "APP/APP.EXE", {"LIB"});
