@@ -6,8 +6,8 @@
 
 #include "engine/linking.h"
 #include "engine/linktargets.h"
-#include "engine/parallel/orderedpool.h"
-#include "engine/parallel/workers.h"
+#include "engine/speed/orderedpool.h"
+#include "engine/speed/workers.h"
 #include "engine/resolver.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/modulescan.h"
-#include "engine/parallel/folderfiles.h"
+#include "engine/speed/folderfiles.h"
 #include "engine/probememo.h"
 #include "engine/readingstamp.h"
 #include "platform/drivescan.h"

@@ -8,8 +8,8 @@
 
 #include "engine/backupfolder.h"
 #include "engine/foldervisit.h"
-#include "engine/parallel/orderedpool.h"
-#include "engine/parallel/workers.h"
+#include "engine/speed/orderedpool.h"
+#include "engine/speed/workers.h"
 #include "engine/probememo.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/parallel/folderfiles.h"
+#include "engine/speed/folderfiles.h"
 #include "engine/runhost.h"
 
 namespace kettrix::winload {

@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "app/deletemodule.h"
-#include "engine/parallel/workers.h"
+#include "engine/speed/workers.h"
 #include "engine_fixture.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/machine/machine.h"

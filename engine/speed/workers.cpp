@@ -1,5 +1,5 @@
 // The number of worker threads of a run.
-#include "engine/parallel/workers.h"
+#include "engine/speed/workers.h"
 
 #include <algorithm>
 #include <cstdlib>
