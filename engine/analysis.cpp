@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "engine/linking.h"
-#include "engine/linktargets.h"
+#include "engine/resolver.h"
+#include "engine/speed/linktargets.h"
 #include "engine/speed/orderedpool.h"
 #include "engine/speed/workers.h"
-#include "engine/resolver.h"
 
 namespace {
 

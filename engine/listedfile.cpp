@@ -1,7 +1,7 @@
 // The file id of the last run's memo against the file's own.
 #include "engine/listedfile.h"
 
-#include "engine/probememo.h"
+#include "engine/speed/probememo.h"
 #include "platform/drivescan.h"
 
 BOOL IsFileOfTheList(const CString& strProgramDir, LPCSTR pszPath) {

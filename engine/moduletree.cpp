@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/backupfolder.h"
-#include "engine/foldervisit.h"
+#include "engine/speed/foldervisit.h"
 #include "engine/speed/orderedpool.h"
+#include "engine/speed/probememo.h"
 #include "engine/speed/workers.h"
-#include "engine/probememo.h"
 
 namespace {
 

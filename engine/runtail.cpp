@@ -5,9 +5,9 @@
 #include "engine/linking.h"
 #include "engine/messages.h"
 #include "engine/outcomes.h"
-#include "engine/probememo.h"
 #include "engine/readfaults.h"
 #include "engine/runscope.h"
+#include "engine/speed/probememo.h"
 
 CRunOutcome FinishRun(CHyperLinkList& list, CRunHost& host, CRunScope& scope, CProbeMemo& memo,
                       const CReadFaultWatch& faults, CRunTail tail) {

@@ -6,11 +6,11 @@
 #include "engine/drives.h"
 #include "engine/linkruns.h"
 #include "engine/outcomes.h"
-#include "engine/probememo.h"
 #include "engine/readfaults.h"
 #include "engine/recordlimit.h"
 #include "engine/runscope.h"
 #include "engine/runtail.h"
+#include "engine/speed/probememo.h"
 #include "res/resource.h"
 
 namespace {

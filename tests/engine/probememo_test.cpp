@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
-#include "engine/probememo.h"
+#include "engine/speed/probememo.h"
 
 #include "platform/machine/machine.h"
 #include "tests/support/ne_builder.h"

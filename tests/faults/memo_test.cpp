@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "engine/probememo.h"
+#include "engine/speed/probememo.h"
 #include "linkdb/hyperlinklist.h"
 #include "tests/support/ne_builder.h"
 #include "tests/support/temp_machine.h"

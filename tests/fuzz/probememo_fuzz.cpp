@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/probememo.h"
+#include "engine/speed/probememo.h"
 #include "tests/fuzz/scratch_machine.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The entry-change stamp of readings made ahead.
-#include "engine/readingstamp.h"
+#include "engine/speed/readingstamp.h"
 
 #include "platform/drivescan.h"
 

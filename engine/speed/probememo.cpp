@@ -1,6 +1,6 @@
 // The probe memo: a heading, the machine's drives, one text line per candidate file, and the
 // CRC-32 of everything before it.
-#include "engine/probememo.h"
+#include "engine/speed/probememo.h"
 
 #include <algorithm>
 #include <charconv>

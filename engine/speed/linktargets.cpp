@@ -1,5 +1,5 @@
 // Link targets found off the analysing thread.
-#include "engine/linktargets.h"
+#include "engine/speed/linktargets.h"
 
 #include <algorithm>
 

@@ -13,8 +13,8 @@
 
 #include "engine/modulescan.h"
 #include "engine/speed/folderfiles.h"
-#include "engine/probememo.h"
-#include "engine/readingstamp.h"
+#include "engine/speed/probememo.h"
+#include "engine/speed/readingstamp.h"
 #include "platform/drivescan.h"
 
 struct ModuleCandidate {

@@ -1,5 +1,5 @@
 // One directory of the walk, read from the machine.
-#include "engine/foldervisit.h"
+#include "engine/speed/foldervisit.h"
 
 #include <algorithm>
 #include <cstring>
