@@ -5,7 +5,7 @@
 #include "platform/drivescan.h"
 
 BOOL IsFileOfTheList(const CString& strProgramDir, LPCSTR pszPath) {
-    const CProbeMemo memo(strProgramDir, CProbeMemo::Use::Answers);
+    const ProbeMemo memo(strProgramDir, ProbeMemo::Use::Answers);
     const auto fileId = memo.FileIdOf(pszPath);
     const auto details = kettrix::drivescan::DetailsAt(pszPath);
     if (!fileId || !details) {

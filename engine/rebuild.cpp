@@ -16,7 +16,7 @@
 
 CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host) {
     CRunScope scope(host);
-    CProbeMemo memo(host.Dirs().strProgramDir, CProbeMemo::Use::RecordOnly);
+    ProbeMemo memo(host.Dirs().strProgramDir, ProbeMemo::Use::RecordOnly);
     const CReadFaultWatch faults;
     list.Empty();
 

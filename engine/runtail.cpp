@@ -9,7 +9,7 @@
 #include "engine/runscope.h"
 #include "engine/speed/probememo.h"
 
-CRunOutcome FinishRun(CHyperLinkList& list, CRunHost& host, CRunScope& scope, CProbeMemo& memo,
+CRunOutcome FinishRun(CHyperLinkList& list, CRunHost& host, CRunScope& scope, ProbeMemo& memo,
                       const CReadFaultWatch& faults, CRunTail tail) {
     if (tail.nLeftOut > 0) {
         ReportRecordLimit(host);

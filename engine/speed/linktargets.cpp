@@ -5,53 +5,51 @@
 
 namespace scan = kettrix::drivescan;
 
-const NameTarget* ModuleTargets::Find(const CString& strName) const {
-    if (nEntryChanges != scan::EntryChanges()) {
+const NameTarget* ModuleTargets::Find(const CString& name) const {
+    if (entryChanges != scan::EntryChanges()) {
         return nullptr;
     }
     const auto found = std::lower_bound(
-        targets.begin(), targets.end(), strName,
-        [](const NameTarget& target, const CString& strKey) { return target.strName < strKey; });
-    return found == targets.end() || found->strName != strName ? nullptr : &*found;
+        targets.begin(), targets.end(), name,
+        [](const NameTarget& target, const CString& key) { return target.name < key; });
+    return found == targets.end() || found->name != name ? nullptr : &*found;
 }
 
-std::optional<WORD> LinkedRecord(const CHyperLinkList& list, const CString& strModulePath,
-                                 const CString& strFound) {
-    CObject* pIndex = nullptr;
-    if (strFound.IsEmpty() || strFound == strModulePath ||
-        !list.m_mapIndex.Lookup(strFound, pIndex)) {
+std::optional<WORD> LinkedRecord(const CHyperLinkList& list, const CString& modulePath,
+                                 const CString& found) {
+    CObject* index = nullptr;
+    if (found.IsEmpty() || found == modulePath || !list.m_mapIndex.Lookup(found, index)) {
         return std::nullopt;
     }
-    return static_cast<CLinkIndex*>(pIndex)->m_nIndex;
+    return static_cast<CLinkIndex*>(index)->m_nIndex;
 }
 
-CLinkTargets::CLinkTargets(const CHyperLinkList& list, const CRunDirs& dirs)
-    : m_list(list), m_dirs(dirs), m_nEntryChanges(scan::EntryChanges()) {
+LinkTargets::LinkTargets(const CHyperLinkList& list, const CRunDirs& dirs)
+    : m_list(list), m_dirs(dirs), m_entryChanges(scan::EntryChanges()) {
     const CSearchFolder folders[] = {CSearchFolder::Of(dirs.strSystemDir),
                                      CSearchFolder::Of(dirs.strWindowsDir)};
-    m_bFoldersParsed = folders[0].bParsed && folders[1].bParsed;
+    m_foldersParsed = folders[0].bParsed && folders[1].bParsed;
     for (const CSearchFolder& folder : folders) {
-        if (!m_bFoldersParsed || !folder.listing) {
+        if (!m_foldersParsed || !folder.listing) {
             continue;
         }
         for (const scan::StoreEntry& entry : folder.listing->entries()) {
-            const std::string strName(entry.dosName);
-            if (!m_shared.contains(strName)) {
-                m_shared.emplace(strName,
-                                 LinkedRecord(list, CString(), folder.strDir + strName.c_str()));
+            const std::string name(entry.dosName);
+            if (!m_shared.contains(name)) {
+                m_shared.emplace(name, LinkedRecord(list, CString(), folder.strDir + name.c_str()));
             }
         }
     }
 }
 
-NameTarget CLinkTargets::AfterModuleFolder(const CString& strName) const {
-    NameTarget target{strName, TargetKind::Resolve, std::nullopt};
-    if (!m_bFoldersParsed || !IsPlainName(m_dirs.strSystemDir, strName) ||
-        !IsPlainName(m_dirs.strWindowsDir, strName)) {
+NameTarget LinkTargets::AfterModuleFolder(const CString& name) const {
+    NameTarget target{name, TargetKind::Resolve, std::nullopt};
+    if (!m_foldersParsed || !IsPlainName(m_dirs.strSystemDir, name) ||
+        !IsPlainName(m_dirs.strWindowsDir, name)) {
         return target;
     }
-    const auto name = ListingName(strName);
-    const auto found = name ? m_shared.find(*name) : m_shared.end();
+    const auto dosName = ListingName(name);
+    const auto found = dosName ? m_shared.find(*dosName) : m_shared.end();
     if (found == m_shared.end()) {
         target.kind = TargetKind::SearchPath;
         return target;
@@ -59,48 +57,46 @@ NameTarget CLinkTargets::AfterModuleFolder(const CString& strName) const {
     target.kind = TargetKind::Known;
     // The path found is spelled with the name as given: only a name already in its DOS form
     // spells a record's path.
-    if (*name == strName.View()) {
+    if (*dosName == name.View()) {
         target.record = found->second;
     }
     return target;
 }
 
-ModuleTargets CLinkTargets::Find(const CString& strModulePath,
-                                 const scan::ListedFolder& moduleFolder,
-                                 const ScanNames& names) const {
+ModuleTargets LinkTargets::Find(const CString& modulePath, const scan::ListedFolder& moduleFolder,
+                                const ScanNames& names) const {
     ModuleTargets result;
-    result.nEntryChanges = m_nEntryChanges;
+    result.entryChanges = m_entryChanges;
     // A change before or during the work leaves everything to the analysing thread: the
     // listings taken may no longer hold.
-    if (scan::EntryChanges() != m_nEntryChanges) {
+    if (scan::EntryChanges() != m_entryChanges) {
         return result;
     }
-    const CSearchFolder module{strModulePath.Left(strModulePath.ReverseFind('\\') + 1),
+    const CSearchFolder module{modulePath.Left(modulePath.ReverseFind('\\') + 1),
                                moduleFolder.listing, TRUE};
     for (std::size_t n = 0; n < names.size(); ++n) {
-        const CString strName(names[n].data(), static_cast<int>(names[n].size()));
+        const CString name(names[n].data(), static_cast<int>(names[n].size()));
         if (std::any_of(result.targets.begin(), result.targets.end(),
-                        [&](const NameTarget& known) { return known.strName == strName; })) {
+                        [&](const NameTarget& known) { return known.name == name; })) {
             continue;
         }
-        switch (AskListing(module, strName)) {
+        switch (AskListing(module, name)) {
         case ListingAnswer::Holds:
             result.targets.push_back(
-                {strName, TargetKind::Known,
-                 LinkedRecord(m_list, strModulePath, module.strDir + strName)});
+                {name, TargetKind::Known, LinkedRecord(m_list, modulePath, module.strDir + name)});
             break;
         case ListingAnswer::Lacks:
-            result.targets.push_back(AfterModuleFolder(strName));
+            result.targets.push_back(AfterModuleFolder(name));
             break;
         case ListingAnswer::AskTheFolder:
-            result.targets.push_back({strName, TargetKind::Resolve, std::nullopt});
+            result.targets.push_back({name, TargetKind::Resolve, std::nullopt});
             break;
         }
     }
-    if (scan::EntryChanges() != m_nEntryChanges) {
+    if (scan::EntryChanges() != m_entryChanges) {
         result.targets.clear();
     }
     std::sort(result.targets.begin(), result.targets.end(),
-              [](const NameTarget& a, const NameTarget& b) { return a.strName < b.strName; });
+              [](const NameTarget& a, const NameTarget& b) { return a.name < b.name; });
     return result;
 }
