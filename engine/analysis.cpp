@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "engine/linking.h"
-#include "engine/linktargets.h"
-#include "engine/parallel/orderedpool.h"
-#include "engine/parallel/workers.h"
 #include "engine/resolver.h"
+#include "engine/speed/linktargets.h"
+#include "engine/speed/orderedpool.h"
+#include "engine/speed/workers.h"
 
 namespace {
 
@@ -28,11 +28,11 @@ constexpr std::size_t kModulesBeforeWorkers = 32;
 PoolShape AnalysisShape(std::size_t nModules) {
     const RunThreads threads = RunWorkers();
     PoolShape shape;
-    if (threads.nWorkers > 1 && (threads.bAlways || nModules >= kModulesBeforeWorkers)) {
-        shape.workers = threads.nWorkers;
+    if (threads.workers > 1 && (threads.always || nModules >= kModulesBeforeWorkers)) {
+        shape.workers = threads.workers;
     }
     shape.perClaim = kModulesPerClaim;
-    shape.beforeStart = std::min(nModules, kModulesAheadPerWorker * threads.nWorkers);
+    shape.beforeStart = std::min(nModules, kModulesAheadPerWorker * threads.workers);
     return shape;
 }
 
@@ -52,7 +52,7 @@ BOOL AnalyseRecords(CHyperLinkList& list, const std::vector<int>& positions, CRu
         paths.push_back(list.GetRecord(i)->m_strPath);
     }
     const std::size_t nBlockSize = list.m_nScanBufferSize - 1u;
-    const CLinkTargets targets(list, host.Dirs());
+    const LinkTargets targets(list, host.Dirs());
     const auto read = [&](std::size_t k) {
         if (pReadings) {
             ReadModule& kept = (*pReadings)[static_cast<std::size_t>(positions[k])];

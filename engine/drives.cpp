@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "engine/parallel/folderfiles.h"
+#include "engine/speed/folderfiles.h"
 #include "fgutil/fgutil.h"
 #include "platform/drivescan.h"
 

@@ -2,8 +2,8 @@
 // linking the names collected for one module.
 #pragma once
 
-#include "engine/linktargets.h"
 #include "engine/resolver.h"
+#include "engine/speed/linktargets.h"
 #include "linkdb/hyperlinklist.h"
 
 // The extraction work buffer of one run: 0x6000 bytes asked for, 1024 fewer after each refusal;

@@ -9,7 +9,7 @@
 #include "engine/runhost.h"
 #include "linkdb/hyperlinklist.h"
 
-class CProbeMemo;
+class ProbeMemo;
 
 // Discovery on every fixed disk, analysis of every module, save.
 CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host);
@@ -33,10 +33,10 @@ struct ScanCounts {
 // a module that finds no record position is counted. FALSE when a cancel request stopped it.
 // The memo takes each candidate's test.
 BOOL ScanDirectory(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, ScanCounts& counts,
-                   CProbeMemo* pMemo, std::vector<ReadModule>& readings, std::size_t nBlockSize);
+                   ProbeMemo* pMemo, std::vector<ReadModule>& readings, std::size_t nBlockSize);
 // The update's scan: the path of each module into m_mapRefs; with the memo's answers, files
 // unchanged since the last run are not probed again.
 BOOL ScanForUpdate(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, ScanCounts& counts,
-                   CProbeMemo* pMemo);
+                   ProbeMemo* pMemo);
 // The names one module refers to, into m_mapRefs: its imported modules, then the byte scan.
 void CollectReferences(CHyperLinkList& list, LPCSTR pszPath, CRunHost& host);

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/readingstamp.h"
 #include "engine/runhost.h"
+#include "engine/speed/readingstamp.h"
 #include "platform/drivescan.h"
 #include "platform/win16.h"
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/backupfolder.h"
-#include "engine/foldervisit.h"
-#include "engine/parallel/orderedpool.h"
-#include "engine/parallel/workers.h"
-#include "engine/probememo.h"
+#include "engine/speed/foldervisit.h"
+#include "engine/speed/orderedpool.h"
+#include "engine/speed/probememo.h"
+#include "engine/speed/workers.h"
 
 namespace {
 
@@ -33,13 +33,13 @@ bool WalkedBefore(const std::string& strFirst, const std::string& strSecond) {
                                         [&](char a, char b) { return rank(a) < rank(b); });
 }
 
-PoolShape WalkShape(const CProbeMemo* pMemo) {
+PoolShape WalkShape(const ProbeMemo* pMemo) {
     const RunThreads threads = RunWorkers();
-    const bool bSmallTrees = !threads.bAlways && pMemo && pMemo->LastRunCandidates() > 0 &&
+    const bool bSmallTrees = !threads.always && pMemo && pMemo->LastRunCandidates() > 0 &&
                              pMemo->LastRunCandidates() < kCandidatesForWorkers;
     PoolShape shape;
-    shape.workers = threads.nWorkers > 1 && !bSmallTrees ? threads.nWorkers : 0;
-    shape.beforeStart = threads.bAlways ? 1 : kFoldersBeforeWorkers;
+    shape.workers = threads.workers > 1 && !bSmallTrees ? threads.workers : 0;
+    shape.beforeStart = threads.always ? 1 : kFoldersBeforeWorkers;
     return shape;
 }
 
@@ -48,7 +48,7 @@ PoolShape WalkShape(const CProbeMemo* pMemo) {
 // posts its subdirectories.
 class CModuleTreeWalk {
 public:
-    CModuleTreeWalk(VisitRules rules, CRunHost& host, const ModuleSink& onModule, CProbeMemo* pMemo,
+    CModuleTreeWalk(VisitRules rules, CRunHost& host, const ModuleSink& onModule, ProbeMemo* pMemo,
                     int& nTooLong)
         : m_rules(std::move(rules)), m_host(host), m_onModule(onModule), m_pMemo(pMemo),
           m_nTooLong(nTooLong),
@@ -76,13 +76,13 @@ private:
                 return m_pool.Post(std::move(strSubdir));
             });
         }
-        if (!visit.bListed) {
+        if (!visit.listed) {
             return TRUE;
         }
-        m_nTooLong += static_cast<int>(visit.nTooLong);
+        m_nTooLong += static_cast<int>(visit.tooLong);
         auto candidate = visit.candidates.begin();
-        for (std::size_t nFile = 0; nFile < visit.nFiles; ++nFile) {
-            if (candidate != visit.candidates.end() && candidate->nFile == nFile) {
+        for (std::size_t nFile = 0; nFile < visit.fileCount; ++nFile) {
+            if (candidate != visit.candidates.end() && candidate->fileIndex == nFile) {
                 if (!Found(visit, *candidate)) {
                     return FALSE;
                 }
@@ -91,7 +91,7 @@ private:
             m_host.Pump();
         }
         if (visit.learnt) {
-            m_rules.pHook->Take(std::move(visit.learnt));
+            m_rules.hook->Take(std::move(visit.learnt));
         }
 
         for (std::size_t i = 0; i < visit.subdirs.size(); ++i) {
@@ -105,11 +105,11 @@ private:
     }
 
     BOOL Found(const FolderVisit& visit, ModuleCandidate& candidate) {
-        const LPCSTR pszPath = candidate.strPath.c_str();
+        const LPCSTR pszPath = candidate.path.c_str();
         const BOOL bModule =
             m_pMemo ? m_pMemo->Note(pszPath, candidate.stamp ? &*candidate.stamp : nullptr,
                                     candidate.answer)
-                    : candidate.answer.bModule;
+                    : candidate.answer.module;
         if (!bModule) {
             return TRUE;
         }
@@ -132,7 +132,7 @@ private:
     const VisitRules m_rules;
     CRunHost& m_host;
     const ModuleSink& m_onModule;
-    CProbeMemo* const m_pMemo;
+    ProbeMemo* const m_pMemo;
     int& m_nTooLong;
     FolderPool m_pool;
 };
@@ -140,7 +140,7 @@ private:
 } // namespace
 
 BOOL WalkModuleTree(LPCSTR pszPattern, CRunHost& host, const ModuleSink& onModule, int& nTooLong,
-                    CProbeMemo* pMemo, std::optional<std::size_t> readBlockSize) {
+                    ProbeMemo* pMemo, std::optional<std::size_t> readBlockSize) {
     const std::string strPattern = pszPattern;
     const std::size_t nSlash = strPattern.rfind('\\');
     if (nSlash == std::string::npos) {

@@ -14,11 +14,11 @@ struct ReadModule;
 // FALSE stops the walk.
 using ModuleSink = std::function<BOOL(LPCSTR pszPath, ReadModule* pReading)>;
 
-class CProbeMemo;
+class ProbeMemo;
 
 // FALSE when a cancel request stopped the walk at this level or below, or the sink stopped it.
 // Candidates and folders whose path is too long for DOS are counted in nTooLong. With a memo,
 // candidates unchanged since the last run are not opened again. With a block size (the
 // rebuild's), every candidate is read once and each module's reading goes to the sink.
 BOOL WalkModuleTree(LPCSTR pszPattern, CRunHost& host, const ModuleSink& onModule, int& nTooLong,
-                    CProbeMemo* pMemo, std::optional<std::size_t> readBlockSize);
+                    ProbeMemo* pMemo, std::optional<std::size_t> readBlockSize);

@@ -8,15 +8,15 @@
 #include "engine/linkruns.h"
 #include "engine/modulescan.h"
 #include "engine/outcomes.h"
-#include "engine/probememo.h"
 #include "engine/readfaults.h"
 #include "engine/runscope.h"
 #include "engine/runtail.h"
+#include "engine/speed/probememo.h"
 #include "res/resource.h"
 
 CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host) {
     CRunScope scope(host);
-    CProbeMemo memo(host.Dirs().strProgramDir, CProbeMemo::Use::RecordOnly);
+    ProbeMemo memo(host.Dirs().strProgramDir, ProbeMemo::Use::RecordOnly);
     const CReadFaultWatch faults;
     list.Empty();
 

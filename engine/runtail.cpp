@@ -5,11 +5,11 @@
 #include "engine/linking.h"
 #include "engine/messages.h"
 #include "engine/outcomes.h"
-#include "engine/probememo.h"
 #include "engine/readfaults.h"
 #include "engine/runscope.h"
+#include "engine/speed/probememo.h"
 
-CRunOutcome FinishRun(CHyperLinkList& list, CRunHost& host, CRunScope& scope, CProbeMemo& memo,
+CRunOutcome FinishRun(CHyperLinkList& list, CRunHost& host, CRunScope& scope, ProbeMemo& memo,
                       const CReadFaultWatch& faults, CRunTail tail) {
     if (tail.nLeftOut > 0) {
         ReportRecordLimit(host);

@@ -11,7 +11,7 @@
 #include "engine/runhost.h"
 #include "linkdb/hyperlinklist.h"
 
-class CProbeMemo;
+class ProbeMemo;
 class CReadFaultWatch;
 class CRunScope;
 
@@ -28,5 +28,5 @@ struct CRunTail {
     int nTooLong = 0;
 };
 
-CRunOutcome FinishRun(CHyperLinkList& list, CRunHost& host, CRunScope& scope, CProbeMemo& memo,
+CRunOutcome FinishRun(CHyperLinkList& list, CRunHost& host, CRunScope& scope, ProbeMemo& memo,
                       const CReadFaultWatch& faults, CRunTail tail);

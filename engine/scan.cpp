@@ -4,7 +4,7 @@
 #include "engine/recordlimit.h"
 
 BOOL ScanDirectory(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, ScanCounts& counts,
-                   CProbeMemo* pMemo, std::vector<ReadModule>& readings, std::size_t nBlockSize) {
+                   ProbeMemo* pMemo, std::vector<ReadModule>& readings, std::size_t nBlockSize) {
     return WalkModuleTree(
         pszPattern, host,
         [&](LPCSTR pszPath, ReadModule* pReading) {
@@ -25,7 +25,7 @@ BOOL ScanDirectory(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, Scan
 }
 
 BOOL ScanForUpdate(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, ScanCounts& counts,
-                   CProbeMemo* pMemo) {
+                   ProbeMemo* pMemo) {
     return WalkModuleTree(
         pszPattern, host,
         [&list](LPCSTR pszPath, ReadModule*) {

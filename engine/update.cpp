@@ -6,11 +6,11 @@
 #include "engine/drives.h"
 #include "engine/linkruns.h"
 #include "engine/outcomes.h"
-#include "engine/probememo.h"
 #include "engine/readfaults.h"
 #include "engine/recordlimit.h"
 #include "engine/runscope.h"
 #include "engine/runtail.h"
+#include "engine/speed/probememo.h"
 #include "res/resource.h"
 
 namespace {
@@ -24,7 +24,7 @@ bool IsOnDrive(const CString& strPath, const std::string& strDrives) {
 // records whose file changed since the last run marked for a new analysis. A drive that could
 // not be read keeps its records as they are. Gives the paths of the vanished ones.
 std::vector<CString> SortOutKnownRecords(CHyperLinkList& list, const std::string& strUnread,
-                                         const CProbeMemo& memo, CRunHost& host) {
+                                         const ProbeMemo& memo, CRunHost& host) {
     std::vector<CString> vanished;
     for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
         const CHyperLinkData* pRecord = list.GetRecord(i);
@@ -91,7 +91,7 @@ std::vector<int> RecordsToAnalyse(const CHyperLinkList& list) {
 
 CRunOutcome Update(CHyperLinkList& list, CRunHost& host) {
     CRunScope scope(host);
-    CProbeMemo memo(host.Dirs().strProgramDir, CProbeMemo::Use::Answers);
+    ProbeMemo memo(host.Dirs().strProgramDir, ProbeMemo::Use::Answers);
     const CReadFaultWatch faults;
     host.ShowPhase(IDS_READINGFILES);
     host.ShowCounterHeading();

@@ -17,9 +17,9 @@
 #include "engine/drives.h"
 #include "engine/moduleprobe.h"
 #include "engine/modulescan.h"
-#include "engine/parallel/folderfiles.h"
-#include "engine/parallel/workers.h"
 #include "engine/resolver.h"
+#include "engine/speed/folderfiles.h"
+#include "engine/speed/workers.h"
 #include "platform/drivescan.h"
 #include "platform/win16.h"
 #include "winload/importnames.h"
@@ -96,7 +96,7 @@ std::vector<char> ProbeAll(const std::vector<CandidateFolder>& folders,
     };
     const RunThreads threads = RunWorkers();
     const unsigned workerCount =
-        threads.bAlways || candidates.size() >= kFilesForWorkers ? threads.nWorkers : 1;
+        threads.always || candidates.size() >= kFilesForWorkers ? threads.workers : 1;
     std::vector<std::jthread> workers;
     for (unsigned i = 1; i < workerCount; ++i) {
         workers.emplace_back(work);

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/parallel/folderfiles.h"
 #include "engine/runhost.h"
+#include "engine/speed/folderfiles.h"
 
 namespace kettrix::winload {
 

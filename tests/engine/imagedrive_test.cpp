@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "app/deletemodule.h"
-#include "engine/parallel/workers.h"
+#include "engine/speed/workers.h"
 #include "engine_fixture.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/machine/machine.h"
@@ -82,17 +82,17 @@ TEST_F(ImageDriveEngineTest, ARebuildOverADiskImageGivesTheListOfTheSameTreeInAF
 // a number set in KETTRIX_JOBS still holds.
 TEST_F(ImageDriveEngineTest, AFixedDiskInAnImageIsReadWithoutWorkers) {
     const JobsScope unset(nullptr);
-    const unsigned nForFolders = RunWorkers().nWorkers;
+    const unsigned nForFolders = RunWorkers().workers;
     const auto disk = ImageOfD();
-    EXPECT_EQ(RunWorkers().nWorkers, 1u);
+    EXPECT_EQ(RunWorkers().workers, 1u);
     {
         const JobsScope jobs("4");
-        EXPECT_EQ(RunWorkers().nWorkers, 4u);
+        EXPECT_EQ(RunWorkers().workers, 4u);
     }
     m_machine.config().drives[3] =
         machine::DriveConfig{machine::DriveKind::Fixed, m_machine.prefix() / "drive_d"};
     m_machine.Reboot();
-    EXPECT_EQ(RunWorkers().nWorkers, nForFolders);
+    EXPECT_EQ(RunWorkers().workers, nForFolders);
 }
 
 TEST_F(ImageDriveEngineTest, ACdImageIsNotScannedButItsModulesAreRead) {

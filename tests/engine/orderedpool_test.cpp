@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/parallel/orderedpool.h"
+#include "engine/speed/orderedpool.h"
 
 namespace {
 

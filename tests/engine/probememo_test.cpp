@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
-#include "engine/probememo.h"
+#include "engine/speed/probememo.h"
 
 #include "platform/machine/machine.h"
 #include "tests/support/ne_builder.h"
@@ -56,7 +56,7 @@ std::vector<std::string> SealedPaths(const std::string& memo) {
     if (nEnd == std::string::npos || nEnd < nBegin) {
         return {};
     }
-    EXPECT_EQ(memo, CProbeMemo::Seal(memo.substr(nBegin, nEnd - nBegin)));
+    EXPECT_EQ(memo, ProbeMemo::Seal(memo.substr(nBegin, nEnd - nBegin)));
     char szChecksum[9];
     std::snprintf(szChecksum, sizeof szChecksum, "%08lx",
                   crc32(0L, reinterpret_cast<const Bytef*>(memo.data()), static_cast<uInt>(nEnd)));
@@ -105,14 +105,14 @@ TEST_F(ProbeMemoTest, ALargeMemoIsTheSealedTextOfItsLinesInOrder) {
 
 // A path new to the memo noted twice in one run is written once, as it was noted last.
 TEST_F(ProbeMemoTest, ANewPathNotedTwiceIsWrittenOnceAsNotedLast) {
-    CProbeMemo memo(g_strProgramDir, CProbeMemo::Use::RecordOnly);
+    ProbeMemo memo(g_strProgramDir, ProbeMemo::Use::RecordOnly);
     kettrix::drivescan::EntryDetails stamp;
     stamp.size = 10;
     stamp.fileId = 7;
-    memo.Note("C:\\APP\\B.DLL", &stamp, CProbeMemo::Answer{FALSE, true});
-    memo.Note("C:\\APP\\A.DLL", &stamp, CProbeMemo::Answer{TRUE, true});
+    memo.Note("C:\\APP\\B.DLL", &stamp, ProbeMemo::Answer{FALSE, true});
+    memo.Note("C:\\APP\\A.DLL", &stamp, ProbeMemo::Answer{TRUE, true});
     stamp.size = 20;
-    memo.Note("C:\\APP\\B.DLL", &stamp, CProbeMemo::Answer{TRUE, true});
+    memo.Note("C:\\APP\\B.DLL", &stamp, ProbeMemo::Answer{TRUE, true});
     ASSERT_TRUE(memo.Save());
     const std::string memoBytes = MemoBytes();
     EXPECT_EQ(SealedPaths(memoBytes),

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "engine/probememo.h"
+#include "engine/speed/probememo.h"
 #include "linkdb/hyperlinklist.h"
 #include "tests/support/ne_builder.h"
 #include "tests/support/temp_machine.h"
@@ -129,7 +129,7 @@ TEST_F(MemoFaultTest, TheRebuildDoesNotBelieveAWholeCraftedMemo) {
                  std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_ino) +
                  " 0 C:\\APPS\\" + entry.path().filename().string() + "\n";
     }
-    std::ofstream(MemoHost(), std::ios::binary | std::ios::trunc) << CProbeMemo::Seal(lines);
+    std::ofstream(MemoHost(), std::ios::binary | std::ios::trunc) << ProbeMemo::Seal(lines);
     EXPECT_EQ(Tool({"rebuild"}).exitCode, 0);
     EXPECT_EQ(ListLinks(), m_built);
 }

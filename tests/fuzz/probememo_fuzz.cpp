@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/probememo.h"
+#include "engine/speed/probememo.h"
 #include "tests/fuzz/scratch_machine.h"
 
 namespace {
@@ -28,17 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const std::string text = (data[0] & 1) ? CProbeMemo::Seal(body) : body;
+    const std::string text = (data[0] & 1) ? ProbeMemo::Seal(body) : body;
     kettrix::fuzz::WriteInput(g_memoHost, reinterpret_cast<const std::uint8_t*>(text.data()),
                               text.size());
-    CProbeMemo memo(kProgramDir, CProbeMemo::Use::Answers);
+    ProbeMemo memo(kProgramDir, ProbeMemo::Use::Answers);
     if (memo.LastRunCandidates() >
         static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'))) {
         std::abort();
     }
     kettrix::machine::EntryDetails stamp;
     stamp.fileId = 1;
-    const CProbeMemo::Answer answer = memo.Test("C:\\KETTRIX\\FUZZ.DLL", &stamp);
+    const ProbeMemo::Answer answer = memo.Test("C:\\KETTRIX\\FUZZ.DLL", &stamp);
     memo.Note("C:\\KETTRIX\\FUZZ.DLL", &stamp, answer);
     (void)memo.Unchanged("C:\\KETTRIX\\FUZZ.DLL");
     memo.Save();

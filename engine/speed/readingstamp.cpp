@@ -1,5 +1,5 @@
 // The entry-change stamp of readings made ahead.
-#include "engine/readingstamp.h"
+#include "engine/speed/readingstamp.h"
 
 #include "platform/drivescan.h"
 
@@ -8,9 +8,9 @@ ReadingStamp ReadingStamp::Before() {
 }
 
 void ReadingStamp::After() {
-    bSteady = kettrix::drivescan::EntryChanges() == nEntryChanges;
+    steady = kettrix::drivescan::EntryChanges() == entryChanges;
 }
 
 bool ReadingStamp::Holds() const {
-    return bSteady && nEntryChanges == kettrix::drivescan::EntryChanges();
+    return steady && entryChanges == kettrix::drivescan::EntryChanges();
 }

@@ -1,5 +1,5 @@
 // The number of worker threads of a run.
-#include "engine/parallel/workers.h"
+#include "engine/speed/workers.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,8 +18,8 @@ constexpr unsigned kMostWorkersThatPay = 16;
 // there (a rebuild of a 4,000-module image took 0.19 to 0.28 s with them and 0.15 to 0.19 s
 // without, bench/image_table).
 bool AFixedDiskServesOneThreadAtATime() {
-    for (int nDrive = 2; nDrive < 26; ++nDrive) {
-        const kettrix::drivescan::DriveFacts drive = kettrix::drivescan::Drive(nDrive);
+    for (int number = 2; number < 26; ++number) {
+        const kettrix::drivescan::DriveFacts drive = kettrix::drivescan::Drive(number);
         if (drive.bFixed && drive.bOneThreadAtATime) {
             return true;
         }
@@ -30,17 +30,17 @@ bool AFixedDiskServesOneThreadAtATime() {
 } // namespace
 
 RunThreads RunWorkers() {
-    if (const char* pszJobs = std::getenv("KETTRIX_JOBS")) {
-        char* pszEnd = nullptr;
-        const unsigned long nJobs = std::strtoul(pszJobs, &pszEnd, 10);
-        if (pszEnd != pszJobs && *pszEnd == '\0' && nJobs > 0) {
-            return {static_cast<unsigned>(std::min<unsigned long>(nJobs, 256)), true};
+    if (const char* jobsText = std::getenv("KETTRIX_JOBS")) {
+        char* end = nullptr;
+        const unsigned long jobs = std::strtoul(jobsText, &end, 10);
+        if (end != jobsText && *end == '\0' && jobs > 0) {
+            return {static_cast<unsigned>(std::min<unsigned long>(jobs, 256)), true};
         }
     }
     if (AFixedDiskServesOneThreadAtATime()) {
         return {1, false};
     }
     cpu_set_t cpus;
-    const int nCores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
-    return {std::clamp(static_cast<unsigned>(nCores), 1u, kMostWorkersThatPay), false};
+    const int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+    return {std::clamp(static_cast<unsigned>(cores), 1u, kMostWorkersThatPay), false};
 }

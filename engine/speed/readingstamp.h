@@ -5,8 +5,8 @@
 #include <cstdint>
 
 struct ReadingStamp {
-    std::uint64_t nEntryChanges = 0; // the count before the reading
-    bool bSteady = false;            // and still the count after it
+    std::uint64_t entryChanges = 0; // the count before the reading
+    bool steady = false;            // and still the count after it
 
     static ReadingStamp Before(); // taken as the reading starts
     void After();                 // as it ends

@@ -12,27 +12,27 @@
 #include <vector>
 
 #include "engine/modulescan.h"
-#include "engine/parallel/folderfiles.h"
-#include "engine/probememo.h"
-#include "engine/readingstamp.h"
+#include "engine/speed/folderfiles.h"
+#include "engine/speed/probememo.h"
+#include "engine/speed/readingstamp.h"
 #include "platform/drivescan.h"
 
 struct ModuleCandidate {
-    std::size_t nFile = 0; // among the directory's files that match the mask
-    std::string strPath;
+    std::size_t fileIndex = 0; // among the directory's files that match the mask
+    std::string path;
     std::optional<kettrix::drivescan::EntryDetails> stamp; // when asked for and readable
-    CProbeMemo::Answer answer;
+    ProbeMemo::Answer answer;
     std::optional<ModuleScan> scan; // a module read with the visit
 };
 
 struct FolderVisit {
-    std::string strDir;   // as visited, without the backslash at the end
-    bool bListed = false; // the directory could be listed
-    std::size_t nFiles = 0;
+    std::string dir;     // as visited, without the backslash at the end
+    bool listed = false; // the directory could be listed
+    std::size_t fileCount = 0;
     std::vector<ModuleCandidate> candidates;
     std::vector<std::string> subdirs;  // the names of those to enter, in order
     std::vector<std::size_t> subtasks; // their visits, as numbered by whoever posted them
-    std::size_t nTooLong = 0;          // candidates and subdirectories whose path DOS cannot name
+    std::size_t tooLong = 0;           // candidates and subdirectories whose path DOS cannot name
     std::optional<kettrix::drivescan::ListedFolder> folder;
     std::unique_ptr<FolderFilesHook::Learnt> learnt; // the hook's, for the run's thread
     ReadingStamp stamp;
@@ -40,20 +40,20 @@ struct FolderVisit {
 
 // What a walk's visits test, the same for every folder of it.
 struct VisitRules {
-    std::string strMask;
-    const CProbeMemo* pMemo = nullptr; // candidates' stamps are read and unchanged ones not opened
-    std::string strBackupDir;          // never entered
+    std::string mask;
+    const ProbeMemo* memo = nullptr; // candidates' stamps are read and unchanged ones not opened
+    std::string backupDir;           // never entered
     // The rebuild's: every candidate is read whole once, tested from its bytes and, when it is a
     // module, scanned with this block size.
     std::optional<std::size_t> readBlockSize;
-    FolderFilesHook* pHook = nullptr; // told of each folder's other files
+    FolderFilesHook* hook = nullptr; // told of each folder's other files
 };
 
 // Takes the full path of a subdirectory to visit; gives the number its visit goes by.
-using SubdirPost = std::function<std::size_t(std::string strDir)>;
+using SubdirPost = std::function<std::size_t(std::string dir)>;
 
 // Files before subdirectories, in the order of the directory search; a subdirectory is entered
 // when its attributes are exactly _A_SUBDIR and it is not the backup folder. Each one entered is
 // posted as soon as the folder's details are read, before its candidates are tested.
-FolderVisit VisitFolder(const std::string& strDir, const VisitRules& rules,
+FolderVisit VisitFolder(const std::string& dir, const VisitRules& rules,
                         const SubdirPost& postSubdir);

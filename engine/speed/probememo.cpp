@@ -1,6 +1,6 @@
 // The probe memo: a heading, the machine's drives, one text line per candidate file, and the
 // CRC-32 of everything before it.
-#include "engine/probememo.h"
+#include "engine/speed/probememo.h"
 
 #include <algorithm>
 #include <charconv>
@@ -35,9 +35,9 @@ template <typename T> bool ReadNumber(std::string_view& text, T& value) {
 
 // The next line without its end; the text moves past it.
 std::string_view TakeLine(std::string_view& text) {
-    const std::size_t nEnd = text.find('\n');
-    const std::string_view line = text.substr(0, nEnd);
-    text.remove_prefix(nEnd == std::string_view::npos ? text.size() : nEnd + 1);
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     return line;
 }
 
@@ -55,12 +55,11 @@ std::uint32_t Checksum(std::string_view text, uLong crc = crc32(0L, Z_NULL, 0)) 
 // The memo's text as it is made, sent to the sink through a small buffer with its checksum
 // taken on the way: the heading and the drives first, the checksum line last. The whole text
 // is never held, however many candidates the trees have.
-class CSealWriter {
+class SealWriter {
 public:
     using Sink = std::function<void(std::string_view)>;
 
-    CSealWriter(const Sink& sink, std::string_view machineLine)
-        : m_sink(sink), m_crc(Checksum({})) {
+    SealWriter(const Sink& sink, std::string_view machineLine) : m_sink(sink), m_crc(Checksum({})) {
         m_buffer.reserve(kBufferSize);
         Append(kHeading);
         Append(machineLine);
@@ -80,9 +79,9 @@ public:
 
     void Finish() {
         Flush();
-        char szChecksum[kChecksumLine + 1];
-        std::snprintf(szChecksum, sizeof szChecksum, "%s%08" PRIx32 "\n", kChecksumWord, m_crc);
-        m_sink(std::string_view(szChecksum, kChecksumLine));
+        char checksumText[kChecksumLine + 1];
+        std::snprintf(checksumText, sizeof checksumText, "%s%08" PRIx32 "\n", kChecksumWord, m_crc);
+        m_sink(std::string_view(checksumText, kChecksumLine));
     }
 
 private:
@@ -103,30 +102,30 @@ private:
 };
 
 struct StreamCloser {
-    void operator()(std::FILE* pFile) const { std::fclose(pFile); }
+    void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using Stream = std::unique_ptr<std::FILE, StreamCloser>;
 
 } // namespace
 
-CProbeMemo::CProbeMemo(const CString& strProgramDir, Use use)
-    : m_strPath(strProgramDir + kFileName), m_strNewPath(strProgramDir + kNewFileName) {
-    m_bChanged = true;
+ProbeMemo::ProbeMemo(const CString& programDir, Use use)
+    : m_path(programDir + kFileName), m_newPath(programDir + kNewFileName) {
+    m_changed = true;
     if (use == Use::RecordOnly) {
         return;
     }
-    const Stream file(dos_fopen(m_strPath, "rb"));
+    const Stream file(dos_fopen(m_path, "rb"));
     char block[65536];
-    bool bRead = file != nullptr;
-    for (std::size_t n; bRead && (n = std::fread(block, 1, sizeof block, file.get())) > 0;) {
+    bool readOk = file != nullptr;
+    for (std::size_t n; readOk && (n = std::fread(block, 1, sizeof block, file.get())) > 0;) {
         m_text.append(block, n);
     }
-    bRead = bRead && !std::ferror(file.get());
-    m_bChanged = !bRead || !Parse();
+    readOk = readOk && !std::ferror(file.get());
+    m_changed = !readOk || !Parse();
     m_seen.resize(m_entries.size());
 }
 
-std::string CProbeMemo::MachineLine() {
+std::string ProbeMemo::MachineLine() {
     std::string line = kMachineWord;
     for (int i = 0; i < 26; ++i) {
         if (!kettrix::drivescan::Drive(i).bConfigured) {
@@ -143,7 +142,7 @@ std::string CProbeMemo::MachineLine() {
     return line;
 }
 
-bool CProbeMemo::Parse() {
+bool ProbeMemo::Parse() {
     std::string_view text = m_text;
     if (!text.starts_with(kHeading) || text.size() < kChecksumLine) {
         return false;
@@ -151,15 +150,15 @@ bool CProbeMemo::Parse() {
     // The last line is the checksum of the rest: a memo cut, grown or changed by one bit
     // teaches nothing, and every candidate is tested again.
     const std::string_view trailer = text.substr(text.size() - kChecksumLine);
-    std::uint32_t nStored = 0;
-    const char* const pDigits = trailer.data() + std::strlen(kChecksumWord);
+    std::uint32_t stored = 0;
+    const char* const digits = trailer.data() + std::strlen(kChecksumWord);
     if (!trailer.starts_with(kChecksumWord) || trailer.back() != '\n' ||
-        std::from_chars(pDigits, trailer.data() + kChecksumLine - 1, nStored, 16).ptr !=
+        std::from_chars(digits, trailer.data() + kChecksumLine - 1, stored, 16).ptr !=
             trailer.data() + kChecksumLine - 1) {
         return false;
     }
     text.remove_suffix(kChecksumLine);
-    if (Checksum(text) != nStored) {
+    if (Checksum(text) != stored) {
         return false;
     }
     text.remove_prefix(std::strlen(kHeading));
@@ -169,15 +168,15 @@ bool CProbeMemo::Parse() {
     while (!text.empty()) {
         std::string_view line = TakeLine(text);
         Entry entry;
-        unsigned nModule = 0;
+        unsigned module = 0;
         if (!ReadNumber(line, entry.stamp.size) || !ReadNumber(line, entry.stamp.mtime) ||
             !ReadNumber(line, entry.stamp.mtimeNs) || !ReadNumber(line, entry.stamp.fileId) ||
-            !ReadNumber(line, nModule) || nModule > 1 || line.empty()) {
+            !ReadNumber(line, module) || module > 1 || line.empty()) {
             m_entries.clear();
             return false;
         }
         entry.path = line;
-        entry.bModule = nModule != 0;
+        entry.module = module != 0;
         m_entries.push_back(entry);
     }
     // Written in order of paths, each once: anything else was not written by a run.
@@ -191,161 +190,160 @@ bool CProbeMemo::Parse() {
     return true;
 }
 
-std::string CProbeMemo::Seal(std::string_view lines) {
+std::string ProbeMemo::Seal(std::string_view lines) {
     std::string text;
-    const CSealWriter::Sink sink = [&](std::string_view piece) { text.append(piece); };
-    CSealWriter writer(sink, MachineLine());
+    const SealWriter::Sink sink = [&](std::string_view piece) { text.append(piece); };
+    SealWriter writer(sink, MachineLine());
     writer.Append(lines);
     writer.Finish();
     return text;
 }
 
-CProbeMemo::Stamp CProbeMemo::StampOf(const kettrix::drivescan::EntryDetails& details) {
+ProbeMemo::Stamp ProbeMemo::StampOf(const kettrix::drivescan::EntryDetails& details) {
     return Stamp{details.size, static_cast<std::int64_t>(details.mtime), details.mtimeNs,
                  details.fileId};
 }
 
-const CProbeMemo::Entry* CProbeMemo::FindInFile(std::string_view path) const {
+const ProbeMemo::Entry* ProbeMemo::FindInFile(std::string_view path) const {
     const auto it =
         std::lower_bound(m_entries.begin(), m_entries.end(), path,
                          [](const Entry& entry, std::string_view key) { return entry.path < key; });
     return it != m_entries.end() && it->path == path ? &*it : nullptr;
 }
 
-std::string_view CProbeMemo::PathOf(const Added& added) const {
-    return std::string_view(m_addedPaths).substr(added.nOffset, added.nLength);
+std::string_view ProbeMemo::PathOf(const Added& added) const {
+    return std::string_view(m_addedPaths).substr(added.offset, added.length);
 }
 
-CProbeMemo::Answer CProbeMemo::Test(LPCSTR pszPath,
-                                    const kettrix::drivescan::EntryDetails* pStamp) const {
+ProbeMemo::Answer ProbeMemo::Test(LPCSTR path,
+                                  const kettrix::drivescan::EntryDetails* details) const {
     Answer answer;
-    if (pStamp) {
-        const Stamp stamp = StampOf(*pStamp);
-        const Entry* pEntry = FindInFile(pszPath);
-        if (pEntry) {
-            answer.nLine = static_cast<std::size_t>(pEntry - m_entries.data());
-            if (pEntry->stamp == stamp && stamp.fileId != 0) {
-                answer.bModule = pEntry->bModule ? TRUE : FALSE;
+    if (details) {
+        const Stamp stamp = StampOf(*details);
+        const Entry* entry = FindInFile(path);
+        if (entry) {
+            answer.line = static_cast<std::size_t>(entry - m_entries.data());
+            if (entry->stamp == stamp && stamp.fileId != 0) {
+                answer.module = entry->module ? TRUE : FALSE;
                 return answer;
             }
         }
     }
-    answer.bModule = ProbeNeSignature(pszPath);
-    answer.bProbed = true;
+    answer.module = ProbeNeSignature(path);
+    answer.probed = true;
     return answer;
 }
 
-BOOL CProbeMemo::Note(LPCSTR pszPath, const kettrix::drivescan::EntryDetails* pStamp,
-                      Answer answer) {
-    if (!pStamp) {
-        return answer.bModule;
+BOOL ProbeMemo::Note(LPCSTR path, const kettrix::drivescan::EntryDetails* details, Answer answer) {
+    if (!details) {
+        return answer.module;
     }
-    const Stamp stamp = StampOf(*pStamp);
-    const bool bInFile = answer.nLine < m_entries.size();
-    Seen* pSeen = bInFile ? &m_seen[answer.nLine] : nullptr;
-    if (!answer.bProbed && pSeen && pSeen->bSeen) {
+    const Stamp stamp = StampOf(*details);
+    const bool inFile = answer.line < m_entries.size();
+    Seen* seen = inFile ? &m_seen[answer.line] : nullptr;
+    if (!answer.probed && seen && seen->met) {
         // Met twice in one run: opened again.
-        answer.bModule = ProbeNeSignature(pszPath);
-        answer.bProbed = true;
+        answer.module = ProbeNeSignature(path);
+        answer.probed = true;
     }
-    const bool bModule = answer.bModule != FALSE;
-    if (bInFile) {
-        const Entry& line = m_entries[answer.nLine];
-        const bool bSame = line.stamp == stamp && stamp.fileId != 0 && line.bModule == bModule;
-        pSeen->bUnchanged = bSame && (!pSeen->bSeen || pSeen->bUnchanged);
-        pSeen->bSeen = true;
-        pSeen->stamp = stamp;
-        pSeen->bModule = bModule;
-        m_bChanged = m_bChanged || !bSame;
-        return answer.bModule;
+    const bool module = answer.module != FALSE;
+    if (inFile) {
+        const Entry& line = m_entries[answer.line];
+        const bool same = line.stamp == stamp && stamp.fileId != 0 && line.module == module;
+        seen->unchanged = same && (!seen->met || seen->unchanged);
+        seen->met = true;
+        seen->stamp = stamp;
+        seen->module = module;
+        m_changed = m_changed || !same;
+        return answer.module;
     }
     // A path met twice is kept twice until the memo is written: SortAdded keeps the later.
-    const std::string_view path(pszPath);
+    const std::string_view text(path);
     m_added.push_back(
-        Added{m_addedPaths.size(), static_cast<std::uint32_t>(path.size()), stamp, bModule});
-    m_addedPaths.append(path);
-    m_bChanged = true;
-    return answer.bModule;
+        Added{m_addedPaths.size(), static_cast<std::uint32_t>(text.size()), stamp, module});
+    m_addedPaths.append(text);
+    m_changed = true;
+    return answer.module;
 }
 
-std::optional<std::uint64_t> CProbeMemo::FileIdOf(LPCSTR pszPath) const {
-    const Entry* pEntry = FindInFile(pszPath);
-    if (!pEntry || pEntry->stamp.fileId == 0) {
+std::optional<std::uint64_t> ProbeMemo::FileIdOf(LPCSTR path) const {
+    const Entry* entry = FindInFile(path);
+    if (!entry || entry->stamp.fileId == 0) {
         return std::nullopt;
     }
-    return pEntry->stamp.fileId;
+    return entry->stamp.fileId;
 }
 
-BOOL CProbeMemo::Unchanged(LPCSTR pszPath) const {
-    const Entry* pEntry = FindInFile(pszPath);
-    return pEntry && m_seen[static_cast<std::size_t>(pEntry - m_entries.data())].bUnchanged ? TRUE
-                                                                                            : FALSE;
+BOOL ProbeMemo::Unchanged(LPCSTR path) const {
+    const Entry* entry = FindInFile(path);
+    return entry && m_seen[static_cast<std::size_t>(entry - m_entries.data())].unchanged ? TRUE
+                                                                                         : FALSE;
 }
 
-void CProbeMemo::SortAdded() {
+void ProbeMemo::SortAdded() {
     // In order of paths, and of noting for one path (offsets grow as paths are noted).
     std::sort(m_added.begin(), m_added.end(), [this](const Added& a, const Added& b) {
         const std::string_view pathA = PathOf(a);
         const std::string_view pathB = PathOf(b);
-        return pathA != pathB ? pathA < pathB : a.nOffset < b.nOffset;
+        return pathA != pathB ? pathA < pathB : a.offset < b.offset;
     });
-    std::size_t nKept = 0;
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < m_added.size(); ++i) {
         if (i + 1 < m_added.size() && PathOf(m_added[i]) == PathOf(m_added[i + 1])) {
             continue; // noted again later
         }
-        m_added[nKept++] = m_added[i];
+        m_added[kept++] = m_added[i];
     }
-    m_added.resize(nKept);
+    m_added.resize(kept);
 }
 
-void CProbeMemo::Write(const std::function<void(std::string_view)>& sink) const {
-    CSealWriter writer(sink, MachineLine());
-    const auto line = [&](std::string_view path, const Stamp& stamp, bool bModule) {
-        char szNumbers[128];
-        const int nNumbers = std::snprintf(
-            szNumbers, sizeof szNumbers, "%" PRIu64 " %" PRId64 " %ld %" PRIu64 " %u ", stamp.size,
-            stamp.mtime, stamp.mtimeNs, stamp.fileId, bModule ? 1u : 0u);
-        writer.Append(std::string_view(szNumbers, static_cast<std::size_t>(nNumbers)));
+void ProbeMemo::Write(const std::function<void(std::string_view)>& sink) const {
+    SealWriter writer(sink, MachineLine());
+    const auto line = [&](std::string_view path, const Stamp& stamp, bool module) {
+        char numbers[128];
+        const int length =
+            std::snprintf(numbers, sizeof numbers, "%" PRIu64 " %" PRId64 " %ld %" PRIu64 " %u ",
+                          stamp.size, stamp.mtime, stamp.mtimeNs, stamp.fileId, module ? 1u : 0u);
+        writer.Append(std::string_view(numbers, static_cast<std::size_t>(length)));
         writer.Append(path);
         writer.Append("\n");
     };
     // The file's lines met this run and the added paths, each in order of paths: merged.
-    std::size_t nLine = 0;
+    std::size_t next = 0;
     const auto skipUnseen = [&] {
-        while (nLine < m_entries.size() && !m_seen[nLine].bSeen) {
-            ++nLine; // a path gone since
+        while (next < m_entries.size() && !m_seen[next].met) {
+            ++next; // a path gone since
         }
     };
     skipUnseen();
     auto added = m_added.begin();
-    while (nLine < m_entries.size() || added != m_added.end()) {
+    while (next < m_entries.size() || added != m_added.end()) {
         if (added == m_added.end() ||
-            (nLine < m_entries.size() && m_entries[nLine].path < PathOf(*added))) {
-            line(m_entries[nLine].path, m_seen[nLine].stamp, m_seen[nLine].bModule);
-            ++nLine;
+            (next < m_entries.size() && m_entries[next].path < PathOf(*added))) {
+            line(m_entries[next].path, m_seen[next].stamp, m_seen[next].module);
+            ++next;
             skipUnseen();
         } else {
-            line(PathOf(*added), added->stamp, added->bModule);
+            line(PathOf(*added), added->stamp, added->module);
             ++added;
         }
     }
     writer.Finish();
 }
 
-BOOL CProbeMemo::Save() {
+BOOL ProbeMemo::Save() {
     for (const Seen& seen : m_seen) {
-        m_bChanged = m_bChanged || !seen.bSeen; // a path gone since
+        m_changed = m_changed || !seen.met; // a path gone since
     }
-    if (!m_bChanged) {
+    if (!m_changed) {
         return TRUE;
     }
     SortAdded();
     // A new file, complete and on the medium, replaces the old one: a memo is never half
     // written. One left by a run that stopped is taken away first.
-    dos_remove(m_strNewPath);
+    dos_remove(m_newPath);
     CFile file;
-    if (!file.Open(m_strNewPath, CFile::modeCreateNew)) {
+    if (!file.Open(m_newPath, CFile::modeCreateNew)) {
         return TRUE;
     }
     try {
@@ -354,21 +352,21 @@ BOOL CProbeMemo::Save() {
         });
         file.Flush();
         file.Close();
-        CFile::Replace(m_strPath, m_strNewPath);
-        m_bChanged = false;
+        CFile::Replace(m_path, m_newPath);
+        m_changed = false;
     } catch (const CFileException& e) {
         file.Abort();
-        dos_remove(m_strNewPath);
+        dos_remove(m_newPath);
         // A link stays a link until someone takes it away: every later run would skip the
         // memo without a word.
         return e.m_lOsError == ERROR_CANT_RESOLVE_FILENAME ? FALSE : TRUE;
     } catch (const CException&) {
         file.Abort();
-        dos_remove(m_strNewPath);
+        dos_remove(m_newPath);
     }
     return TRUE;
 }
 
-CString CProbeMemo::Path() const {
-    return m_strPath;
+CString ProbeMemo::Path() const {
+    return m_path;
 }

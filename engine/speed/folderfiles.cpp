@@ -1,5 +1,5 @@
 // The hook of the folder tasks, per thread that starts runs.
-#include "engine/parallel/folderfiles.h"
+#include "engine/speed/folderfiles.h"
 
 namespace {
 

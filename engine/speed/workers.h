@@ -2,10 +2,10 @@
 #pragma once
 
 struct RunThreads {
-    unsigned nWorkers = 1;
+    unsigned workers = 1;
     // Set through KETTRIX_JOBS: the workers start whatever the size of the work; otherwise
     // small work is done on the run's own thread, where starting threads would cost more.
-    bool bAlways = false;
+    bool always = false;
 };
 
 // KETTRIX_JOBS when it is a positive number, otherwise the cores this process may use, at most

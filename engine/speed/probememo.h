@@ -17,38 +17,38 @@
 #include "platform/afx.h"
 #include "platform/drivescan.h"
 
-class CProbeMemo {
+class ProbeMemo {
 public:
     // Whether the run takes answers from the file: the rebuild opens every candidate and only
     // writes what it found.
     enum class Use { Answers, RecordOnly };
 
     // Reads the file of the program directory, when there is a valid one and the use asks.
-    CProbeMemo(const CString& strProgramDir, Use use);
+    ProbeMemo(const CString& programDir, Use use);
 
     static constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
     struct Answer {
-        BOOL bModule = FALSE;
-        bool bProbed = false; // the file was opened, rather than taken as the last run found it
-        std::size_t nLine = kNoLine; // the file's line for the path, as Test found it
+        BOOL module = FALSE;
+        bool probed = false; // the file was opened, rather than taken as the last run found it
+        std::size_t line = kNoLine; // the file's line for the path, as Test found it
     };
 
     // The discovery scan's module test (extension checked by the caller), answered from the
     // last run when the file's stamp (size, time and file id, as the walk read them) is
     // unchanged, otherwise by opening the file. Reads only what the file held, which nothing
     // changes during the walk: on any thread while the walk runs, each path tested once.
-    Answer Test(LPCSTR pszPath, const kettrix::drivescan::EntryDetails* pStamp) const;
+    Answer Test(LPCSTR path, const kettrix::drivescan::EntryDetails* details) const;
     // Takes the answer of Test (with the same stamp) for this run, on the walking thread; the
     // result of the test. Without a stamp nothing is kept.
-    BOOL Note(LPCSTR pszPath, const kettrix::drivescan::EntryDetails* pStamp, Answer answer);
+    BOOL Note(LPCSTR path, const kettrix::drivescan::EntryDetails* details, Answer answer);
 
     // After the walk: the file held this path with the stamp the walk read now, so that what
     // was learnt from its bytes then still holds. FALSE for a path new to the file, changed,
     // met without a stamp or not met at all.
-    BOOL Unchanged(LPCSTR pszPath) const;
+    BOOL Unchanged(LPCSTR path) const;
 
     // The file id the last run read for a path, when the file holds it with one.
-    std::optional<std::uint64_t> FileIdOf(LPCSTR pszPath) const;
+    std::optional<std::uint64_t> FileIdOf(LPCSTR path) const;
 
     // The candidates of the last run's tests in the file: the size of the trees walked then.
     std::size_t LastRunCandidates() const { return m_entries.size(); }
@@ -75,22 +75,22 @@ private:
     struct Entry {
         std::string_view path; // into m_text
         Stamp stamp;
-        bool bModule = false;
+        bool module = false;
     };
     // A path the file does not hold, as this run found it: its text in m_addedPaths, so that a
     // rebuild of many thousand candidates keeps no string or map node per path.
     struct Added {
-        std::size_t nOffset = 0;
-        std::uint32_t nLength = 0;
+        std::size_t offset = 0;
+        std::uint32_t length = 0;
         Stamp stamp;
-        bool bModule = false;
+        bool module = false;
     };
     // What this run found for a line of the file; apart from the lines, which workers read.
     struct Seen {
-        bool bSeen = false;
-        bool bUnchanged = false;
+        bool met = false;
+        bool unchanged = false;
         Stamp stamp;
-        bool bModule = false;
+        bool module = false;
     };
 
     static Stamp StampOf(const kettrix::drivescan::EntryDetails& details);
@@ -106,12 +106,12 @@ private:
     // Sends the whole memo of this run to the sink, in pieces.
     void Write(const std::function<void(std::string_view)>& sink) const;
 
-    CString m_strPath;
-    CString m_strNewPath;
+    CString m_path;
+    CString m_newPath;
     std::string m_text;           // the file as read
     std::vector<Entry> m_entries; // the file's lines, by path
     std::vector<Seen> m_seen;     // by line of the file
     std::string m_addedPaths;     // the added paths, one after another
     std::vector<Added> m_added;   // paths the file does not hold, as noted
-    bool m_bChanged = false;
+    bool m_changed = false;
 };

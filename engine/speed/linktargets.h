@@ -23,43 +23,43 @@ enum class TargetKind : BYTE {
 };
 
 struct NameTarget {
-    CString strName;
+    CString name;
     TargetKind kind = TargetKind::Resolve;
     std::optional<WORD> record; // for Known
 };
 
 struct ModuleTargets {
-    std::uint64_t nEntryChanges = 0; // the count the answers hold for
+    std::uint64_t entryChanges = 0;  // the count the answers hold for
     std::vector<NameTarget> targets; // each name once, by name
 
     // The name's target, while no entry has changed since it was worked out; null otherwise.
-    const NameTarget* Find(const CString& strName) const;
+    const NameTarget* Find(const CString& name) const;
 };
 
 // The record a resolved path links to: none for the module itself, nothing found, or a path
 // that is no record's.
-std::optional<WORD> LinkedRecord(const CHyperLinkList& list, const CString& strModulePath,
-                                 const CString& strFound);
+std::optional<WORD> LinkedRecord(const CHyperLinkList& list, const CString& modulePath,
+                                 const CString& found);
 
-class CLinkTargets {
+class LinkTargets {
 public:
     // On the analysing thread, once the path index is complete; neither the index nor the two
     // directories may change while workers use it.
-    CLinkTargets(const CHyperLinkList& list, const CRunDirs& dirs);
+    LinkTargets(const CHyperLinkList& list, const CRunDirs& dirs);
 
     // On any thread; the listing is that of the module's directory.
-    ModuleTargets Find(const CString& strModulePath,
+    ModuleTargets Find(const CString& modulePath,
                        const kettrix::drivescan::ListedFolder& moduleFolder,
                        const ScanNames& names) const;
 
 private:
     // The answer for a name that the module's own directory lacks; the same for every module.
-    NameTarget AfterModuleFolder(const CString& strName) const;
+    NameTarget AfterModuleFolder(const CString& name) const;
 
     const CHyperLinkList& m_list;
     const CRunDirs& m_dirs;
-    std::uint64_t m_nEntryChanges;
-    BOOL m_bFoldersParsed = FALSE; // both directories' paths are valid
+    std::uint64_t m_entryChanges;
+    bool m_foldersParsed = false; // both directories' paths are valid
     // Every entry of the system directory, then of the Windows directory not already there, by
     // DOS name: the record its path belongs to, if any.
     std::unordered_map<std::string, std::optional<WORD>> m_shared;
