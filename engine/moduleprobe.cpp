@@ -1,6 +1,7 @@
 // The discovery scan's module test.
 #include "engine/moduleprobe.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -27,6 +28,17 @@ BOOL HasModuleExtension(LPCSTR pszPath) {
         }
     }
     return FALSE;
+}
+
+std::size_t CopyBytesAt(std::span<const BYTE> bytes, long lOffset, BYTE* pBuffer,
+                        std::size_t nSize) {
+    const auto nAt = static_cast<std::size_t>(lOffset);
+    if (lOffset < 0 || nAt >= bytes.size()) {
+        return 0;
+    }
+    const std::size_t nGot = std::min(nSize, bytes.size() - nAt);
+    std::memcpy(pBuffer, bytes.data() + nAt, nGot);
+    return nGot;
 }
 
 BOOL ProbeNeSignature(LPCSTR pszPath) {

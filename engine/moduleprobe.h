@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 
 #include "module/ne_format.h"
 #include "platform/win16.h"
@@ -11,6 +12,11 @@ BOOL HasModuleExtension(LPCSTR pszPath);
 // The word at 0x3C of the first 64 bytes leads to "NE". A file that delivers fewer bytes than
 // asked for is no module.
 BOOL ProbeNeSignature(LPCSTR pszPath);
+
+// Up to nSize bytes from lOffset of bytes already in memory (a whole file, or its start) into
+// pBuffer: how many there were, as a read of the file would deliver them.
+std::size_t CopyBytesAt(std::span<const BYTE> bytes, long lOffset, BYTE* pBuffer,
+                        std::size_t nSize);
 
 // The same test over any reader: read(offset, buffer, size) gives the bytes it delivered.
 template <typename Read> BOOL ProbeNeSignatureWith(Read read) {

@@ -68,14 +68,12 @@ bool ProbeListedFile(const CandidateFolder& folder, const StoreEntry& entry) {
     if (!nStart) {
         return false;
     }
-    const std::size_t nHave = *nStart;
-    const bool bWhole = nHave < sizeof abStart;
+    const std::span<const BYTE> start(abStart, *nStart);
+    const bool bWhole = start.size() < sizeof abStart;
     return ProbeNeSignatureWith([&](long lOffset, BYTE* pBuffer, std::size_t nSize) {
                const auto nAt = static_cast<std::size_t>(lOffset);
-               if (nAt + nSize <= nHave || bWhole) {
-                   const std::size_t nGot = nAt < nHave ? std::min(nSize, nHave - nAt) : 0;
-                   std::copy_n(abStart + std::min(nAt, nHave), nGot, pBuffer);
-                   return nGot;
+               if (nAt + nSize <= start.size() || bWhole) {
+                   return CopyBytesAt(start, lOffset, pBuffer, nSize);
                }
                return file.ReadAt(nAt, std::span(pBuffer, nSize)).value_or(0);
            }) != FALSE;

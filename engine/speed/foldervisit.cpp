@@ -1,8 +1,6 @@
 // One directory of the walk, read from the machine.
 #include "engine/speed/foldervisit.h"
 
-#include <algorithm>
-#include <cstring>
 #include <span>
 
 #include "engine/backupfolder.h"
@@ -39,14 +37,8 @@ void ReadCandidate(const scan::ListedFolder& folder, const scan::StoreEntry& ent
         return;
     }
     candidate.answer.module =
-        ProbeNeSignatureWith([&](long offset, BYTE* buffer, std::size_t size) -> std::size_t {
-            const auto at = static_cast<std::size_t>(offset);
-            if (offset < 0 || at >= bytes.size()) {
-                return 0;
-            }
-            const std::size_t got = std::min(size, bytes.size() - at);
-            std::memcpy(buffer, bytes.data() + at, got);
-            return got;
+        ProbeNeSignatureWith([&](long offset, BYTE* buffer, std::size_t size) {
+            return CopyBytesAt(bytes, offset, buffer, size);
         });
     if (candidate.answer.module) {
         candidate.scan = ScanModuleBytes(bytes, blockSize, candidate.path.c_str());
