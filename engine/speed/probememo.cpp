@@ -6,8 +6,10 @@
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <zlib.h>
 
@@ -31,14 +33,6 @@ template <typename T> bool ReadNumber(std::string_view& text, T& value) {
     }
     text.remove_prefix(static_cast<std::size_t>(end - text.data()) + 1);
     return true;
-}
-
-// The next line without its end; the text moves past it.
-std::string_view TakeLine(std::string_view& text) {
-    const std::size_t end = text.find('\n');
-    const std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    return line;
 }
 
 // The CRC-32 of the text, continued from that of what came before it.
@@ -106,6 +100,31 @@ struct StreamCloser {
 };
 using Stream = std::unique_ptr<std::FILE, StreamCloser>;
 
+// A stream's lines one at a time, each with its line feed (a last one may have none), in one
+// buffer that grows to the longest line.
+class LineReader {
+public:
+    explicit LineReader(std::FILE* file) : m_file(file) {}
+    ~LineReader() { std::free(m_buffer); }
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // False at the end of the stream or on a read fault.
+    bool Next(std::string_view& line) {
+        const ssize_t n = getline(&m_buffer, &m_capacity, m_file);
+        if (n < 0) {
+            return false;
+        }
+        line = std::string_view(m_buffer, static_cast<std::size_t>(n));
+        return true;
+    }
+
+private:
+    std::FILE* m_file;
+    char* m_buffer = nullptr;
+    std::size_t m_capacity = 0;
+};
+
 } // namespace
 
 ProbeMemo::ProbeMemo(const CString& programDir, Use use)
@@ -115,13 +134,7 @@ ProbeMemo::ProbeMemo(const CString& programDir, Use use)
         return;
     }
     const Stream file(dos_fopen(m_path, "rb"));
-    char block[65536];
-    bool readOk = file != nullptr;
-    for (std::size_t n; readOk && (n = std::fread(block, 1, sizeof block, file.get())) > 0;) {
-        m_text.append(block, n);
-    }
-    readOk = readOk && !std::ferror(file.get());
-    m_changed = !readOk || !Parse();
+    m_changed = !file || !Load(file.get());
     m_seen.resize(m_entries.size());
 }
 
@@ -142,51 +155,68 @@ std::string ProbeMemo::MachineLine() {
     return line;
 }
 
-bool ProbeMemo::Parse() {
-    std::string_view text = m_text;
-    if (!text.starts_with(kHeading) || text.size() < kChecksumLine) {
-        return false;
-    }
-    // The last line is the checksum of the rest: a memo cut, grown or changed by one bit
-    // teaches nothing, and every candidate is tested again.
-    const std::string_view trailer = text.substr(text.size() - kChecksumLine);
-    std::uint32_t stored = 0;
-    const char* const digits = trailer.data() + std::strlen(kChecksumWord);
-    if (!trailer.starts_with(kChecksumWord) || trailer.back() != '\n' ||
-        std::from_chars(digits, trailer.data() + kChecksumLine - 1, stored, 16).ptr !=
-            trailer.data() + kChecksumLine - 1) {
-        return false;
-    }
-    text.remove_suffix(kChecksumLine);
-    if (Checksum(text) != stored) {
-        return false;
-    }
-    text.remove_prefix(std::strlen(kHeading));
-    if (TakeLine(text) != MachineLine()) {
-        return false; // written for other drives: its file ids mean other files
-    }
-    while (!text.empty()) {
-        std::string_view line = TakeLine(text);
-        Entry entry;
-        unsigned module = 0;
-        if (!ReadNumber(line, entry.stamp.size) || !ReadNumber(line, entry.stamp.mtime) ||
-            !ReadNumber(line, entry.stamp.mtimeNs) || !ReadNumber(line, entry.stamp.fileId) ||
-            !ReadNumber(line, module) || module > 1 || line.empty()) {
-            m_entries.clear();
+bool ProbeMemo::Load(std::FILE* file) {
+    LineReader lines(file);
+    std::string_view line;
+    std::uint32_t crc = Checksum({});
+    const auto take = [&](std::string_view expected) {
+        if (!lines.Next(line) || line != expected) {
             return false;
         }
-        entry.path = line;
-        entry.module = module != 0;
-        m_entries.push_back(entry);
+        crc = Checksum(line, crc);
+        return true;
+    };
+    if (!take(kHeading) || !take(MachineLine() + '\n')) {
+        return false; // another memo, or one written for other drives: its ids mean other files
+    }
+    // The last line is the checksum of the rest: a memo cut, grown or changed by one bit
+    // teaches nothing, and every candidate is tested again. No entry line starts as it does.
+    bool whole = false;
+    while (lines.Next(line)) {
+        if (line.starts_with(kChecksumWord)) {
+            std::uint32_t stored = 0;
+            const char* const digits = line.data() + std::strlen(kChecksumWord);
+            whole = line.size() == kChecksumLine && line.back() == '\n' &&
+                    std::from_chars(digits, line.data() + kChecksumLine - 1, stored, 16).ptr ==
+                        line.data() + kChecksumLine - 1 &&
+                    stored == crc && !lines.Next(line) && !std::ferror(file);
+            break;
+        }
+        crc = Checksum(line, crc);
+        if (!line.ends_with('\n') || !TakeEntry(line.substr(0, line.size() - 1))) {
+            break;
+        }
     }
     // Written in order of paths, each once: anything else was not written by a run.
-    const auto byPath = [](const Entry& a, const Entry& b) { return a.path < b.path; };
-    if (std::adjacent_find(m_entries.begin(), m_entries.end(), [&](const Entry& a, const Entry& b) {
-            return !byPath(a, b);
-        }) != m_entries.end()) {
-        m_entries.clear();
+    whole = whole && std::adjacent_find(m_entries.begin(), m_entries.end(),
+                                        [this](const Entry& a, const Entry& b) {
+                                            return PathOf(a) >= PathOf(b);
+                                        }) == m_entries.end();
+    if (!whole) {
+        m_entries = {};
+        m_paths = {};
         return false;
     }
+    m_entries.shrink_to_fit();
+    m_paths.shrink_to_fit();
+    return true;
+}
+
+bool ProbeMemo::TakeEntry(std::string_view line) {
+    Entry entry;
+    unsigned module = 0;
+    if (!ReadNumber(line, entry.stamp.size) || !ReadNumber(line, entry.stamp.mtime) ||
+        !ReadNumber(line, entry.stamp.mtimeNs) || !ReadNumber(line, entry.stamp.fileId) ||
+        !ReadNumber(line, module) || module > 1 || line.empty() ||
+        line.size() > std::numeric_limits<std::uint32_t>::max() ||
+        m_entries.size() >= std::numeric_limits<std::uint32_t>::max()) {
+        return false;
+    }
+    entry.offset = m_paths.size();
+    entry.length = static_cast<std::uint32_t>(line.size());
+    entry.module = module != 0;
+    m_paths.append(line);
+    m_entries.push_back(entry);
     return true;
 }
 
@@ -205,10 +235,14 @@ ProbeMemo::Stamp ProbeMemo::StampOf(const kettrix::drivescan::EntryDetails& deta
 }
 
 const ProbeMemo::Entry* ProbeMemo::FindInFile(std::string_view path) const {
-    const auto it =
-        std::lower_bound(m_entries.begin(), m_entries.end(), path,
-                         [](const Entry& entry, std::string_view key) { return entry.path < key; });
-    return it != m_entries.end() && it->path == path ? &*it : nullptr;
+    const auto it = std::lower_bound(
+        m_entries.begin(), m_entries.end(), path,
+        [this](const Entry& entry, std::string_view key) { return PathOf(entry) < key; });
+    return it != m_entries.end() && PathOf(*it) == path ? &*it : nullptr;
+}
+
+std::string_view ProbeMemo::PathOf(const Entry& entry) const {
+    return std::string_view(m_paths).substr(entry.offset, entry.length);
 }
 
 std::string_view ProbeMemo::PathOf(const Added& added) const {
@@ -252,15 +286,22 @@ BOOL ProbeMemo::Note(LPCSTR path, const kettrix::drivescan::EntryDetails* detail
         const bool same = line.stamp == stamp && stamp.fileId != 0 && line.module == module;
         seen->unchanged = same && (!seen->met || seen->unchanged);
         seen->met = true;
-        seen->stamp = stamp;
         seen->module = module;
+        if (line.stamp == stamp) {
+            seen->restamp = kFileStamp;
+        } else if (seen->restamp == kFileStamp) {
+            seen->restamp = static_cast<std::uint32_t>(m_restamps.size());
+            m_restamps.push_back(stamp);
+        } else {
+            m_restamps[seen->restamp] = stamp;
+        }
         m_changed = m_changed || !same;
         return answer.module;
     }
     // A path met twice is kept twice until the memo is written: SortAdded keeps the later.
     const std::string_view text(path);
     m_added.push_back(
-        Added{m_addedPaths.size(), static_cast<std::uint32_t>(text.size()), stamp, module});
+        Added{m_addedPaths.size(), static_cast<std::uint32_t>(text.size()), module, stamp});
     m_addedPaths.append(text);
     m_changed = true;
     return answer.module;
@@ -319,8 +360,11 @@ void ProbeMemo::Write(const std::function<void(std::string_view)>& sink) const {
     auto added = m_added.begin();
     while (next < m_entries.size() || added != m_added.end()) {
         if (added == m_added.end() ||
-            (next < m_entries.size() && m_entries[next].path < PathOf(*added))) {
-            line(m_entries[next].path, m_seen[next].stamp, m_seen[next].module);
+            (next < m_entries.size() && PathOf(m_entries[next]) < PathOf(*added))) {
+            const Seen& seen = m_seen[next];
+            line(PathOf(m_entries[next]),
+                 seen.restamp == kFileStamp ? m_entries[next].stamp : m_restamps[seen.restamp],
+                 seen.module);
             ++next;
             skipUnseen();
         } else {

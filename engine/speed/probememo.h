@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -72,34 +73,42 @@ private:
         std::uint64_t fileId = 0;
         bool operator==(const Stamp&) const = default;
     };
+    // A line of the file: its path in m_paths, so that an update holds no copy of the file.
     struct Entry {
-        std::string_view path; // into m_text
-        Stamp stamp;
+        std::size_t offset = 0;
+        std::uint32_t length = 0;
         bool module = false;
+        Stamp stamp;
     };
     // A path the file does not hold, as this run found it: its text in m_addedPaths, so that a
     // rebuild of many thousand candidates keeps no string or map node per path.
     struct Added {
         std::size_t offset = 0;
         std::uint32_t length = 0;
-        Stamp stamp;
         bool module = false;
+        Stamp stamp;
     };
-    // What this run found for a line of the file; apart from the lines, which workers read.
+    // What this run found for a line of the file; apart from the lines, which workers read. A
+    // stamp other than the file's goes to m_restamps: in an update most files are as they were.
+    static constexpr std::uint32_t kFileStamp = static_cast<std::uint32_t>(-1);
     struct Seen {
+        std::uint32_t restamp = kFileStamp; // into m_restamps, or the line's own stamp
         bool met = false;
         bool unchanged = false;
-        Stamp stamp;
         bool module = false;
     };
 
     static Stamp StampOf(const kettrix::drivescan::EntryDetails& details);
     // The drives the file was written for: each drive's letter and the identity of its root.
     static std::string MachineLine();
-    // Takes m_text apart into m_entries; FALSE (and no entries) for anything but a whole memo.
-    bool Parse();
+    // Reads the file line by line into m_entries; false (and no entries) for anything but a
+    // whole memo.
+    bool Load(std::FILE* file);
+    // One line of the file, without its line feed, into m_entries; false when it is none.
+    bool TakeEntry(std::string_view line);
     // The line of the file for a path, or nullptr.
     const Entry* FindInFile(std::string_view path) const;
+    std::string_view PathOf(const Entry& entry) const;
     std::string_view PathOf(const Added& added) const;
     // Orders the added paths, each once (the last noted, for one met twice).
     void SortAdded();
@@ -108,10 +117,11 @@ private:
 
     CString m_path;
     CString m_newPath;
-    std::string m_text;           // the file as read
-    std::vector<Entry> m_entries; // the file's lines, by path
-    std::vector<Seen> m_seen;     // by line of the file
-    std::string m_addedPaths;     // the added paths, one after another
-    std::vector<Added> m_added;   // paths the file does not hold, as noted
+    std::string m_paths;           // the paths of the file's lines, one after another
+    std::vector<Entry> m_entries;  // the file's lines, by path
+    std::vector<Seen> m_seen;      // by line of the file
+    std::vector<Stamp> m_restamps; // the stamps met this run that differ from the file's
+    std::string m_addedPaths;      // the added paths, one after another
+    std::vector<Added> m_added;    // paths the file does not hold, as noted
     bool m_changed = false;
 };

@@ -120,6 +120,38 @@ TEST_F(ProbeMemoTest, ANewPathNotedTwiceIsWrittenOnceAsNotedLast) {
     EXPECT_NE(memoBytes.find("\n20 0 0 7 1 C:\\APP\\B.DLL\n"), std::string::npos) << memoBytes;
 }
 
+// The file's lines as this run met them: the same stamp is written as the file held it, a new
+// one as noted last, and a line not met goes.
+TEST_F(ProbeMemoTest, AnUpdateWritesEachLineOfTheFileWithTheStampItMetLast) {
+    kettrix::drivescan::EntryDetails stamp;
+    stamp.fileId = 7;
+    {
+        ProbeMemo memo(g_strProgramDir, ProbeMemo::Use::RecordOnly);
+        for (const char* pszPath : {"C:\\APP\\A.DLL", "C:\\APP\\B.DLL", "C:\\APP\\C.DLL"}) {
+            memo.Note(pszPath, &stamp, ProbeMemo::Answer{FALSE, true});
+        }
+        ASSERT_TRUE(memo.Save());
+    }
+    ProbeMemo memo(g_strProgramDir, ProbeMemo::Use::Answers);
+    ASSERT_EQ(memo.LastRunCandidates(), 3u);
+    const auto note = [&](LPCSTR pszPath, std::uint64_t size) {
+        stamp.size = size;
+        memo.Note(pszPath, &stamp, memo.Test(pszPath, &stamp));
+    };
+    note("C:\\APP\\A.DLL", 0);
+    note("C:\\APP\\B.DLL", 30);
+    note("C:\\APP\\B.DLL", 40);
+    EXPECT_TRUE(memo.Unchanged("C:\\APP\\A.DLL"));
+    EXPECT_FALSE(memo.Unchanged("C:\\APP\\B.DLL"));
+    EXPECT_FALSE(memo.Unchanged("C:\\APP\\C.DLL"));
+    ASSERT_TRUE(memo.Save());
+    const std::string memoBytes = MemoBytes();
+    EXPECT_EQ(SealedPaths(memoBytes),
+              (std::vector<std::string>{"C:\\APP\\A.DLL", "C:\\APP\\B.DLL"}));
+    EXPECT_NE(memoBytes.find("\n0 0 0 7 0 C:\\APP\\A.DLL\n"), std::string::npos) << memoBytes;
+    EXPECT_NE(memoBytes.find("\n40 0 0 7 0 C:\\APP\\B.DLL\n"), std::string::npos) << memoBytes;
+}
+
 TEST_F(ProbeMemoTest, AnUnchangedFileIsTakenAsTheLastRunFoundIt) {
     WriteModule('C', "APP/APP.EXE", {"LIB"});
     WriteModule('C', "APP/LIB.DLL");
@@ -172,6 +204,8 @@ TEST_F(ProbeMemoTest, AMemoThatFailsItsChecksumOrNamesOtherDrivesIsNotBelieved) 
         flip(good, "1 C:\\APP\\LIB.DLL", '0'),
         flip(good, "C=", 'Q'),
         good.substr(0, good.rfind("CRC32")),
+        good + "0 0 0 1 0 C:\\APP\\LATE.DLL\n",
+        good.substr(0, good.rfind("CRC32") - 1) + good.substr(good.rfind("CRC32")),
     };
     for (const std::string& memo : apszMemos) {
         m_machine.WriteFile('C', "KETTRIX/HYPROBE.DAT", memo);
