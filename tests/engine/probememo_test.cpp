@@ -11,9 +11,12 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include "app/globals.h"
+#include "app/maindialog.h"
 #include "engine/speed/probememo.h"
 
 #include "platform/machine/machine.h"
+#include "res/resource.h"
 #include "tests/support/ne_builder.h"
 
 namespace {
@@ -150,6 +153,55 @@ TEST_F(ProbeMemoTest, AnUpdateWritesEachLineOfTheFileWithTheStampItMetLast) {
               (std::vector<std::string>{"C:\\APP\\A.DLL", "C:\\APP\\B.DLL"}));
     EXPECT_NE(memoBytes.find("\n0 0 0 7 0 C:\\APP\\A.DLL\n"), std::string::npos) << memoBytes;
     EXPECT_NE(memoBytes.find("\n40 0 0 7 0 C:\\APP\\B.DLL\n"), std::string::npos) << memoBytes;
+}
+
+// The memo speaks for the list on the disk: a run cancelled at any detail change, or one whose
+// list cannot be saved, leaves the old memo as it was and no new file behind.
+TEST_F(ProbeMemoTest, ARunThatDoesNotSaveItsListLeavesTheOldMemo) {
+    WriteModule('C', "APP/APP.EXE", {"LIB"});
+    WriteModule('C', "APP/LIB.DLL");
+    Rebuild(m_list);
+    const std::string memo = MemoBytes();
+    WriteModule('C', "NEW/NEW.EXE", {"LIB"});
+    WriteModule('C', "NEW/TOOL.DLL");
+    const fs::path aside = MemoFile().parent_path() / "HYPROBE.NEW";
+    g_pHyperLinks = &m_list;
+    CMainDialog main; // "Abbruch" is clicked in the progress dialog over it
+    ASSERT_TRUE(main.Create(IDD_MAIN));
+    g_pMainDialog = &main;
+    const std::string list = FileBytes();
+    for (const ProgramRun run : {kProgramRebuild, kProgramUpdate}) {
+        // The first change comes while the dialog is being created, before it can be clicked.
+        int n = 2;
+        for (;; ++n) {
+            CHyperLinkList cancelled{CHyperLinkList::EmptyList{}};
+            ASSERT_TRUE(cancelled.Load(g_strProgramDir));
+            CancelAtDetailChange(n);
+            if (run(cancelled).result != RunResult::Cancelled) {
+                break; // no nth change: the run completed
+            }
+            EXPECT_EQ(MemoBytes(), memo) << n;
+            EXPECT_FALSE(fs::exists(aside)) << n;
+        }
+        EXPECT_GT(n, 4);
+        WriteFileBytes(list);
+        std::ofstream(MemoFile(), std::ios::binary | std::ios::trunc) << memo;
+    }
+    g_pMainDialog = nullptr;
+    main.DestroyWindow();
+    g_pHyperLinks = nullptr;
+    CancelAtDetailChange(0);
+    fs::remove(HostFile());
+    fs::create_directory(HostFile()); // the list's save fails
+    CHyperLinkList failing{CHyperLinkList::EmptyList{}};
+    EXPECT_EQ(Rebuild(failing).failure, RunFailure::SaveFailed);
+    EXPECT_EQ(MemoBytes(), memo);
+    EXPECT_FALSE(fs::exists(aside));
+    fs::remove(HostFile());
+    WriteFileBytes(list);
+    Rebuild(m_list);
+    EXPECT_NE(MemoBytes().find("C:\\NEW\\TOOL.DLL"), std::string::npos);
+    EXPECT_FALSE(fs::exists(aside));
 }
 
 TEST_F(ProbeMemoTest, AnUnchangedFileIsTakenAsTheLastRunFoundIt) {
