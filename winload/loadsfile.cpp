@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,13 +39,19 @@ bool Writable(const std::string& text) {
     return text.find_first_of("\t\r\n") == std::string::npos;
 }
 
-bool PutLine(std::FILE* pFile, char kind, const std::string& first,
-             const std::string* pSecond = nullptr) {
-    if (!Writable(first) || (pSecond && !Writable(*pSecond))) {
-        return true; // left out, as no file can have such a name
+// The fields of one line, separated by tabs.
+bool PutLine(std::FILE* pFile, char kind, std::initializer_list<std::string> fields) {
+    std::string line(1, kind);
+    char separator = ' ';
+    for (const std::string& field : fields) {
+        if (!Writable(field)) {
+            return true; // left out, as no file can have such a name
+        }
+        line.append(1, separator).append(field);
+        separator = '\t';
     }
-    return std::fprintf(pFile, "%c %s%s%s\n", kind, first.c_str(), pSecond ? "\t" : "",
-                        pSecond ? pSecond->c_str() : "") > 0;
+    line.append(1, '\n');
+    return std::fputs(line.c_str(), pFile) >= 0;
 }
 
 // A whole field of decimal digits.
@@ -62,19 +69,19 @@ bool SaveOtherFiles(const CString& strProgramDir, const OtherFiles& found) {
     }
     bool written = std::fprintf(file.get(), "%s\n", kHeading) > 0;
     for (const FolderMark& mark : found.folders) {
-        std::string hashes = std::to_string(mark.namesHash);
-        if (mark.stampsHash) {
-            hashes.append("\t").append(std::to_string(*mark.stampsHash));
-        }
-        written = written && PutLine(file.get(), 'D', mark.folder, &hashes);
+        const std::string names = std::to_string(mark.namesHash);
+        written = written &&
+                  (mark.stampsHash ? PutLine(file.get(), 'D',
+                                             {mark.folder, names, std::to_string(*mark.stampsHash)})
+                                   : PutLine(file.get(), 'D', {mark.folder, names}));
     }
     for (const OtherNeFile& ne : found.files) {
-        written = written && PutLine(file.get(), ne.damaged ? 'X' : 'F', ne.path);
+        written = written && PutLine(file.get(), ne.damaged ? 'X' : 'F', {ne.path});
         for (const NameUse& use : ne.imports) {
-            written = written && PutLine(file.get(), 'I', use.name, &use.resolved);
+            written = written && PutLine(file.get(), 'I', {use.name, use.resolved});
         }
         for (const NameUse& use : ne.named) {
-            written = written && PutLine(file.get(), 'N', use.name, &use.resolved);
+            written = written && PutLine(file.get(), 'N', {use.name, use.resolved});
         }
     }
     written = written && std::fprintf(file.get(), "%s\n", kEnd) > 0;

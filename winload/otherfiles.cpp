@@ -149,6 +149,15 @@ std::vector<std::string> FixedDriveRoots() {
     return roots;
 }
 
+// The program's folder as the machine spells it ("C:\KETTRIX").
+std::string ProgramFolderOf(const CRunDirs& dirs) {
+    std::string dir(dirs.strProgramDir.View());
+    if (!dir.empty() && dir.back() == '\\') {
+        dir.pop_back();
+    }
+    return drivescan::CanonicalPath(dir).value_or(std::string());
+}
+
 } // namespace
 
 // What the walk is given on the caller's thread; from then on it asks the machine only. Riding
@@ -156,8 +165,8 @@ std::vector<std::string> FixedDriveRoots() {
 class OtherFilesSearch::Walk : public FolderFilesHook {
 public:
     Walk(const CRunDirs& dirs, std::optional<OtherFiles> knownRun, Learning learning)
-        : m_backupDir(BackupFolderOf(dirs)), m_roots(FixedDriveRoots()),
-          m_known(std::move(knownRun)), m_learning(learning) {
+        : m_backupDir(BackupFolderOf(dirs)), m_programDir(ProgramFolderOf(dirs)),
+          m_roots(FixedDriveRoots()), m_known(std::move(knownRun)), m_learning(learning) {
         if (m_known) {
             for (const FolderMark& mark : m_known->folders) {
                 m_knownFolders.emplace(mark.folder, &mark);
@@ -288,7 +297,10 @@ private:
         if (m_learning == Learning::Update && bSameNames) {
             mark.stampsHash = known->stampsHash;
         } else {
-            mark.stampsHash = HashStamps(folder, files);
+            // The runs write into the program's folder after its stamps are read (the list, its
+            // lock, the memo, WINLOADS.DAT): no stamp of it holds, and its few files are tested.
+            mark.stampsHash =
+                mark.folder != m_programDir ? HashStamps(folder, files) : std::nullopt;
             if (m_learning == Learning::Update || !bSameNames || !mark.stampsHash ||
                 known->stampsHash != mark.stampsHash) {
                 return nullptr;
@@ -316,6 +328,7 @@ private:
     }
 
     const std::string m_backupDir;
+    const std::string m_programDir;
     const std::vector<std::string> m_roots;
     const std::optional<OtherFiles> m_known;
     const Learning m_learning;
