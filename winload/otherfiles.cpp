@@ -285,9 +285,9 @@ private:
 
     // What the last run found in the folder, when it still holds as m_learning says; nullptr
     // when the folder's files are to be tested. Gives `mark` its stamps' hash: the known one
-    // for a folder an update takes by its names, else from the stamps read now, before any file
-    // is tested, so that a change meanwhile shows in the next run. Reads only what was known,
-    // on any thread.
+    // for a folder an update takes by its names (the next rebuild checks it), else from the
+    // stamps read now, before any file is tested, so that a change meanwhile shows in the next
+    // run. Reads only what was known, on any thread.
     const std::vector<const OtherNeFile*>*
     KnownFiles(FolderMark& mark, const drivescan::ListedFolder& folder,
                std::span<const StoreEntry* const> files) const {
@@ -296,17 +296,18 @@ private:
         const bool bSameNames = known && known->namesHash == mark.namesHash;
         if (m_learning == Learning::Update && bSameNames) {
             mark.stampsHash = known->stampsHash;
-        } else {
-            // The runs write into the program's folder after its stamps are read (the list, its
-            // lock, the memo, WINLOADS.DAT): no stamp of it holds, and its few files are tested.
-            mark.stampsHash =
-                mark.folder != m_programDir ? HashStamps(folder, files) : std::nullopt;
-            if (m_learning == Learning::Update || !bSameNames || !mark.stampsHash ||
-                known->stampsHash != mark.stampsHash) {
-                return nullptr;
-            }
+            return FilesKnownIn(mark.folder);
         }
-        const auto taken = m_knownFiles.find(mark.folder);
+        // The runs write into the program's folder after its stamps are read (the list, its
+        // lock, the memo, WINLOADS.DAT): no stamp of it holds, and its few files are tested.
+        mark.stampsHash = mark.folder != m_programDir ? HashStamps(folder, files) : std::nullopt;
+        const bool bSameStamps = m_learning == Learning::Anew && bSameNames && mark.stampsHash &&
+                                 known->stampsHash == mark.stampsHash;
+        return bSameStamps ? FilesKnownIn(mark.folder) : nullptr;
+    }
+
+    const std::vector<const OtherNeFile*>* FilesKnownIn(const std::string& folder) const {
+        const auto taken = m_knownFiles.find(folder);
         return taken != m_knownFiles.end() ? &taken->second : &kNoFiles;
     }
 

@@ -37,7 +37,8 @@ struct OtherNeFile {
 struct FolderMark {
     std::string folder;
     std::uint64_t namesHash = 0;
-    // None when a file's stamp could not be read: a rebuild then tests the folder again.
+    // None where no stamp holds (a file's could not be read, an image drive keeps no change
+    // time, the program's folder is written by every run): a rebuild then tests it again.
     std::optional<std::uint64_t> stampsHash;
 
     bool operator==(const FolderMark&) const = default;
