@@ -21,18 +21,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using kettrix::testing::NeBuilder;
+using kettrix::testing::NeModule;
 using kettrix::testing::RunTool;
 using kettrix::testing::ToolRun;
-
-std::string Module(const std::string& name, std::initializer_list<const char*> imports) {
-    NeBuilder builder;
-    builder.Module(name);
-    for (const char* import : imports) {
-        builder.Import(import);
-    }
-    return builder.Build();
-}
 
 std::string ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -63,13 +54,13 @@ void RewriteInPlace(const fs::path& file, const std::string& bytes) {
 class RebuildKnowledgeTest : public ::testing::Test {
 public:
     RebuildKnowledgeTest() {
-        Write("WINDOWS/SYSTEM/KRNL386.EXE", Module("KERNEL", {}));
-        Write("WINDOWS/SYSTEM/SNDLIB.DLL", Module("SNDLIB", {"KERNEL"}));
-        Write("WINDOWS/SYSTEM/SNDLIA.DLL", Module("SNDLIA", {"KERNEL"}));
-        Write("WINDOWS/SYSTEM/SND.DRV", Module("SND", {"KERNEL", "SNDLIB"}));
+        Write("WINDOWS/SYSTEM/KRNL386.EXE", NeModule("KERNEL", {}));
+        Write("WINDOWS/SYSTEM/SNDLIB.DLL", NeModule("SNDLIB", {"KERNEL"}));
+        Write("WINDOWS/SYSTEM/SNDLIA.DLL", NeModule("SNDLIA", {"KERNEL"}));
+        Write("WINDOWS/SYSTEM/SND.DRV", NeModule("SND", {"KERNEL", "SNDLIB"}));
         Write("WINDOWS/SYSTEM/README.TXT", "not a module");
-        Write("WINDOWS/STARS.SCR", Module("STARS", {"SNDLIB"}));
-        Write("DRIVERS/REAL.DLL", Module("REAL", {"SNDLIB"}));
+        Write("WINDOWS/STARS.SCR", NeModule("STARS", {"SNDLIB"}));
+        Write("DRIVERS/REAL.DLL", NeModule("REAL", {"SNDLIB"}));
         fs::create_symlink("REAL.DLL", Host("DRIVERS/LINKED.DRV"));
         Write("DRIVERS/NOTES.TXT", "text");
     }
@@ -148,14 +139,16 @@ void PrintTo(const ChangeCase& c, std::ostream* out) {
 const ChangeCase kChanges[] = {
     {"ADriverRewrittenInPlaceWithItsSizeAndTimes", "C:\\WINDOWS\\SYSTEM\\SND.DRV",
      [](RebuildKnowledgeTest& t) {
-         RewriteInPlace(t.Host("WINDOWS/SYSTEM/SND.DRV"), Module("SND", {"KERNEL", "SNDLIA"}));
+         RewriteInPlace(t.Host("WINDOWS/SYSTEM/SND.DRV"), NeModule("SND", {"KERNEL", "SNDLIA"}));
      }},
     {"ALinksTargetRewrittenInPlace", "C:\\DRIVERS\\LINKED.DRV",
      [](RebuildKnowledgeTest& t) {
-         RewriteInPlace(t.Host("DRIVERS/REAL.DLL"), Module("REAL", {"SNDLIA"}));
+         RewriteInPlace(t.Host("DRIVERS/REAL.DLL"), NeModule("REAL", {"SNDLIA"}));
      }},
     {"AFileAdded", "C:\\WINDOWS\\SYSTEM\\SND.DRV",
-     [](RebuildKnowledgeTest& t) { t.Write("WINDOWS/SYSTEM/NEW.DRV", Module("NEW", {"SNDLIA"})); }},
+     [](RebuildKnowledgeTest& t) {
+         t.Write("WINDOWS/SYSTEM/NEW.DRV", NeModule("NEW", {"SNDLIA"}));
+     }},
     {"AFileRemoved", "C:\\WINDOWS\\SYSTEM\\SND.DRV",
      [](RebuildKnowledgeTest& t) { fs::remove(t.Host("WINDOWS/SYSTEM/README.TXT")); }},
     {"AFileRenamed", "C:\\WINDOWS\\SYSTEM\\SND.DRV",
@@ -205,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RebuildKnowledgeChangeTest, ::testing::ValuesIn(
 
 TEST_F(RebuildKnowledgeTest, AnUpdateKeepsTheStampsOfAFolderItTakesForTheNextRebuildToCheck) {
     Rebuild();
-    RewriteInPlace(Host("WINDOWS/SYSTEM/SND.DRV"), Module("SND", {"KERNEL", "SNDLIA"}));
+    RewriteInPlace(Host("WINDOWS/SYSTEM/SND.DRV"), NeModule("SND", {"KERNEL", "SNDLIA"}));
     ASSERT_EQ(Run({"update"}).exitCode, 0);
     EXPECT_EQ(Run({"users", "C:\\WINDOWS\\SYSTEM\\SNDLIA.DLL"}).out, "");
     Rebuild();
@@ -219,7 +212,7 @@ TEST_F(RebuildKnowledgeTest, RandomChangesGiveTheSameKnowledgeAsARebuildKnowingN
     std::mt19937 random(23);
     const char* const imports[] = {"KERNEL", "SNDLIB", "SNDLIA"};
     const auto driver = [&](int n) {
-        return Module("D" + std::to_string(n), {imports[random() % 3], imports[random() % 3]});
+        return NeModule("D" + std::to_string(n), {imports[random() % 3], imports[random() % 3]});
     };
     std::vector<std::string> files;
     for (int n = 0; n < 24; ++n) {
