@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/disk_image.h"
 #include "tests/support/ne_builder.h"
 #include "tests/support/temp_machine.h"
 #include "tests/support/tool_run.h"
@@ -77,6 +79,7 @@ public:
         m_machine.WriteFile('C', relative, bytes);
     }
 
+    kettrix::testing::TempMachine& Machine() { return m_machine; }
     fs::path LoadsFile() const { return Host("KETTRIX/WINLOADS.DAT"); }
     std::string Loads() const { return ReadBytes(LoadsFile()); }
 
@@ -204,6 +207,30 @@ TEST_F(RebuildKnowledgeTest, AnUpdateKeepsTheStampsOfAFolderItTakesForTheNextReb
     Rebuild();
     EXPECT_EQ(Run({"users", "C:\\WINDOWS\\SYSTEM\\SNDLIA.DLL"}).out,
               "C:\\WINDOWS\\SYSTEM\\SND.DRV imports it\n");
+}
+
+TEST_F(RebuildKnowledgeTest, AnImageDrivesFoldersHaveNoStampsAndAreTestedByEveryRebuild) {
+    if (!kettrix::testing::HaveImageTools()) {
+        GTEST_SKIP() << "mkfs.fat, mtools, qemu-img or genisoimage missing";
+    }
+    const fs::path folder = Machine().AddDrive('D', kettrix::machine::DriveKind::Fixed);
+    fs::create_directories(folder / "DRV");
+    WriteBytes(folder / "DRV" / "IMG.DRV", NeModule("IMG", {"SNDLIB"}));
+    const auto disk = kettrix::testing::DiskImage::Partitioned(Machine().prefix() / "d.img",
+                                                               {{16, 16 * 1024, "WIN31"}});
+    disk.CopyTree(folder);
+    Machine().config().drives[3] =
+        kettrix::machine::DriveConfig{kettrix::machine::DriveKind::Fixed, disk.file(), true, 0};
+    Machine().Reboot();
+    Rebuild();
+    Tamper("D:\\DRV\\IMG.DRV");
+    Rebuild();
+    const std::string loads = Loads();
+    const std::size_t mark = loads.find("D D:\\DRV\t");
+    ASSERT_NE(mark, std::string::npos) << loads;
+    const std::string line = loads.substr(mark, loads.find('\n', mark) - mark);
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 1) << line;
+    EXPECT_NE(loads.find("F D:\\DRV\\IMG.DRV\nI SNDLIB\t"), std::string::npos) << loads;
 }
 
 // Rounds of random changes over random folders; each rebuild with the file must end where one
