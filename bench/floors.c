@@ -7,6 +7,8 @@
  *   floors read DIR      the walk and open, one read of the whole file, close per module
  *   floors probe DIR     the read, and open, one read of the start, close per other file (the
  *                        test for an NE file whatever its name, which the rebuild also makes)
+ *   floors stamp DIR     the read, and one fstatat per other file (all a rebuild needs of the
+ *                        other files of a folder that the last run knew unchanged)
  *
  * A module is a file whose name ends in .EXE, .DLL, .VBX or .OCX in any letter case. The counts
  * go to standard output, so that the work cannot be left out. */
@@ -21,7 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-enum Mode { kWalk, kStat, kRead, kProbe };
+enum Mode { kWalk, kStat, kRead, kProbe, kStamp };
 
 struct Counts {
     uint64_t folders;
@@ -111,13 +113,15 @@ static void Walk(int dirFd, enum Mode mode, struct Counts* counts) {
             if (!IsModuleName(name)) {
                 if (mode == kProbe) {
                     ReadStart(dirFd, name, counts);
+                } else if (mode == kStamp && fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+                    counts->bytes += (uint64_t)st.st_size;
                 }
                 continue;
             }
             ++counts->modules;
             if (mode == kStat && fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
                 counts->bytes += (uint64_t)st.st_size;
-            } else if (mode == kRead || mode == kProbe) {
+            } else if (mode == kRead || mode == kProbe || mode == kStamp) {
                 ReadWhole(dirFd, name, counts);
             }
         }
@@ -137,8 +141,10 @@ int main(int argc, char** argv) {
         mode = kRead;
     } else if (argc == 3 && strcmp(argv[1], "probe") == 0) {
         mode = kProbe;
+    } else if (argc == 3 && strcmp(argv[1], "stamp") == 0) {
+        mode = kStamp;
     } else {
-        fprintf(stderr, "usage: floors start | floors walk|stat|read|probe DIR\n");
+        fprintf(stderr, "usage: floors start | floors walk|stat|read|probe|stamp DIR\n");
         return 2;
     }
     s_buffer = malloc(s_capacity);

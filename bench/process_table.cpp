@@ -3,6 +3,8 @@
 // tree and reading every module once, the update with nothing changed against the walk with one
 // stat per module, each with the default workers and with one, and `kettrix --version` against
 // a process that only starts and exits; with the peak memory and the system calls per module.
+// The first rebuild of a machine, without WINLOADS.DAT, tests every other file; the usual one
+// only those of folders that changed since.
 //
 //   process_table [--sample] [--rounds N] [--cores LIST] [modules...]
 //
@@ -42,6 +44,7 @@ struct Job {
     Command command;
     int floor = -1;     // the job whose time this one is held against
     int alsoFloor = -1; // another one, on a row of its own
+    fs::path removed{}; // removed before each run (and each count) of the job
 };
 
 struct Row {
@@ -54,6 +57,10 @@ fs::path g_binDir;
 
 std::string Tool(const char* name) {
     return (g_binDir / name).string();
+}
+
+fs::path LoadsFile(const Tree& tree) {
+    return tree.drive / "KETTRIX" / "WINLOADS.DAT";
 }
 
 // kettrix with KETTRIX_JOBS at `jobs` (nullptr: the default workers) on the tree's machine.
@@ -83,7 +90,10 @@ std::vector<Job> TreeJobs(const Tree& tree, const Options& options) {
         {"walk + stat", Floor("stat", tree), -1},
         {"walk + read once", Floor("read", tree), -1},
         {"walk + read + NE test of others", Floor("probe", tree), -1},
+        {"walk + read + stat of others", Floor("stamp", tree), -1},
         // Also held against the whole of its work: the NE test of every other file included.
+        {"kettrix rebuild, no WINLOADS.DAT", Kettrix(tree, {"rebuild"}, nullptr), kWalkRead,
+         kWalkReadProbe, LoadsFile(tree)},
         {"kettrix rebuild", Kettrix(tree, {"rebuild"}, nullptr), kWalkRead, kWalkReadProbe},
         {"KETTRIX_JOBS=1 kettrix rebuild", Kettrix(tree, {"rebuild"}, "1"), kWalkRead},
         {"kettrix update", Kettrix(tree, {"update"}, nullptr), kWalkStat},
@@ -106,6 +116,12 @@ std::vector<Job> StartJobs(const Tree& tree) {
     };
 }
 
+void Prepare(const Job& job) {
+    if (!job.removed.empty()) {
+        fs::remove(job.removed);
+    }
+}
+
 std::string LoadAverage() {
     std::ifstream in("/proc/loadavg");
     double one = 0, five = 0, fifteen = 0;
@@ -120,8 +136,11 @@ std::vector<Row> PrintBlock(const char* treeLabel, std::size_t modules, std::vec
                             const Options& options, const fs::path& root) {
     std::vector<Measure> measures;
     for (const Job& job : jobs) {
-        measures.push_back(
-            {[command = job.command] { return kettrix::bench::RunChecked(command); }, {}});
+        measures.push_back({[&job] {
+                                Prepare(job);
+                                return kettrix::bench::RunChecked(job.command);
+                            },
+                            {}});
     }
     kettrix::bench::MeasureInRounds(measures, options.rounds);
     const bool strace = kettrix::bench::HaveStrace();
@@ -140,6 +159,7 @@ std::vector<Row> PrintBlock(const char* treeLabel, std::size_t modules, std::vec
         };
         char calls[32] = "";
         if (strace) {
+            Prepare(job);
             const auto count =
                 kettrix::bench::CountCalls(job.command, (root / "trace.txt").string());
             if (count) {

@@ -115,4 +115,9 @@ std::optional<std::string> DriveRootIdentity(int nDrive) {
            std::to_string(static_cast<std::uintmax_t>(st.st_ino));
 }
 
+std::vector<std::optional<ChangeStamp>> ReadChangeStamps(const ListedFolder& folder,
+                                                         std::span<const StoreEntry* const> files) {
+    return folder.store->ChangeStamps(*folder.listing, files);
+}
+
 } // namespace kettrix::drivescan

@@ -18,6 +18,7 @@
 
 namespace kettrix::drivescan {
 
+using machine::ChangeStamp;
 using machine::DetailRequest;
 using machine::EntryDetails;
 using machine::kDetailAttributes;
@@ -97,5 +98,10 @@ DriveFacts Drive(int nDrive);
 // The device and inode of the folder (or image) a drive reaches now ("2049.131"); none when the
 // drive has none.
 std::optional<std::string> DriveRootIdentity(int nDrive);
+
+// The change stamps of listed files, one status read each without opening them (see
+// DriveStore::ChangeStamps): none where a file cannot be read or its drive keeps no change time.
+std::vector<std::optional<ChangeStamp>> ReadChangeStamps(const ListedFolder& folder,
+                                                         std::span<const StoreEntry* const> files);
 
 } // namespace kettrix::drivescan

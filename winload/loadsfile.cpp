@@ -1,6 +1,9 @@
 // WINLOADS.DAT: one line per item, fields separated by tabs, a heading first and an end line
-// last, so that a cut file is known as such.
-//   D folder<TAB>hash  a folder walked, with the hash of its other files' names
+// last, so that a cut file is known as such. The form before this one had no stamps' hash: it
+// loads with none, so that a rebuild tests every folder again.
+//   D folder<TAB>names<TAB>stamps
+//                      a folder walked, with the hash of its other files' names and that of
+//                      their names and stamps (left out with its tab when a stamp was unread)
 //   F path             an NE file of another extension
 //   X path             one whose tables cannot be read
 //   I name<TAB>file    an import of the file before, and where it resolves (empty: nowhere)
@@ -10,8 +13,10 @@
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/win16.h"
 #include "winload/dosfile.h"
@@ -20,7 +25,8 @@ namespace kettrix::winload {
 namespace {
 
 const char kFileName[] = "WINLOADS.DAT";
-const char kHeading[] = "KETTRIX WINLOADS 2";
+const char kHeading[] = "KETTRIX WINLOADS 3";
+const char kHeadingWithoutStamps[] = "KETTRIX WINLOADS 2";
 const char kEnd[] = "END";
 
 struct StreamCloser {
@@ -33,13 +39,25 @@ bool Writable(const std::string& text) {
     return text.find_first_of("\t\r\n") == std::string::npos;
 }
 
-bool PutLine(std::FILE* pFile, char kind, const std::string& first,
-             const std::string* pSecond = nullptr) {
-    if (!Writable(first) || (pSecond && !Writable(*pSecond))) {
-        return true; // left out, as no file can have such a name
+// The fields of one line, separated by tabs.
+bool PutLine(std::FILE* pFile, char kind, std::initializer_list<std::string> fields) {
+    std::string line(1, kind);
+    char separator = ' ';
+    for (const std::string& field : fields) {
+        if (!Writable(field)) {
+            return true; // left out, as no file can have such a name
+        }
+        line.append(1, separator).append(field);
+        separator = '\t';
     }
-    return std::fprintf(pFile, "%c %s%s%s\n", kind, first.c_str(), pSecond ? "\t" : "",
-                        pSecond ? pSecond->c_str() : "") > 0;
+    line.append(1, '\n');
+    return std::fputs(line.c_str(), pFile) >= 0;
+}
+
+// A whole field of decimal digits.
+bool ParseHash(std::string_view text, std::uint64_t& hash) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), hash);
+    return error == std::errc() && end == text.data() + text.size();
 }
 
 } // namespace
@@ -51,16 +69,19 @@ bool SaveOtherFiles(const CString& strProgramDir, const OtherFiles& found) {
     }
     bool written = std::fprintf(file.get(), "%s\n", kHeading) > 0;
     for (const FolderMark& mark : found.folders) {
-        const std::string hash = std::to_string(mark.namesHash);
-        written = written && PutLine(file.get(), 'D', mark.folder, &hash);
+        const std::string names = std::to_string(mark.namesHash);
+        written = written &&
+                  (mark.stampsHash ? PutLine(file.get(), 'D',
+                                             {mark.folder, names, std::to_string(*mark.stampsHash)})
+                                   : PutLine(file.get(), 'D', {mark.folder, names}));
     }
     for (const OtherNeFile& ne : found.files) {
-        written = written && PutLine(file.get(), ne.damaged ? 'X' : 'F', ne.path);
+        written = written && PutLine(file.get(), ne.damaged ? 'X' : 'F', {ne.path});
         for (const NameUse& use : ne.imports) {
-            written = written && PutLine(file.get(), 'I', use.name, &use.resolved);
+            written = written && PutLine(file.get(), 'I', {use.name, use.resolved});
         }
         for (const NameUse& use : ne.named) {
-            written = written && PutLine(file.get(), 'N', use.name, &use.resolved);
+            written = written && PutLine(file.get(), 'N', {use.name, use.resolved});
         }
     }
     written = written && std::fprintf(file.get(), "%s\n", kEnd) > 0;
@@ -75,6 +96,7 @@ std::optional<OtherFiles> LoadOtherFiles(const CString& strProgramDir) {
     std::string_view rest = *file.text;
     OtherFiles found;
     bool bHeading = false;
+    bool bStamps = false;
     while (!rest.empty()) {
         const std::size_t end = rest.find('\n');
         if (end == std::string_view::npos) {
@@ -83,10 +105,11 @@ std::optional<OtherFiles> LoadOtherFiles(const CString& strProgramDir) {
         const std::string_view line = rest.substr(0, end);
         rest.remove_prefix(end + 1);
         if (!bHeading) {
-            if (line != kHeading) {
+            if (line != kHeading && line != kHeadingWithoutStamps) {
                 return std::nullopt;
             }
             bHeading = true;
+            bStamps = line == kHeading;
             continue;
         }
         if (line == kEnd) {
@@ -106,11 +129,14 @@ std::optional<OtherFiles> LoadOtherFiles(const CString& strProgramDir) {
             found.files.push_back({std::string(body), line[0] == 'X', {}, {}});
             continue;
         case 'D': {
-            FolderMark mark{std::string(first), 0};
-            const auto [end, error] =
-                std::from_chars(second.data(), second.data() + second.size(), mark.namesHash);
-            if (tab == std::string_view::npos || error != std::errc() ||
-                end != second.data() + second.size()) {
+            FolderMark mark{std::string(first), 0, std::nullopt};
+            const std::size_t stampsTab = bStamps ? second.find('\t') : std::string_view::npos;
+            if (tab == std::string_view::npos ||
+                !ParseHash(second.substr(0, stampsTab), mark.namesHash)) {
+                return std::nullopt;
+            }
+            if (stampsTab != std::string_view::npos &&
+                !ParseHash(second.substr(stampsTab + 1), mark.stampsHash.emplace())) {
                 return std::nullopt;
             }
             found.folders.push_back(std::move(mark));

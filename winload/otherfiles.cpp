@@ -1,13 +1,15 @@
 // The search over the fixed drives for NE files of other extensions. Riding a run, each folder's
 // files are tested and read in the run's folder task for it; walking for itself, the folders are
 // read from the machine's listings on the calling thread, the NE test of the files, the bulk of
-// the cost, runs on workers, and the few NE files found are read after. The thread that finishes
-// the search resolves their names.
+// the cost, runs on workers, and the few NE files found are read after. Either way a folder that
+// the last run's knowledge still holds for is taken from it without opening its files. The
+// thread that finishes the search resolves their names.
 #include "winload/otherfiles.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <thread>
@@ -51,11 +53,42 @@ struct Candidate {
     const StoreEntry* entry;
 };
 
-std::uint64_t HashName(std::uint64_t hash, std::string_view name) {
-    for (const char c : name) {
+std::uint64_t HashBytes(std::uint64_t hash, std::string_view bytes) {
+    for (const char c : bytes) {
         hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull; // FNV-1a
     }
-    return (hash ^ '\n') * 1099511628211ull;
+    return hash;
+}
+
+std::uint64_t HashName(std::uint64_t hash, std::string_view name) {
+    return HashBytes(HashBytes(hash, name), "\n");
+}
+
+std::uint64_t HashNumber(std::uint64_t hash, std::uint64_t number) {
+    char bytes[sizeof number];
+    std::memcpy(bytes, &number, sizeof number);
+    return HashBytes(hash, std::string_view(bytes, sizeof bytes));
+}
+
+// The names of a folder's other files with their stamps; none when a stamp could not be read.
+std::optional<std::uint64_t> HashStamps(const drivescan::ListedFolder& folder,
+                                        std::span<const StoreEntry* const> files) {
+    const auto stamps = drivescan::ReadChangeStamps(folder, files);
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a's offset basis
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::optional<drivescan::ChangeStamp>& stamp = stamps[i];
+        if (!stamp) {
+            return std::nullopt;
+        }
+        hash = HashName(hash, files[i]->dosName);
+        for (const std::uint64_t number :
+             {stamp->size, static_cast<std::uint64_t>(stamp->mtime),
+              static_cast<std::uint64_t>(stamp->mtimeNs), static_cast<std::uint64_t>(stamp->ctime),
+              static_cast<std::uint64_t>(stamp->ctimeNs), stamp->fileId}) {
+            hash = HashNumber(hash, number);
+        }
+    }
+    return hash;
 }
 
 // The scan's NE test, on any thread: through the store, without the platform's state. One read
@@ -116,18 +149,27 @@ std::vector<std::string> FixedDriveRoots() {
     return roots;
 }
 
+// The program's folder as the machine spells it ("C:\KETTRIX").
+std::string ProgramFolderOf(const CRunDirs& dirs) {
+    std::string dir(dirs.strProgramDir.View());
+    if (!dir.empty() && dir.back() == '\\') {
+        dir.pop_back();
+    }
+    return drivescan::CanonicalPath(dir).value_or(std::string());
+}
+
 } // namespace
 
 // What the walk is given on the caller's thread; from then on it asks the machine only. Riding
 // a run's walk, it is told of each folder by the run's folder tasks instead.
 class OtherFilesSearch::Walk : public FolderFilesHook {
 public:
-    Walk(const CRunDirs& dirs, std::optional<OtherFiles> knownRun)
-        : m_backupDir(BackupFolderOf(dirs)), m_roots(FixedDriveRoots()),
-          m_known(std::move(knownRun)) {
+    Walk(const CRunDirs& dirs, std::optional<OtherFiles> knownRun, Learning learning)
+        : m_backupDir(BackupFolderOf(dirs)), m_programDir(ProgramFolderOf(dirs)),
+          m_roots(FixedDriveRoots()), m_known(std::move(knownRun)), m_learning(learning) {
         if (m_known) {
             for (const FolderMark& mark : m_known->folders) {
-                m_knownFolders.emplace(mark.folder, mark.namesHash);
+                m_knownFolders.emplace(mark.folder, &mark);
             }
             for (const OtherNeFile& file : m_known->files) {
                 m_knownFiles[file.path.substr(0, file.path.rfind('\\'))].push_back(&file);
@@ -162,11 +204,12 @@ public:
     std::unique_ptr<Learnt> Learn(const std::string& strDir, const drivescan::ListedFolder& folder,
                                   const std::vector<const StoreEntry*>& files) override {
         auto learnt = std::make_unique<FolderLearnt>();
-        learnt->mark = FolderMark{strDir, 0};
+        learnt->mark = FolderMark{strDir, 0, std::nullopt};
         for (const StoreEntry* entry : files) {
             learnt->mark.namesHash = HashName(learnt->mark.namesHash, entry->dosName);
         }
-        if (const std::vector<const OtherNeFile*>* known = KnownFiles(learnt->mark)) {
+        if (const std::vector<const OtherNeFile*>* known =
+                KnownFiles(learnt->mark, folder, files)) {
             for (const OtherNeFile* file : *known) {
                 learnt->files.push_back(*file);
             }
@@ -199,7 +242,7 @@ private:
     void WalkFolder(const std::string& dir, const drivescan::ListedFolder& folder) {
         std::vector<drivescan::DetailRequest> subdirs;
         std::vector<const StoreEntry*> files;
-        FolderMark mark{dir, 0};
+        FolderMark mark{dir, 0, std::nullopt};
         for (const StoreEntry& entry : folder.entries()) {
             if (entry.isDirectory) {
                 if (!IsBackupFolder(m_backupDir, (dir + "\\").append(entry.dosName))) {
@@ -210,7 +253,7 @@ private:
                 mark.namesHash = HashName(mark.namesHash, entry.dosName);
             }
         }
-        if (const std::vector<const OtherNeFile*>* known = KnownFiles(mark)) {
+        if (const std::vector<const OtherNeFile*>* known = KnownFiles(mark, folder, files)) {
             for (const OtherNeFile* file : *known) {
                 m_found.files.push_back(*file);
             }
@@ -240,15 +283,32 @@ private:
         std::vector<OtherNeFile> files;
     };
 
-    // What the last run found in a folder whose other files have the same names as then;
-    // nullptr otherwise. Reads only what was known, on any thread.
-    const std::vector<const OtherNeFile*>* KnownFiles(const FolderMark& mark) const {
-        const auto known = m_knownFolders.find(mark.folder);
-        if (known == m_knownFolders.end() || known->second != mark.namesHash) {
-            return nullptr;
+    // What the last run found in the folder, when it still holds as m_learning says; nullptr
+    // when the folder's files are to be tested. Gives `mark` its stamps' hash: the known one
+    // for a folder an update takes by its names (the next rebuild checks it), else from the
+    // stamps read now, before any file is tested, so that a change meanwhile shows in the next
+    // run. Reads only what was known, on any thread.
+    const std::vector<const OtherNeFile*>*
+    KnownFiles(FolderMark& mark, const drivescan::ListedFolder& folder,
+               std::span<const StoreEntry* const> files) const {
+        const auto found = m_knownFolders.find(mark.folder);
+        const FolderMark* known = found != m_knownFolders.end() ? found->second : nullptr;
+        const bool bSameNames = known && known->namesHash == mark.namesHash;
+        if (m_learning == Learning::Update && bSameNames) {
+            mark.stampsHash = known->stampsHash;
+            return FilesKnownIn(mark.folder);
         }
-        const auto files = m_knownFiles.find(mark.folder);
-        return files != m_knownFiles.end() ? &files->second : &kNoFiles;
+        // The runs write into the program's folder after its stamps are read (the list, its
+        // lock, the memo, WINLOADS.DAT): no stamp of it holds, and its few files are tested.
+        mark.stampsHash = mark.folder != m_programDir ? HashStamps(folder, files) : std::nullopt;
+        const bool bSameStamps = m_learning == Learning::Anew && bSameNames && mark.stampsHash &&
+                                 known->stampsHash == mark.stampsHash;
+        return bSameStamps ? FilesKnownIn(mark.folder) : nullptr;
+    }
+
+    const std::vector<const OtherNeFile*>* FilesKnownIn(const std::string& folder) const {
+        const auto taken = m_knownFiles.find(folder);
+        return taken != m_knownFiles.end() ? &taken->second : &kNoFiles;
     }
 
     static OtherNeFile Read(const CandidateFolder& folder, const StoreEntry& entry) {
@@ -269,9 +329,11 @@ private:
     }
 
     const std::string m_backupDir;
+    const std::string m_programDir;
     const std::vector<std::string> m_roots;
     const std::optional<OtherFiles> m_known;
-    std::unordered_map<std::string, std::uint64_t> m_knownFolders;
+    const Learning m_learning;
+    std::unordered_map<std::string, const FolderMark*> m_knownFolders;
     std::unordered_map<std::string, std::vector<const OtherNeFile*>> m_knownFiles;
     std::vector<CandidateFolder> m_folders;
     std::vector<Candidate> m_candidates;
@@ -314,8 +376,8 @@ std::string UpperPath(std::string_view path) {
 }
 
 OtherFilesSearch::OtherFilesSearch(const CRunDirs& dirs, std::optional<OtherFiles> knownRun,
-                                   bool bBeside)
-    : m_dirs(dirs), m_walk(std::make_unique<Walk>(dirs, std::move(knownRun))) {
+                                   Learning learning, bool bBeside)
+    : m_dirs(dirs), m_walk(std::make_unique<Walk>(dirs, std::move(knownRun), learning)) {
     if (bBeside) {
         m_riding.emplace(*m_walk);
     }
@@ -340,7 +402,7 @@ bool OtherFilesSearch::FoundKnown(const OtherFiles& found) const {
 }
 
 OtherFiles FindOtherNeFiles(const CRunDirs& dirs) {
-    return OtherFilesSearch(dirs, std::nullopt, false).Finish();
+    return OtherFilesSearch(dirs, std::nullopt, Learning::Anew, false).Finish();
 }
 
 } // namespace kettrix::winload

@@ -32,10 +32,14 @@ struct OtherNeFile {
 };
 
 // A folder as the walk saw it: the names of its other files, hashed, so that an update can tell
-// a folder whose files are the same and take what it knew of them.
+// a folder whose files are the same and take what it knew of them; and their names with their
+// stamps, hashed, so that a rebuild can tell one whose files are unchanged.
 struct FolderMark {
     std::string folder;
     std::uint64_t namesHash = 0;
+    // None where no stamp holds (a file's could not be read, an image drive keeps no change
+    // time, the program's folder is written by every run): a rebuild then tests it again.
+    std::optional<std::uint64_t> stampsHash;
 
     bool operator==(const FolderMark&) const = default;
 };
@@ -49,16 +53,21 @@ struct OtherFiles {
     bool operator==(const OtherFiles&) const = default;
 };
 
+// How the search takes what the last run knew of a folder without opening its files: a rebuild
+// when its other files have the same names and stamps as then, an update already when they have
+// the same names, as the update of the list analyses only new modules.
+enum class Learning { Anew, Update };
+
 // The walk over every fixed drive as the scan does it (the same folders, the same NE test, the
 // backup folder left out), reading each NE file of another extension with the modules' reference
-// extraction. With knownRun (the update), a folder whose other files have the same names as then
-// is taken from it without opening its files. The drives and what was known are taken on the
-// constructing thread; with bBeside the search rides the walk of the run that this thread starts
-// meanwhile (its folder tasks test and read the files, on the run's workers); otherwise, or when
-// no run went over every folder, it walks in Finish.
+// extraction, except in the folders it takes from knownRun as `learning` says. The drives and
+// what was known are taken on the constructing thread; with bBeside the search rides the walk of
+// the run that this thread starts meanwhile (its folder tasks test and read the files, on the
+// run's workers); otherwise, or when no run went over every folder, it walks in Finish.
 class OtherFilesSearch {
 public:
-    OtherFilesSearch(const CRunDirs& dirs, std::optional<OtherFiles> knownRun, bool bBeside);
+    OtherFilesSearch(const CRunDirs& dirs, std::optional<OtherFiles> knownRun, Learning learning,
+                     bool bBeside);
     ~OtherFilesSearch();
     OtherFilesSearch(const OtherFilesSearch&) = delete;
     OtherFilesSearch& operator=(const OtherFilesSearch&) = delete;

@@ -18,14 +18,12 @@ bool WindowsLoads::BootSupplies(const std::string& module) const {
 
 WindowsLoadsLearning::WindowsLoadsLearning(const CRunDirs& dirs, Learning learning, bool bBeside)
     : m_strProgramDir(dirs.strProgramDir),
-      m_search(dirs,
-               learning == Learning::Update ? LoadOtherFiles(dirs.strProgramDir) : std::nullopt,
-               bBeside) {
+      m_search(dirs, LoadOtherFiles(dirs.strProgramDir), learning, bBeside) {
 }
 
 bool WindowsLoadsLearning::Save() {
     const OtherFiles found = m_search.Finish();
-    // An update that found what WINLOADS.DAT holds leaves it as it is.
+    // A run that found what WINLOADS.DAT holds leaves it as it is.
     return m_search.FoundKnown(found) || SaveOtherFiles(m_strProgramDir, found);
 }
 

@@ -21,11 +21,6 @@ struct WindowsLoads {
     bool BootSupplies(const std::string& module) const;
 };
 
-// How the run after which the walk comes treats what it knew: a rebuild tests every file anew,
-// an update takes the folders whose other files have the same names from WINLOADS.DAT, as the
-// update of the list analyses only new modules.
-enum class Learning { Anew, Update };
-
 // The walk of the rebuild and the update: finds the NE files of other extensions and keeps them
 // in WINLOADS.DAT. Made in the run's scope (see drivescan::RunScope) it reads no folder the run
 // lists again; with bBeside, it rides the run's folder tasks (see OtherFilesSearch), and is

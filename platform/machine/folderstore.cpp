@@ -534,6 +534,39 @@ unsigned FolderStore::ReadListed(const std::shared_ptr<const Listing>& folder,
     return ReadOpenFile(fd, stamp->size, bytes);
 }
 
+std::vector<std::optional<ChangeStamp>>
+FolderStore::ChangeStamps(const Listing& folder, std::span<const StoreEntry* const> entries) {
+    std::vector<std::optional<ChangeStamp>> stamps(entries.size());
+    if (entries.empty()) {
+        return stamps;
+    }
+    const auto held = FolderHandle(folder);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const StoreEntry& entry = *entries[i];
+        struct stat st;
+        bool read = false;
+        if (entry.IsLink()) {
+            // What a reader of the link meets is its target: a rewrite there must show.
+            const std::vector<std::string> real = folder.RealOf(entry);
+            const Fd parent = OpenParent(real);
+            read =
+                parent && fstatat(parent.get(), real.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        } else {
+            read =
+                *held && fstatat(held->get(), entry.hostName.data(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        }
+        if (read && S_ISREG(st.st_mode)) {
+            stamps[i] = ChangeStamp{static_cast<std::uint64_t>(st.st_size),
+                                    st.st_mtim.tv_sec,
+                                    st.st_mtim.tv_nsec,
+                                    st.st_ctim.tv_sec,
+                                    st.st_ctim.tv_nsec,
+                                    static_cast<std::uint64_t>(st.st_ino)};
+        }
+    }
+    return stamps;
+}
+
 unsigned FolderStore::OpenFile(const StorePlace& place, int flags, mode_t mode, int* fd,
                                struct stat* st) {
     if (place.real.empty()) {

@@ -35,6 +35,8 @@ public:
     unsigned ReadListed(const std::shared_ptr<const Listing>& folder, const StoreEntry& entry,
                         std::uint64_t limit, std::vector<unsigned char>& bytes, EntryDetails* stamp,
                         bool* whole) override;
+    std::vector<std::optional<ChangeStamp>>
+    ChangeStamps(const Listing& folder, std::span<const StoreEntry* const> entries) override;
     unsigned Remove(const StorePlace& place) override;
     unsigned MakeDirectory(const StorePlace& place) override;
     unsigned Rename(const StorePlace& from, const StorePlace& to) override;

@@ -83,6 +83,17 @@ struct EntryDetails {
     std::uint64_t fileId = 0; // the host inode, or the entry's address in an image
 };
 
+// What tells a file unchanged without opening it: a rewrite in place always moves the change
+// time, which no user can set back.
+struct ChangeStamp {
+    std::uint64_t size = 0;
+    std::int64_t mtime = 0;
+    std::int64_t mtimeNs = 0;
+    std::int64_t ctime = 0;
+    std::int64_t ctimeNs = 0;
+    std::uint64_t fileId = 0;
+};
+
 // What a caller of the batch details needs: the stamp (size, times, file id) costs one status
 // read per entry, the DOS attributes may cost another.
 enum DetailParts : unsigned {
@@ -241,6 +252,13 @@ public:
                                 const StoreEntry& entry, std::uint64_t limit,
                                 std::vector<unsigned char>& bytes, EntryDetails* stamp,
                                 bool* whole);
+    // The change stamps of files of `folder`, read afresh (nothing kept): one value per entry,
+    // none where the file cannot be read or the store keeps no change time (an image), so that
+    // no caller takes such a file as unchanged. A link is stamped by the file it leads to.
+    virtual std::vector<std::optional<ChangeStamp>>
+    ChangeStamps(const Listing&, std::span<const StoreEntry* const> entries) {
+        return std::vector<std::optional<ChangeStamp>>(entries.size());
+    }
 
     // Absolute sectors of the volume (512 bytes each); false when the store has none to give.
     virtual bool ReadSectors(long first, int count, void* buffer) = 0;

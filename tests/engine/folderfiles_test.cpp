@@ -60,7 +60,7 @@ protected:
     // The search riding one run of the program, as the tool sets it up.
     OtherFiles Ridden(ProgramRun run, std::optional<OtherFiles> known) {
         const kettrix::machine::RunScope scope;
-        OtherFilesSearch search(Dirs(), std::move(known), true);
+        OtherFilesSearch search(Dirs(), std::move(known), kettrix::winload::Learning::Update, true);
         run(m_list);
         return search.Finish();
     }
@@ -82,8 +82,11 @@ TEST_P(FolderFilesTest, AnUpdateTakesUnchangedFoldersAndReadsChangedOnes) {
     const OtherFiles first = Ridden(kProgramRebuild, std::nullopt);
     WriteModule('C', "APPS/G3/NEW.DRV", {"KERNEL"});
     const OtherFiles ridden = Ridden(kProgramUpdate, first);
-    EXPECT_EQ(ridden, OtherFilesSearch(Dirs(), first, false).Finish());
-    EXPECT_EQ(ridden, FindOtherNeFiles(Dirs()));
+    EXPECT_EQ(ridden,
+              OtherFilesSearch(Dirs(), first, kettrix::winload::Learning::Update, false).Finish());
+    // A folder taken by its names keeps the stamps' hash it had (the program's folder, whose list
+    // the runs rewrote): only a walk of its own reads them again.
+    EXPECT_EQ(Names(ridden), Names(FindOtherNeFiles(Dirs())));
     EXPECT_EQ(ridden.files.size(), first.files.size() + 1);
 }
 

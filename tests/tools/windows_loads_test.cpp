@@ -14,18 +14,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using kettrix::testing::NeBuilder;
+using kettrix::testing::NeModule;
 using kettrix::testing::RunTool;
 using kettrix::testing::ToolRun;
-
-std::string Module(const std::string& name, std::initializer_list<const char*> imports) {
-    NeBuilder builder;
-    builder.Module(name);
-    for (const char* import : imports) {
-        builder.Import(import);
-    }
-    return builder.Build();
-}
 
 const char kSystemIni[] = "[boot]\r\n"
                           "display.drv=C:\\VIDEO\\SUPERVGA.DRV\r\n"
@@ -43,21 +34,21 @@ protected:
     }
 
     void WriteTree(const std::string& systemIni = kSystemIni) {
-        Write("WINDOWS/SYSTEM/KRNL386.EXE", Module("KERNEL", {}));
-        Write("WINDOWS/SYSTEM/USER.EXE", Module("USER", {"KERNEL", "GDI", "DISPLAY"}));
-        Write("WINDOWS/SYSTEM/GDI.EXE", Module("GDI", {"KERNEL"}));
-        Write("VIDEO/SUPERVGA.DRV", Module("DISPLAY", {"KERNEL", "GDI"}));
-        Write("WINDOWS/SYSTEM/SND.DRV", Module("SND", {"KERNEL", "SNDLIB"}));
-        Write("WINDOWS/SYSTEM/SNDLIB.DLL", Module("SNDLIB", {"KERNEL"}));
-        Write("WINDOWS/SYSTEM/DESK.CPL", Module("DESK", {"USER", "CPLLIB"}));
-        Write("WINDOWS/SYSTEM/CPLLIB.DLL", Module("CPLLIB", {}));
-        Write("WINDOWS/STARS.SCR", Module("STARS", {"USER", "SAVLIB"}));
-        Write("WINDOWS/SAVLIB.DLL", Module("SAVLIB", {}));
-        Write("WINDOWS/SYSTEM/MMBOOT.DLL", Module("MMBOOT", {}));
-        Write("WINDOWS/SYSTEM/VIDC.DLL", Module("VIDC", {}));
-        Write("WINDOWS/SYSTEM/LASER.DRV", Module("LASER", {"GDI"}));
-        Write("WINDOWS/SYSTEM/BADDRV.DRV", Module("BADDRV", {"KERNEL", "GONE"}));
-        Write("WINDOWS/SYSTEM/ORPHAN.DLL", Module("ORPHAN", {}));
+        Write("WINDOWS/SYSTEM/KRNL386.EXE", NeModule("KERNEL", {}));
+        Write("WINDOWS/SYSTEM/USER.EXE", NeModule("USER", {"KERNEL", "GDI", "DISPLAY"}));
+        Write("WINDOWS/SYSTEM/GDI.EXE", NeModule("GDI", {"KERNEL"}));
+        Write("VIDEO/SUPERVGA.DRV", NeModule("DISPLAY", {"KERNEL", "GDI"}));
+        Write("WINDOWS/SYSTEM/SND.DRV", NeModule("SND", {"KERNEL", "SNDLIB"}));
+        Write("WINDOWS/SYSTEM/SNDLIB.DLL", NeModule("SNDLIB", {"KERNEL"}));
+        Write("WINDOWS/SYSTEM/DESK.CPL", NeModule("DESK", {"USER", "CPLLIB"}));
+        Write("WINDOWS/SYSTEM/CPLLIB.DLL", NeModule("CPLLIB", {}));
+        Write("WINDOWS/STARS.SCR", NeModule("STARS", {"USER", "SAVLIB"}));
+        Write("WINDOWS/SAVLIB.DLL", NeModule("SAVLIB", {}));
+        Write("WINDOWS/SYSTEM/MMBOOT.DLL", NeModule("MMBOOT", {}));
+        Write("WINDOWS/SYSTEM/VIDC.DLL", NeModule("VIDC", {}));
+        Write("WINDOWS/SYSTEM/LASER.DRV", NeModule("LASER", {"GDI"}));
+        Write("WINDOWS/SYSTEM/BADDRV.DRV", NeModule("BADDRV", {"KERNEL", "GONE"}));
+        Write("WINDOWS/SYSTEM/ORPHAN.DLL", NeModule("ORPHAN", {}));
         Write("WINDOWS/SYSTEM.INI", systemIni);
         Write("WINDOWS/WIN.INI", kWinIni);
         const ToolRun rebuild = Run({"rebuild"});
@@ -195,7 +186,7 @@ TEST_F(WindowsLoadsTest, ARefusedDeletionLeavesTheFileAndTheList) {
 
 TEST_F(WindowsLoadsTest, AnUpdateFindsANewDriverAndTheReportsSeeADeletedLibraryGone) {
     WriteTree();
-    Write("WINDOWS/SYSTEM/NEW.DRV", Module("NEW", {"ORPHAN"}));
+    Write("WINDOWS/SYSTEM/NEW.DRV", NeModule("NEW", {"ORPHAN"}));
     ASSERT_EQ(Run({"update"}).exitCode, 0);
     EXPECT_EQ(Run({"users", "C:\\WINDOWS\\SYSTEM\\ORPHAN.DLL"}).out,
               "C:\\WINDOWS\\SYSTEM\\NEW.DRV imports it\n");
@@ -240,7 +231,7 @@ class WindowsLoadsBadInputTest : public WindowsLoadsTest,
 TEST_P(WindowsLoadsBadInputTest, WarnsAndReportsTheRest) {
     const BadInputCase& c = GetParam();
     if (c.damagedFile) {
-        Write(c.damagedFile, Module("CUT", {"KERNEL"}).substr(0, 0x50));
+        Write(c.damagedFile, NeModule("CUT", {"KERNEL"}).substr(0, 0x50));
     }
     WriteTree(c.systemIni);
     if (c.systemIni.empty()) {
