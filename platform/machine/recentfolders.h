@@ -1,7 +1,8 @@
 // Within a run, the handles of the folders used last: the files of one folder, read one after
-// another, and the details asked for right after a listing, reach the folder without opening it
-// again each time. Kept in shards by folder, a few per shard, so that the threads of a run,
-// each in its own folders, neither wait for each other nor push each other's handles out.
+// another, the details asked for right after a listing and the subfolders listed after it reach
+// the folder without opening it again each time. Kept in shards by folder, 16 per shard, so that
+// the threads of a run, each in its own folders, neither wait for each other nor push out the
+// handles of folders whose subfolders still wait in the walk (at most 256 handles stay open).
 #pragma once
 
 #include <array>
@@ -31,7 +32,7 @@ private:
     };
 
     struct Slots {
-        std::array<Slot, 4> slots;
+        std::array<Slot, 16> slots;
         std::size_t next = 0;
     };
     using Shards = base::Sharded<Slots, 16>;
