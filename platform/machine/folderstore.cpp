@@ -148,7 +148,7 @@ bool ReadDetailsAt(int folderFd, const char* name, bool isDirectory, unsigned pa
     return true;
 }
 
-// One name of a folder as the kernel listed it, in the thread's block of names.
+// One name of a folder as the kernel listed it, in the folder's block of names.
 struct HostName {
     std::uint64_t key = 0; // the first eight bytes, as one number that orders as they do
     std::uint32_t at = 0;  // where the name starts in the block; it ends with a NUL
@@ -156,19 +156,41 @@ struct HostName {
     unsigned char type = DT_UNKNOWN;
 };
 
-// What getdents64 needs room for at least: one entry of the longest name.
-constexpr std::size_t kListingRoom = 32768;
+// The bytes of a folder's listing as the kernel gives them: on the stack for the usual folder,
+// which they hold whole, on the heap for a larger one.
+class NameBlock {
+public:
+    NameBlock() = default;
+    NameBlock(const NameBlock&) = delete;
+    NameBlock& operator=(const NameBlock&) = delete;
+
+    char* data() { return m_heap ? m_heap.get() : m_inline; }
+    const char* data() const { return m_heap ? m_heap.get() : m_inline; }
+    std::size_t size() const { return m_size; }
+    // Twice the room, the first `used` bytes kept.
+    void Grow(std::size_t used) {
+        auto larger = std::make_unique_for_overwrite<char[]>(m_size * 2);
+        std::copy_n(data(), used, larger.get());
+        m_heap = std::move(larger);
+        m_size *= 2;
+    }
+
+private:
+    static constexpr std::size_t kInline = 32768;
+
+    alignas(struct dirent64) char m_inline[kInline];
+    std::unique_ptr<char[]> m_heap;
+    std::size_t m_size = kInline;
+};
 
 // The names of an open folder with their entry types, read in large blocks straight from the
-// kernel into `block` (a directory stream would add a status read and two flag calls to every
-// folder). The block grows to hold the whole folder, and stays for the next one.
-void ReadNames(int folderFd, std::vector<char>& block, std::vector<HostName>& names) {
-    names.clear();
-    block.resize(std::max(block.size(), kListingRoom));
+// kernel (a directory stream would add a status read and two flag calls to every folder). The
+// block grows when less than half of it is left for the next read.
+void ReadNames(int folderFd, NameBlock& block, std::vector<HostName>& names) {
     std::size_t used = 0;
     for (;;) {
-        if (block.size() - used < kListingRoom) {
-            block.resize(block.size() * 2);
+        if (block.size() - used < block.size() / 2) {
+            block.Grow(used);
         }
         const ssize_t got = getdents64(folderFd, block.data() + used, block.size() - used);
         if (got < 0 && errno == EINTR) {
@@ -197,7 +219,7 @@ void ReadNames(int folderFd, std::vector<char>& block, std::vector<HostName>& na
 }
 
 // Byte by byte, as the DOS names sort.
-bool NameBefore(const std::vector<char>& block, const HostName& a, const HostName& b) {
+bool NameBefore(const NameBlock& block, const HostName& a, const HostName& b) {
     if (a.key != b.key) {
         return a.key < b.key;
     }
@@ -214,7 +236,7 @@ struct PlainEntries {
     std::vector<StoreEntry> entries;
 };
 
-PlainEntries MakePlainEntries(const std::vector<char>& block, std::vector<HostName>& names) {
+PlainEntries MakePlainEntries(const NameBlock& block, std::vector<HostName>& names) {
     std::sort(names.begin(), names.end(),
               [&block](const HostName& a, const HostName& b) { return NameBefore(block, a, b); });
     std::size_t size = 0;
@@ -238,9 +260,8 @@ PlainEntries MakePlainEntries(const std::vector<char>& block, std::vector<HostNa
 // (`closesCycle` tells by the status of a folder a link leads to); *sawLink is set for each.
 template <typename ClosesCycle>
 std::vector<ReadEntry> ReadEntries(const ConfinedRoot& root, const std::vector<std::string>& real,
-                                   const std::vector<char>& block,
-                                   const std::vector<HostName>& names, ClosesCycle closesCycle,
-                                   bool* sawLink) {
+                                   const NameBlock& block, const std::vector<HostName>& names,
+                                   ClosesCycle closesCycle, bool* sawLink) {
     std::vector<ReadEntry> entries;
     entries.reserve(names.size());
     for (const HostName& name : names) {
@@ -399,9 +420,8 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Read(std::uint32_t number,
     }
     chain.push_back(identity);
     const int dirFd = folder.get();
-    // Kept for the thread's life: a block that has grown once costs nothing for the next folder.
-    thread_local std::vector<char> block;
-    thread_local std::vector<HostName> names;
+    NameBlock block;
+    std::vector<HostName> names;
     ReadNames(dirFd, block, names);
     bool plain = true; // every entry a file or folder with a short name
     std::erase_if(names, [&](HostName& name) {
