@@ -12,6 +12,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "platform/base/ascii.h"
 #include "platform/base/dosattr.h"
 #include "platform/base/failures.h"
 #include "platform/machine/dospath.h"
@@ -150,10 +151,11 @@ bool ReadDetailsAt(int folderFd, const char* name, bool isDirectory, unsigned pa
 
 // One name of a folder as the kernel listed it, in the folder's block of names.
 struct HostName {
-    std::uint64_t key = 0; // the first eight bytes, as one number that orders as they do
+    std::uint64_t key = 0; // the first eight bytes upper-cased, as one number ordered as they are
     std::uint32_t at = 0;  // where the name starts in the block; it ends with a NUL
     std::uint32_t length = 0;
     unsigned char type = DT_UNKNOWN;
+    bool lower = false; // a short name once upper-cased, which its DOS name then is
 };
 
 // The bytes of a folder's listing as the kernel gives them: on the stack for the usual folder,
@@ -210,7 +212,8 @@ void ReadNames(int folderFd, NameBlock& block, std::vector<HostName>& names) {
             listed.length = static_cast<std::uint32_t>(std::strlen(name));
             listed.type = item->d_type;
             for (std::uint32_t i = 0; i < 8; ++i) {
-                const auto byte = i < listed.length ? static_cast<unsigned char>(name[i]) : 0u;
+                const auto byte =
+                    i < listed.length ? static_cast<unsigned char>(base::AsciiUpper(name[i])) : 0u;
                 listed.key = listed.key << 8 | byte;
             }
         }
@@ -218,39 +221,72 @@ void ReadNames(int folderFd, NameBlock& block, std::vector<HostName>& names) {
     }
 }
 
-// Byte by byte, as the DOS names sort.
+// True for a name that is a short name once upper-cased.
+bool IsShortOnceUpper(std::string_view name) {
+    char upper[12];
+    if (name.size() > sizeof upper) {
+        return false; // longer than any short name
+    }
+    std::transform(name.begin(), name.end(), upper, [](char c) { return base::AsciiUpper(c); });
+    return IsShortName(std::string_view(upper, name.size()));
+}
+
+// By the upper-cased bytes, as the DOS names of a plain folder sort.
 bool NameBefore(const NameBlock& block, const HostName& a, const HostName& b) {
     if (a.key != b.key) {
         return a.key < b.key;
     }
-    const std::uint32_t known = std::min(a.length, 8u); // as long as b's, the keys being equal
-    return std::strcmp(block.data() + a.at + known, block.data() + b.at + known) < 0;
+    // The keys being equal, both names are as long or both go on past the key.
+    const auto* x = reinterpret_cast<const unsigned char*>(block.data() + a.at);
+    const auto* y = reinterpret_cast<const unsigned char*>(block.data() + b.at);
+    for (std::uint32_t i = std::min(a.length, 8u);; ++i) {
+        const auto cx = static_cast<unsigned char>(base::AsciiUpper(static_cast<char>(x[i])));
+        const auto cy = static_cast<unsigned char>(base::AsciiUpper(static_cast<char>(y[i])));
+        if (cx != cy || cx == 0) {
+            return cx < cy;
+        }
+    }
 }
 
-// The entries of a folder whose host names are all short names (the usual folder of a Windows
-// tree), made in place: each host name is its own DOS name (host names are unique, so no two can
-// clash), the order by host name is the order by DOS name, and the names go from the kernel's
-// block to the listing's own without a string each.
+// The entries of a folder whose host names are all short names, some maybe once upper-cased
+// (the usual folder of a Windows tree, copied as it was or in lower case), made in place: each
+// entry's DOS name is its host name upper-cased, the order by those is the order by DOS name,
+// and the names go from the kernel's block to the listing's own without a string each. None
+// when two names are one once upper-cased: then one of them needs an alias.
 struct PlainEntries {
     std::unique_ptr<char[]> names;
     std::vector<StoreEntry> entries;
 };
 
-PlainEntries MakePlainEntries(const NameBlock& block, std::vector<HostName>& names) {
-    std::sort(names.begin(), names.end(),
-              [&block](const HostName& a, const HostName& b) { return NameBefore(block, a, b); });
+std::optional<PlainEntries> MakePlainEntries(const NameBlock& block, std::vector<HostName>& names) {
+    const auto before = [&block](const HostName& a, const HostName& b) {
+        return NameBefore(block, a, b);
+    };
+    std::sort(names.begin(), names.end(), before);
     std::size_t size = 0;
-    for (const HostName& name : names) {
-        size += name.length + 1;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0 && !before(names[i - 1], names[i])) {
+            return std::nullopt;
+        }
+        size += (names[i].length + 1) * (names[i].lower ? 2 : 1);
     }
     PlainEntries plain{std::make_unique_for_overwrite<char[]>(size),
                        std::vector<StoreEntry>(names.size())};
     char* next = plain.names.get();
     for (std::size_t i = 0; i < names.size(); ++i) {
+        const HostName& name = names[i];
+        const char* host = block.data() + name.at;
         StoreEntry& entry = plain.entries[i];
-        entry.dosName = entry.hostName = ListedName(next);
-        entry.isDirectory = names[i].type == DT_DIR;
-        next = std::copy_n(block.data() + names[i].at, names[i].length + 1, next);
+        entry.isDirectory = name.type == DT_DIR;
+        entry.hostName = ListedName(next);
+        next = std::copy_n(host, name.length + 1, next);
+        if (name.lower) {
+            entry.dosName = ListedName(next);
+            next = std::transform(host, host + name.length + 1, next,
+                                  [](char c) { return base::AsciiUpper(c); });
+        } else {
+            entry.dosName = entry.hostName;
+        }
     }
     return plain;
 }
@@ -423,7 +459,7 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Read(std::uint32_t number,
     NameBlock block;
     std::vector<HostName> names;
     ReadNames(dirFd, block, names);
-    bool plain = true; // every entry a file or folder with a short name
+    bool plain = true; // every entry a file or folder with a short name, maybe once upper-cased
     std::erase_if(names, [&](HostName& name) {
         const char* hostName = block.data() + name.at;
         if (name.type == DT_UNKNOWN) {
@@ -440,14 +476,16 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Read(std::uint32_t number,
         if (name.type != DT_DIR && name.type != DT_REG && name.type != DT_LNK) {
             return true;
         }
-        plain =
-            plain && name.type != DT_LNK && IsShortName(std::string_view(hostName, name.length));
+        const std::string_view host(hostName, name.length);
+        name.lower = !IsShortName(host);
+        plain = plain && name.type != DT_LNK && (!name.lower || IsShortOnceUpper(host));
         return false;
     });
+    std::optional<PlainEntries> made = plain ? MakePlainEntries(block, names) : std::nullopt;
     std::shared_ptr<Node> node;
-    if (plain) {
-        PlainEntries made = MakePlainEntries(block, names);
-        node = std::make_shared<Node>(number, real, std::move(made.names), std::move(made.entries));
+    if (made) {
+        node =
+            std::make_shared<Node>(number, real, std::move(made->names), std::move(made->entries));
     } else {
         bool sawLink = false;
         auto entries = ReadEntries(

@@ -203,6 +203,35 @@ TEST_F(FolderListingTest, AFolderOfShortNamesTooLargeForOneReadListsInDosOrder) 
     EXPECT_EQ(listed, std::vector<std::string>(names.begin(), names.end()));
 }
 
+// A folder of these host names lists as every store names and orders entries.
+TEST_F(FolderListingTest, AFolderListsTheDosNamesAndOrderEveryStoreGives) {
+    const std::vector<std::vector<std::string>> folders = {
+        {"WIN.INI", "GDI.EXE", "SYSTEM"},
+        {"win.ini", "gdi.exe", "system", "Krnl386.Exe"},
+        {"abcdefgh.dll", "ABCDEFGH.EXE", "abcdefg", "ABCDEFGH", "_x~1.d$l"},
+        {"a.dll", "A.DLL", "b.dll"},
+        {"readme.txt", "Long Library Name.dll", "LONGLI~1.DLL"},
+        {"x.tar.gz", "X.TAR", "x"},
+    };
+    for (std::size_t n = 0; n < folders.size(); ++n) {
+        const std::string folder = "F" + std::to_string(n);
+        std::vector<machine::ReadEntry> expected;
+        for (const std::string& name : folders[n]) {
+            pc.WriteFile('C', folder + "/" + name, name);
+            expected.push_back(Entry(name, ""));
+        }
+        machine::AssignDosNames(expected);
+        const machine::RunScope run;
+        const auto listing = ListOf("C:\\" + folder + "\\");
+        ASSERT_NE(listing, nullptr) << folder;
+        ASSERT_EQ(listing->entries().size(), expected.size()) << folder;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(listing->entries()[i].dosName, expected[i].dosName) << folder;
+            EXPECT_EQ(listing->entries()[i].hostName, expected[i].hostName) << folder;
+        }
+    }
+}
+
 TEST_F(FolderListingTest, ALinkOnTheDriveListsWithTheFolderItLeadsTo) {
     pc.WriteFile('C', "WINDOWS/SYSTEM/GDI.EXE", "gdi");
     fs::create_directory_symlink("../WINDOWS/SYSTEM", pc.Host('C', "KETTRIX/SYS"));
