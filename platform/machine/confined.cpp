@@ -7,6 +7,7 @@
 #include <deque>
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <string_view>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -112,6 +113,23 @@ long ReadAttributeAt(int folderFd, const char* name, const char* attribute, char
         s_atMissing.store(true, std::memory_order_relaxed);
     }
     return lgetxattr(ThroughHandle(folderFd, name).c_str(), attribute, value, size);
+}
+
+Fd OpenSubfolder(int folderFd, const char* name, int flags) {
+    const std::string_view one = name;
+    if (one.empty() || one == "." || one == ".." || one.find('/') != std::string_view::npos) {
+        errno = EINVAL; // one name of the folder itself, never a way out of it
+        return Fd();
+    }
+    const int openFlags = flags | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    open_how how{};
+    how.flags = static_cast<std::uint64_t>(openFlags);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    const long fd = syscall(SYS_openat2, folderFd, name, &how, sizeof how);
+    if (fd >= 0 || errno != ENOSYS) {
+        return Fd(static_cast<int>(fd));
+    }
+    return Fd(openat(folderFd, name, openFlags)); // one name, and that no link
 }
 
 ConfinedRoot::ConfinedRoot(const fs::path& folder) : m_spelled(folder.lexically_normal()) {

@@ -46,6 +46,12 @@ std::string ThroughHandle(int folderFd, const std::string& name);
 long ReadAttributeAt(int folderFd, const char* name, const char* attribute, char* value,
                      std::size_t size);
 
+// The subfolder `name` of an open folder, entered as ConfinedRoot::OpenFolder enters each name
+// (no link followed, nothing above the folder reached), so that a walk opens each folder through
+// its parent's handle instead of resolving its path from the root again. errno is set when the
+// result is invalid.
+Fd OpenSubfolder(int folderFd, const char* name, int flags = O_PATH);
+
 // A drive's root and the folders below it, each reached without following any link. Outside a
 // run no handle stays open between calls; during a run the root's handle, opened at the run's
 // first access, serves every access of the run (what it leads to was checked when it was

@@ -60,6 +60,12 @@ std::optional<DosPath> ParseDosPath(std::string_view text, int currentDrive,
             path.names.pop_back();
             continue;
         }
+        // A name DOS takes as it stands, as every path the walk makes is built of: the same as
+        // its normal form, without building that.
+        if (IsShortName(name)) {
+            path.names.emplace_back(name);
+            continue;
+        }
         auto normal = NormalizeTypedName(name);
         if (!normal) {
             return std::nullopt;

@@ -5,14 +5,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "platform/base/ascii.h"
 #include "platform/base/dosattr.h"
 #include "platform/base/failures.h"
 #include "platform/machine/dospath.h"
+#include "platform/machine/shortname.h"
 
 namespace kettrix::machine {
 namespace fs = std::filesystem;
@@ -145,24 +149,184 @@ bool ReadDetailsAt(int folderFd, const char* name, bool isDirectory, unsigned pa
     return true;
 }
 
+// One name of a folder as the kernel listed it, in the folder's block of names.
+struct HostName {
+    std::uint64_t key = 0; // the first eight bytes upper-cased, as one number ordered as they are
+    std::uint32_t at = 0;  // where the name starts in the block; it ends with a NUL
+    std::uint32_t length = 0;
+    unsigned char type = DT_UNKNOWN;
+    bool lower = false; // a short name once upper-cased, which its DOS name then is
+};
+
+// The bytes of a folder's listing as the kernel gives them: on the stack for the usual folder,
+// which they hold whole, on the heap for a larger one.
+class NameBlock {
+public:
+    NameBlock() = default;
+    NameBlock(const NameBlock&) = delete;
+    NameBlock& operator=(const NameBlock&) = delete;
+
+    char* data() { return m_heap ? m_heap.get() : m_inline; }
+    const char* data() const { return m_heap ? m_heap.get() : m_inline; }
+    std::size_t size() const { return m_size; }
+    // Twice the room, the first `used` bytes kept.
+    void Grow(std::size_t used) {
+        auto larger = std::make_unique_for_overwrite<char[]>(m_size * 2);
+        std::copy_n(data(), used, larger.get());
+        m_heap = std::move(larger);
+        m_size *= 2;
+    }
+
+private:
+    static constexpr std::size_t kInline = 32768;
+
+    alignas(struct dirent64) char m_inline[kInline];
+    std::unique_ptr<char[]> m_heap;
+    std::size_t m_size = kInline;
+};
+
 // The names of an open folder with their entry types, read in large blocks straight from the
-// kernel: a directory stream would add a status read and two flag calls to every folder.
-template <typename Visit> void ReadNames(int folderFd, Visit visit) {
-    alignas(struct dirent64) char block[32768];
+// kernel (a directory stream would add a status read and two flag calls to every folder). The
+// block grows when less than half of it is left for the next read.
+void ReadNames(int folderFd, NameBlock& block, std::vector<HostName>& names) {
+    std::size_t used = 0;
     for (;;) {
-        const ssize_t got = getdents64(folderFd, block, sizeof block);
+        if (block.size() - used < block.size() / 2) {
+            block.Grow(used);
+        }
+        const ssize_t got = getdents64(folderFd, block.data() + used, block.size() - used);
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got <= 0) {
-            return;
+            break;
         }
-        for (ssize_t at = 0; at < got;) {
-            const auto* item = reinterpret_cast<const struct dirent64*>(block + at);
-            at += item->d_reclen;
-            visit(item->d_name, item->d_type);
+        used += static_cast<std::size_t>(got);
+    }
+    for (std::size_t at = 0; at < used;) {
+        const auto* item = reinterpret_cast<const struct dirent64*>(block.data() + at);
+        const char* name = item->d_name;
+        if (!(name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))) {
+            HostName& listed = names.emplace_back();
+            listed.at = static_cast<std::uint32_t>(name - block.data());
+            listed.length = static_cast<std::uint32_t>(std::strlen(name));
+            listed.type = item->d_type;
+            for (std::uint32_t i = 0; i < 8; ++i) {
+                const auto byte =
+                    i < listed.length ? static_cast<unsigned char>(base::AsciiUpper(name[i])) : 0u;
+                listed.key = listed.key << 8 | byte;
+            }
+        }
+        at += item->d_reclen;
+    }
+}
+
+// True for a name that is a short name once upper-cased.
+bool IsShortOnceUpper(std::string_view name) {
+    char upper[12];
+    if (name.size() > sizeof upper) {
+        return false; // longer than any short name
+    }
+    std::transform(name.begin(), name.end(), upper, [](char c) { return base::AsciiUpper(c); });
+    return IsShortName(std::string_view(upper, name.size()));
+}
+
+// By the upper-cased bytes, as the DOS names of a plain folder sort.
+bool NameBefore(const NameBlock& block, const HostName& a, const HostName& b) {
+    if (a.key != b.key) {
+        return a.key < b.key;
+    }
+    // The keys being equal, both names are as long or both go on past the key.
+    const auto* x = reinterpret_cast<const unsigned char*>(block.data() + a.at);
+    const auto* y = reinterpret_cast<const unsigned char*>(block.data() + b.at);
+    for (std::uint32_t i = std::min(a.length, 8u);; ++i) {
+        const auto cx = static_cast<unsigned char>(base::AsciiUpper(static_cast<char>(x[i])));
+        const auto cy = static_cast<unsigned char>(base::AsciiUpper(static_cast<char>(y[i])));
+        if (cx != cy || cx == 0) {
+            return cx < cy;
         }
     }
+}
+
+// The entries of a folder whose host names are all short names, some maybe once upper-cased
+// (the usual folder of a Windows tree, copied as it was or in lower case), made in place: each
+// entry's DOS name is its host name upper-cased, the order by those is the order by DOS name,
+// and the names go from the kernel's block to the listing's own without a string each. None
+// when two names are one once upper-cased: then one of them needs an alias.
+struct PlainEntries {
+    std::unique_ptr<char[]> names;
+    std::vector<StoreEntry> entries;
+};
+
+std::optional<PlainEntries> MakePlainEntries(const NameBlock& block, std::vector<HostName>& names) {
+    const auto before = [&block](const HostName& a, const HostName& b) {
+        return NameBefore(block, a, b);
+    };
+    std::sort(names.begin(), names.end(), before);
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0 && !before(names[i - 1], names[i])) {
+            return std::nullopt;
+        }
+        size += (names[i].length + 1) * (names[i].lower ? 2 : 1);
+    }
+    PlainEntries plain{std::make_unique_for_overwrite<char[]>(size),
+                       std::vector<StoreEntry>(names.size())};
+    char* next = plain.names.get();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const HostName& name = names[i];
+        const char* host = block.data() + name.at;
+        StoreEntry& entry = plain.entries[i];
+        entry.isDirectory = name.type == DT_DIR;
+        entry.hostName = ListedName(next);
+        next = std::copy_n(host, name.length + 1, next);
+        if (name.lower) {
+            entry.dosName = ListedName(next);
+            next = std::transform(host, host + name.length + 1, next,
+                                  [](char c) { return base::AsciiUpper(c); });
+        } else {
+            entry.dosName = entry.hostName;
+        }
+    }
+    return plain;
+}
+
+// The entries of a folder with links or names that are no short names, as every store gives
+// them their DOS names. Links are followed as far as they stay on the drive and close no cycle
+// (`closesCycle` tells by the status of a folder a link leads to); *sawLink is set for each.
+template <typename ClosesCycle>
+std::vector<ReadEntry> ReadEntries(const ConfinedRoot& root, const std::vector<std::string>& real,
+                                   const NameBlock& block, const std::vector<HostName>& names,
+                                   ClosesCycle closesCycle, bool* sawLink) {
+    std::vector<ReadEntry> entries;
+    entries.reserve(names.size());
+    for (const HostName& name : names) {
+        ReadEntry entry;
+        entry.hostName.assign(block.data() + name.at, name.length);
+        unsigned char type = name.type;
+        if (type == DT_LNK) {
+            auto target = root.ResolveLink(real, entry.hostName);
+            const Fd targetFolder = target && !target->empty()
+                                        ? root.OpenFolder({target->begin(), target->end() - 1})
+                                        : Fd();
+            struct stat st;
+            if (!targetFolder ||
+                fstatat(targetFolder.get(), target->back().c_str(), &st, AT_SYMLINK_NOFOLLOW) !=
+                    0 ||
+                (S_ISDIR(st.st_mode) && closesCycle(st))) {
+                continue;
+            }
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+            entry.linkTarget = std::move(*target);
+            *sawLink = true;
+        }
+        if (type != DT_DIR && type != DT_REG) {
+            continue;
+        }
+        entry.isDirectory = type == DT_DIR;
+        entries.push_back(std::move(entry));
+    }
+    return entries;
 }
 
 } // namespace
@@ -233,7 +397,8 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Resolve(std::uint32_t numb
     const std::vector<std::string> real =
         parent ? parent->listing.RealOf(*entry) : std::vector<std::string>{};
     // A listing of an earlier run, or any outside runs, is checked once more.
-    if (current && before->listing.real() == real && Unchanged(*before)) {
+    if (current && before->listing.real() == real &&
+        Unchanged(*before, OpenEntered(parent, entry, real, O_PATH))) {
         folder->run = run;
         return before;
     }
@@ -244,7 +409,8 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Resolve(std::uint32_t numb
     if (parent) {
         chain.assign(parent->chain.begin(), parent->chain.end());
     }
-    auto node = Read(number, real, std::move(chain), before.get());
+    auto node = Read(number, real, OpenEntered(parent, entry, real, O_RDONLY), std::move(chain),
+                     before.get());
     if (folder && m_changes == changesBefore) { // else the next access reads the folder again
         folder->node = node;
         folder->current = node != nullptr;
@@ -253,8 +419,18 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Resolve(std::uint32_t numb
     return node;
 }
 
-bool FolderStore::Unchanged(const Node& node) {
-    auto folder = std::make_shared<const Fd>(m_root.OpenFolder(node.listing.real()));
+Fd FolderStore::OpenEntered(const Node* parent, const StoreEntry* entry,
+                            const std::vector<std::string>& real, int flags) {
+    if (parent && !entry->IsLink()) {
+        if (const auto held = m_recent.Find(parent->listing.folderId()); held && *held) {
+            return OpenSubfolder(held->get(), entry->hostName.data(), flags);
+        }
+    }
+    return m_root.OpenFolder(real, flags);
+}
+
+bool FolderStore::Unchanged(const Node& node, Fd opened) {
+    auto folder = std::make_shared<const Fd>(std::move(opened));
     struct stat st;
     if (!*folder || fstat(folder->get(), &st) != 0 ||
         Identity{st.st_dev, st.st_ino} != node.identity || st.st_mtim.tv_sec != node.mtime.tv_sec ||
@@ -268,9 +444,8 @@ bool FolderStore::Unchanged(const Node& node) {
 
 std::shared_ptr<const FolderStore::Node> FolderStore::Read(std::uint32_t number,
                                                            const std::vector<std::string>& real,
-                                                           std::vector<Identity> chain,
+                                                           Fd folder, std::vector<Identity> chain,
                                                            const Node* before) {
-    Fd folder = m_root.OpenFolder(real, O_RDONLY);
     struct stat folderStat;
     if (!folder || fstat(folder.get(), &folderStat) != 0) {
         return nullptr;
@@ -281,50 +456,51 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Read(std::uint32_t number,
     }
     chain.push_back(identity);
     const int dirFd = folder.get();
-    std::vector<ReadEntry> entries;
-    ReadNames(dirFd, [&](const char* hostName, unsigned char type) {
-        const std::string_view listed = hostName;
-        if (listed == "." || listed == "..") {
-            return;
+    NameBlock block;
+    std::vector<HostName> names;
+    ReadNames(dirFd, block, names);
+    bool plain = true; // every entry a file or folder with a short name, maybe once upper-cased
+    std::erase_if(names, [&](HostName& name) {
+        const char* hostName = block.data() + name.at;
+        if (name.type == DT_UNKNOWN) {
+            struct stat st;
+            if (fstatat(dirFd, hostName, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                return true;
+            }
+            name.type = S_ISDIR(st.st_mode)   ? DT_DIR
+                        : S_ISREG(st.st_mode) ? DT_REG
+                        : S_ISLNK(st.st_mode) ? DT_LNK
+                                              : DT_UNKNOWN;
         }
-        ReadEntry entry;
-        entry.hostName = listed;
-        const std::string& name = entry.hostName;
-        struct stat st;
-        if (type == DT_UNKNOWN) {
-            if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-                return;
-            }
-            type = S_ISDIR(st.st_mode)   ? DT_DIR
-                   : S_ISREG(st.st_mode) ? DT_REG
-                   : S_ISLNK(st.st_mode) ? DT_LNK
-                                         : DT_UNKNOWN;
+        // Devices, sockets and pipes have no place on a FAT drive.
+        if (name.type != DT_DIR && name.type != DT_REG && name.type != DT_LNK) {
+            return true;
         }
-        if (type == DT_LNK) {
-            // Links are followed as far as they stay on the drive and close no cycle.
-            auto target = m_root.ResolveLink(real, name);
-            const Fd targetFolder = target ? OpenParent(*target) : Fd();
-            if (!targetFolder || target->empty() ||
-                fstatat(targetFolder.get(), target->back().c_str(), &st, AT_SYMLINK_NOFOLLOW) !=
-                    0) {
-                return;
-            }
-            if (S_ISDIR(st.st_mode) && std::find(chain.begin(), chain.end(),
-                                                 Identity{st.st_dev, st.st_ino}) != chain.end()) {
-                return;
-            }
-            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
-            entry.linkTarget = std::move(*target);
+        const std::string_view host(hostName, name.length);
+        name.lower = !IsShortName(host);
+        plain = plain && name.type != DT_LNK && (!name.lower || IsShortOnceUpper(host));
+        return false;
+    });
+    std::optional<PlainEntries> made = plain ? MakePlainEntries(block, names) : std::nullopt;
+    std::shared_ptr<Node> node;
+    if (made) {
+        node =
+            std::make_shared<Node>(number, real, std::move(made->names), std::move(made->entries));
+    } else {
+        bool sawLink = false;
+        auto entries = ReadEntries(
+            m_root, real, block, names,
+            [&chain](const struct stat& st) {
+                return std::find(chain.begin(), chain.end(), Identity{st.st_dev, st.st_ino}) !=
+                       chain.end();
+            },
+            &sawLink);
+        if (sawLink) {
             m_links = true;
         }
-        if (type != DT_DIR && type != DT_REG) {
-            return; // devices, sockets and pipes have no place on a FAT drive
-        }
-        entry.isDirectory = type == DT_DIR;
-        entries.push_back(std::move(entry));
-    });
-    AssignDosNames(entries, &m_aliases, real);
-    auto node = std::make_shared<Node>(number, real, std::move(entries));
+        AssignDosNames(entries, &m_aliases, real);
+        node = std::make_shared<Node>(number, real, std::move(entries));
+    }
     const Listing& listing = node->listing;
     node->children = std::make_unique<std::atomic<std::uint32_t>[]>(listing.entries().size());
     if (before) {

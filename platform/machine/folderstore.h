@@ -58,8 +58,8 @@ private:
     // A node and its listing are one block with one count: List hands out the listing under
     // the node's count.
     struct Node {
-        Node(std::uint32_t number, std::vector<std::string> real, std::vector<ReadEntry> entries)
-            : listing(number, std::move(real), std::move(entries)) {}
+        template <typename... Made>
+        explicit Node(Made&&... made) : listing(std::forward<Made>(made)...) {}
 
         const Listing listing;
         Identity identity;
@@ -85,10 +85,16 @@ private:
     std::uint32_t ChildNumber(const Node& node, const StoreEntry& entry);
     // The node of folder `number` as read last, whether it still holds or not.
     std::shared_ptr<const Node> NodeKept(std::uint32_t number);
-    // `before`: the folder's node as read last, whose subfolders keep their numbers.
+    // `folder`: the folder at `real`, opened for reading; `before`: its node as read last, whose
+    // subfolders keep their numbers.
     std::shared_ptr<const Node> Read(std::uint32_t number, const std::vector<std::string>& real,
-                                     std::vector<Identity> chain, const Node* before);
-    bool Unchanged(const Node& node);
+                                     Fd folder, std::vector<Identity> chain, const Node* before);
+    // `folder`: the folder of `node` as it is now.
+    bool Unchanged(const Node& node, Fd folder);
+    // The folder at `real`, entered through `entry` of `parent` (the root: neither): through the
+    // parent's handle while the run holds it, else from the root.
+    Fd OpenEntered(const Node* parent, const StoreEntry* entry,
+                   const std::vector<std::string>& real, int flags);
     // The handle of the folder holding `real` and the last name.
     Fd OpenParent(const std::vector<std::string>& real) const;
     // Open with the status of the file opened.

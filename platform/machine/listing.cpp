@@ -65,6 +65,12 @@ Listing::Listing(std::uint32_t folderId, std::vector<std::string> real,
     }
 }
 
+Listing::Listing(std::uint32_t folderId, std::vector<std::string> real,
+                 std::unique_ptr<char[]> names, std::vector<StoreEntry> entries)
+    : m_folderId(folderId), m_real(std::move(real)), m_names(std::move(names)),
+      m_entries(std::move(entries)) {
+}
+
 int ListedName::Compare(std::string_view other) const {
     // Names hold no NUL of their own (host and image names come as C strings), so the first NUL
     // ends this one; `other` may hold one, which then sorts after the end.

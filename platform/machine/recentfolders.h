@@ -1,7 +1,10 @@
 // Within a run, the handles of the folders used last: the files of one folder, read one after
-// another, and the details asked for right after a listing, reach the folder without opening it
-// again each time. Kept in shards by folder, a few per shard, so that the threads of a run,
-// each in its own folders, neither wait for each other nor push each other's handles out.
+// another, the details asked for right after a listing and the subfolders listed after it reach
+// the folder without opening it again each time. Kept in shards by folder, a few per shard, so
+// that the threads of a run, each in its own folders, neither wait for each other nor push each
+// other's handles out. Few in all: a process's table of open files that grows while threads
+// share it waits for the kernel's grace period at each doubling (some 10 ms a time), which 256
+// handles instead of these 64 cost a run with workers.
 #pragma once
 
 #include <array>

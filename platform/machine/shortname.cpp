@@ -14,9 +14,23 @@ using base::AsciiUpper;
 
 constexpr std::string_view kSpecialCharacters = "!#$%&'()-@^_`{}~";
 
+// By byte: every name of every folder listed is judged by it.
+constexpr std::array<bool, 256> kShortNameChars = [] {
+    std::array<bool, 256> table{};
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        table[static_cast<unsigned char>(c)] = true;
+    }
+    for (char c = '0'; c <= '9'; ++c) {
+        table[static_cast<unsigned char>(c)] = true;
+    }
+    for (const char c : kSpecialCharacters) {
+        table[static_cast<unsigned char>(c)] = true;
+    }
+    return table;
+}();
+
 bool IsShortNameChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           kSpecialCharacters.find(c) != std::string_view::npos;
+    return kShortNameChars[static_cast<unsigned char>(c)];
 }
 
 bool AllShortNameChars(std::string_view text) {

@@ -116,6 +116,10 @@ class Listing {
 public:
     // `entries` sorted by DOS name; `folderId` names the folder in its store.
     Listing(std::uint32_t folderId, std::vector<std::string> real, std::vector<ReadEntry> entries);
+    // Entries made in place: every name they point to lies in `names`, they are sorted by DOS
+    // name, and none is a link or has an address.
+    Listing(std::uint32_t folderId, std::vector<std::string> real, std::unique_ptr<char[]> names,
+            std::vector<StoreEntry> entries);
     // The entries point into the block of names: a listing stays where it was made.
     Listing(const Listing&) = delete;
     Listing& operator=(const Listing&) = delete;

@@ -12,6 +12,8 @@
 #include <sys/xattr.h>
 #include <thread>
 
+#include "platform/machine/confined.h"
+#include "platform/machine/store.h"
 #include "platform/win16.h"
 #include "tests/support/temp_machine.h"
 
@@ -111,6 +113,30 @@ TEST_F(ConfinementTest, AFolderSwappedForALinkInALoopLeadsNowhereOutside) {
     stop = true;
     swapper.join();
     EXPECT_EQ(seenOutside, 0);
+    ExpectSentinelsUntouched();
+}
+
+TEST_F(ConfinementTest, ASubfolderEnteredThroughItsParentsHandleIsNeverALinkOrAWayOut) {
+    fs::create_directories(machine.Host('C', "D/SUB"));
+    const kettrix::machine::Fd folder(open(machine.Host('C', "D").c_str(), O_PATH | O_DIRECTORY));
+    ASSERT_TRUE(folder);
+    EXPECT_TRUE(kettrix::machine::OpenSubfolder(folder.get(), "SUB", O_RDONLY));
+    fs::create_directory_symlink(outside, machine.Host('C', "D/OUT"));
+    for (const char* name : {"OUT", "..", ".", "", "SUB/..", "X.DLL"}) {
+        EXPECT_FALSE(kettrix::machine::OpenSubfolder(folder.get(), name)) << name;
+    }
+}
+
+TEST_F(ConfinementTest, AFolderSwappedForALinkWithinARunIsNotListedFromOutside) {
+    const kettrix::machine::RunScope run;
+    find_t info;
+    ASSERT_EQ(dos_findfirst("C:\\*.*", _A_SUBDIR, &info), 0u); // the root, listed and held
+    fs::rename(machine.Host('C', "D"), machine.Host('C', "E"));
+    fs::create_directory_symlink(outside, machine.Host('C', "D"));
+    for (unsigned found = dos_findfirst("C:\\D\\*.*", _A_NORMAL, &info); found == 0;
+         found = dos_findnext(&info)) {
+        EXPECT_NE(std::string(info.name), "ONLYOUT.DLL");
+    }
     ExpectSentinelsUntouched();
 }
 

@@ -1,8 +1,10 @@
 // DOS paths on host folders: case-insensitive lookup, aliases, and no way out of a drive.
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "platform/machine/dospath.h"
 #include "platform/machine/machine.h"
 #include "platform/win16.h"
 #include "tests/support/temp_machine.h"
@@ -100,6 +102,25 @@ TEST_F(DosPathTest, InvalidPathsAreRefused) {
     for (const std::string& path : {std::string("1:\\X"), std::string("C:\\A.B.C"),
                                     std::string("C:\\*.*"), tooLong, std::string("Q:\\X")}) {
         EXPECT_FALSE(Exists(path.c_str())) << path;
+    }
+}
+
+TEST(DosPathParseTest, NamesTakeTheirDosFormAndDotsResolve) {
+    const std::array<kettrix::machine::DosPath, 26> unused{};
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\WINDOWS\\SYSTEM", "C:\\WINDOWS\\SYSTEM"},
+        {"c:/windows/System/", "C:\\WINDOWS\\SYSTEM"},
+        {"C:\\hyperlink.hyp", "C:\\HYPERLIN.HYP"},
+        {"C:\\ABC.\\A.DLL", "C:\\ABC\\A.DLL"},
+        {"C:\\A\\.\\B\\..\\C", "C:\\A\\C"},
+        {"C:\\", "C:\\"},
+        {"C:\\..", "<invalid>"},
+        {"C:\\A*", "<invalid>"},
+        {"C:\\A.B.C\\D", "<invalid>"},
+    };
+    for (const auto& [text, parsed] : cases) {
+        const auto path = kettrix::machine::ParseDosPath(text, 2, unused);
+        EXPECT_EQ(path ? path->ToString() : "<invalid>", parsed) << text;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -175,6 +176,60 @@ TEST_F(FolderListingTest, LongNamesInAManyEntryFolderEachReachTheirOwnFile) {
     EXPECT_EQ(hosts.size(), 400u);
     EXPECT_EQ(listing->Find("S200.DLL"), nullptr);
     EXPECT_EQ(listing->Find("LONGLIB.DLL"), nullptr);
+}
+
+TEST_F(FolderListingTest, AFolderOfShortNamesTooLargeForOneReadListsInDosOrder) {
+    // Names that share their first eight bytes, and more of them than one block of the kernel's
+    // listing holds; a pipe has no place on the drive.
+    std::set<std::string> names{"ABCDEFGH", "ABCDEFGH.DLL", "ABCDEFGH.EXE", "ABCDEFG", "A", "_"};
+    for (int i = 0; i < 3000; ++i) {
+        names.insert(ModuleName(i));
+    }
+    for (const std::string& name : names) {
+        pc.WriteFile('C', "APPS/" + name, name);
+    }
+    fs::create_directory(pc.Host('C', "APPS/SUB"));
+    names.insert("SUB");
+    ASSERT_EQ(mkfifo(pc.Host('C', "APPS/PIPE").c_str(), 0600), 0);
+    const machine::RunScope run;
+    const auto listing = ListOf("C:\\APPS\\");
+    ASSERT_NE(listing, nullptr);
+    std::vector<std::string> listed;
+    for (const machine::StoreEntry& entry : listing->entries()) {
+        EXPECT_EQ(entry.hostName, entry.dosName);
+        EXPECT_EQ(entry.isDirectory, entry.dosName == "SUB") << entry.dosName;
+        listed.emplace_back(entry.dosName);
+    }
+    EXPECT_EQ(listed, std::vector<std::string>(names.begin(), names.end()));
+}
+
+// A folder of these host names lists as every store names and orders entries.
+TEST_F(FolderListingTest, AFolderListsTheDosNamesAndOrderEveryStoreGives) {
+    const std::vector<std::vector<std::string>> folders = {
+        {"WIN.INI", "GDI.EXE", "SYSTEM"},
+        {"win.ini", "gdi.exe", "system", "Krnl386.Exe"},
+        {"abcdefgh.dll", "ABCDEFGH.EXE", "abcdefg", "ABCDEFGH", "_x~1.d$l"},
+        {"a.dll", "A.DLL", "b.dll"},
+        {"readme.txt", "Long Library Name.dll", "LONGLI~1.DLL"},
+        {"x.tar.gz", "X.TAR", "x"},
+    };
+    for (std::size_t n = 0; n < folders.size(); ++n) {
+        const std::string folder = "F" + std::to_string(n);
+        std::vector<machine::ReadEntry> expected;
+        for (const std::string& name : folders[n]) {
+            pc.WriteFile('C', folder + "/" + name, name);
+            expected.push_back(Entry(name, ""));
+        }
+        machine::AssignDosNames(expected);
+        const machine::RunScope run;
+        const auto listing = ListOf("C:\\" + folder + "\\");
+        ASSERT_NE(listing, nullptr) << folder;
+        ASSERT_EQ(listing->entries().size(), expected.size()) << folder;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(listing->entries()[i].dosName, expected[i].dosName) << folder;
+            EXPECT_EQ(listing->entries()[i].hostName, expected[i].hostName) << folder;
+        }
+    }
 }
 
 TEST_F(FolderListingTest, ALinkOnTheDriveListsWithTheFolderItLeadsTo) {
