@@ -13,10 +13,6 @@
 
 namespace {
 
-struct NeModuleInfoFree {
-    void operator()(NeModuleInfo* pInfo) const { FreeNeModuleInfo(pInfo); }
-};
-
 const char kImportSuffix[] = ".DLL";
 
 // The later parts of a long file come in this size: small enough to stay in the processor's
@@ -35,15 +31,11 @@ namespace {
 // into the same buffer (none at the end).
 template <typename ReadMore>
 ModuleScan ScanBytes(const BYTE* pBuffer, std::size_t nGot, bool bMore, ReadMore readMore,
-                     std::size_t nBlockSize, LPCSTR pszPath) {
+                     std::size_t nBlockSize) {
     ModuleScan scan;
-    const std::unique_ptr<NeModuleInfo, NeModuleInfoFree> pInfo(
-        ReadNeImportedNamesFromBytes(pBuffer, nGot, pszPath));
-    if (!pInfo) {
-        return scan;
-    }
-    for (const NeNameEntry* pEntry = pInfo->pImportedNames; pEntry; pEntry = pEntry->pNext) {
-        scan.names.Add(std::string(pEntry->pszText) + kImportSuffix);
+    const auto import = [&](std::string_view name) { scan.names.Add(name, kImportSuffix); };
+    if (!VisitNeImportedNamesInBytes(pBuffer, nGot, import)) {
+        return ModuleScan();
     }
     scan.nImports = scan.names.size();
     std::unordered_set<std::string> seen;
@@ -83,7 +75,7 @@ ModuleScan NoMemoryScan() {
 } // namespace
 
 ModuleScan ScanModuleFile(const std::optional<kettrix::drivescan::HostFile>& host,
-                          std::size_t nBlockSize, LPCSTR pszPath) {
+                          std::size_t nBlockSize) {
     unsigned nError = 0;
     const std::unique_ptr<std::FILE, StreamCloser> file(
         host ? kettrix::drivescan::OpenHostFileStream(*host, &nError) : nullptr);
@@ -111,19 +103,17 @@ ModuleScan ScanModuleFile(const std::optional<kettrix::drivescan::HostFile>& hos
             const std::size_t nPart = std::fread(pBuffer.get(), 1, kStreamPart, file.get());
             return std::ferror(file.get()) ? std::nullopt : std::optional(nPart);
         };
-        return ScanBytes(pBuffer.get(), nGot, nHead == kWholeReadLimit, readMore, nBlockSize,
-                         pszPath);
+        return ScanBytes(pBuffer.get(), nGot, nHead == kWholeReadLimit, readMore, nBlockSize);
     } catch (const std::bad_alloc&) {
         return NoMemoryScan();
     }
 }
 
-ModuleScan ScanModuleBytes(std::span<const unsigned char> bytes, std::size_t nBlockSize,
-                           LPCSTR pszPath) {
+ModuleScan ScanModuleBytes(std::span<const unsigned char> bytes, std::size_t nBlockSize) {
     try {
         return ScanBytes(
             bytes.data(), bytes.size(), false, [] { return std::optional<std::size_t>(); },
-            nBlockSize, pszPath);
+            nBlockSize);
     } catch (const std::bad_alloc&) {
         return NoMemoryScan();
     }
@@ -134,7 +124,7 @@ ReadModule ReadModuleFile(const CString& strPath, std::size_t nBlockSize) {
     module.nBlockSize = nBlockSize;
     module.stamp = ReadingStamp::Before();
     const auto file = kettrix::drivescan::HostFileForReading(strPath);
-    module.scan = ScanModuleFile(file, nBlockSize, strPath);
+    module.scan = ScanModuleFile(file, nBlockSize);
     if (file) {
         module.folder = kettrix::drivescan::ListedFolder{file->store, file->place.folder};
     }

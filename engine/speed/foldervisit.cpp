@@ -31,8 +31,7 @@ void ReadCandidate(const scan::ListedFolder& folder, const scan::StoreEntry& ent
     if (!whole) {
         candidate.answer.module = ProbeNeSignature(candidate.path.c_str());
         if (candidate.answer.module) {
-            candidate.scan =
-                ScanModuleFile(scan::ListedFile(folder, entry), blockSize, candidate.path.c_str());
+            candidate.scan = ScanModuleFile(scan::ListedFile(folder, entry), blockSize);
         }
         return;
     }
@@ -41,7 +40,7 @@ void ReadCandidate(const scan::ListedFolder& folder, const scan::StoreEntry& ent
             return CopyBytesAt(bytes, offset, buffer, size);
         });
     if (candidate.answer.module) {
-        candidate.scan = ScanModuleBytes(bytes, blockSize, candidate.path.c_str());
+        candidate.scan = ScanModuleBytes(bytes, blockSize);
     }
 }
 

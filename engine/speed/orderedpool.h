@@ -67,8 +67,13 @@ public:
             std::lock_guard lock(m_mutex);
             number = m_slots.size();
             m_slots.push_back(Slot{std::move(task), State::Posted, std::nullopt});
+            // Without workers nobody claims: the owner takes every task in its own order, and
+            // ordering the waiting ones would only cost comparisons.
+            if (m_shape.workers == 0) {
+                return number;
+            }
             m_waiting.insert(number);
-            start = !m_started && m_shape.workers > 0 && m_waiting.size() >= m_shape.beforeStart;
+            start = !m_started && m_waiting.size() >= m_shape.beforeStart;
             m_started = m_started || start;
             if (m_idle > 0 && m_waiting.size() >= m_shape.perClaim) {
                 m_posted.notify_one();
@@ -86,7 +91,9 @@ public:
         std::unique_lock lock(m_mutex);
         Slot* slot = &m_slots[number];
         if (slot->state == State::Posted) {
-            m_waiting.erase(number); // while its task still orders it
+            if (m_shape.workers > 0) {
+                m_waiting.erase(number); // while its task still orders it
+            }
             slot->state = State::Taken;
             Task task = std::move(slot->task);
             lock.unlock();
