@@ -1,7 +1,8 @@
 // One pool of worker threads over tasks numbered in the order they are posted. Workers claim
 // tasks in batches and store each result under its number; the owning thread takes the results
 // back by number, in whatever order it follows, and runs a task that no worker has begun itself,
-// so that with no workers everything runs inline, in the owner's order.
+// so that with no workers everything runs inline, in the owner's order; while it waits for a
+// worker, it runs the next task none has begun.
 #pragma once
 
 #include <chrono>
@@ -102,8 +103,16 @@ public:
         }
         const auto done = [slot] { return slot->state == State::Done; };
         m_awaited = number;
+        Poster poster(*this);
         while (!done()) {
-            if (!whileWaiting) {
+            // The owner's own share while a worker runs the task it waits for: the next task no
+            // worker has begun, rather than a sleep and a wake-up.
+            if (!m_waiting.empty()) {
+                const std::size_t next = *m_waiting.begin();
+                m_waiting.erase(m_waiting.begin());
+                m_slots[next].state = State::Running;
+                RunClaimed(lock, next, poster);
+            } else if (!whileWaiting) {
                 m_done.wait(lock, done);
             } else if (!m_done.wait_for(lock, kWaitSlice, done)) {
                 lock.unlock();
@@ -130,7 +139,6 @@ private:
 
     void Work() {
         Poster poster(*this);
-        std::vector<Slot*> claimed;
         std::vector<std::size_t> numbers;
         std::unique_lock lock(m_mutex);
         for (;;) {
@@ -140,28 +148,31 @@ private:
             if (m_stop) {
                 return;
             }
-            claimed.clear();
             numbers.clear();
-            while (!m_waiting.empty() && claimed.size() < m_shape.perClaim) {
+            while (!m_waiting.empty() && numbers.size() < m_shape.perClaim) {
                 const std::size_t number = *m_waiting.begin();
                 m_waiting.erase(m_waiting.begin());
                 m_slots[number].state = State::Running;
-                claimed.push_back(&m_slots[number]);
                 numbers.push_back(number);
             }
-            for (std::size_t j = 0; j < claimed.size() && !m_stop; ++j) {
-                // A slot stays where it is while others are posted: deques keep their elements.
-                Slot& slot = *claimed[j];
-                lock.unlock();
-                Result result = m_run(slot.task, poster);
-                lock.lock();
-                slot.result.emplace(std::move(result));
-                slot.state = State::Done;
-                slot.task = Task();
-                if (m_awaited == numbers[j]) {
-                    m_done.notify_one();
-                }
+            for (std::size_t j = 0; j < numbers.size() && !m_stop; ++j) {
+                RunClaimed(lock, numbers[j], poster);
             }
+        }
+    }
+
+    // Runs a task claimed under the lock (its state Running) without the lock, and stores its
+    // result. A slot stays where it is while others are posted: deques keep their elements.
+    void RunClaimed(std::unique_lock<std::mutex>& lock, std::size_t number, Poster& poster) {
+        Slot& slot = m_slots[number];
+        lock.unlock();
+        Result result = m_run(slot.task, poster);
+        lock.lock();
+        slot.result.emplace(std::move(result));
+        slot.state = State::Done;
+        slot.task = Task();
+        if (m_awaited == number) {
+            m_done.notify_one();
         }
     }
 
