@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <memory>
 #include <new>
-#include <unordered_set>
 
+#include "engine/speed/seennames.h"
 #include "linkdb/hyperlinklist.h"
 #include "module/ne_bytes.h"
 #include "module/refscan.h"
@@ -18,6 +18,8 @@ const char kImportSuffix[] = ".DLL";
 // The later parts of a long file come in this size: small enough to stay in the processor's
 // cache between the read that fills it and the scan that follows.
 constexpr std::size_t kStreamPart = 256u << 10;
+
+static_assert(refscan::kWindowSize <= SeenNames::kLongest, "every name the scan gives fits a key");
 
 struct StreamCloser {
     void operator()(std::FILE* pFile) const { std::fclose(pFile); }
@@ -38,10 +40,12 @@ ModuleScan ScanBytes(const BYTE* pBuffer, std::size_t nGot, bool bMore, ReadMore
         return ModuleScan();
     }
     scan.nImports = scan.names.size();
-    std::unordered_set<std::string> seen;
+    // One table per thread, as scans run side by side.
+    thread_local SeenNames seen;
+    seen.Clear();
     CReferenceScanner scanner;
     const refscan::NameSink enter = [&](std::string_view name) {
-        if (seen.emplace(name).second) {
+        if (seen.Insert(name)) {
             scan.names.Add(name);
         }
     };

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <span>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -62,28 +63,42 @@ public:
     // On any thread. The first post that finds enough tasks waiting starts the workers; only
     // the owner's thread can be that post, since no worker runs before.
     std::size_t Post(Task task) {
+        Task tasks[] = {std::move(task)};
+        return PostAll(tasks);
+    }
+
+    // As Post for each task in turn, under one hand-over: the number of the first.
+    std::size_t PostAll(std::span<Task> tasks) {
         bool start = false;
-        std::size_t number = 0;
+        std::size_t first = 0;
         {
             std::lock_guard lock(m_mutex);
-            number = m_slots.size();
-            m_slots.push_back(Slot{std::move(task), State::Posted, std::nullopt});
+            first = m_slots.size();
+            for (Task& task : tasks) {
+                m_slots.push_back(Slot{std::move(task), State::Posted, std::nullopt});
+            }
             // Without workers nobody claims: the owner takes every task in its own order, and
             // ordering the waiting ones would only cost comparisons.
             if (m_shape.workers == 0) {
-                return number;
+                return first;
             }
-            m_waiting.insert(number);
+            for (std::size_t number = first; number < m_slots.size(); ++number) {
+                m_waiting.insert(number);
+            }
             start = !m_started && m_waiting.size() >= m_shape.beforeStart;
             m_started = m_started || start;
             if (m_idle > 0 && m_waiting.size() >= m_shape.perClaim) {
-                m_posted.notify_one();
+                if (tasks.size() > m_shape.perClaim) {
+                    m_posted.notify_all();
+                } else {
+                    m_posted.notify_one();
+                }
             }
         }
         for (unsigned i = 0; start && i < m_shape.workers; ++i) {
             m_workers.emplace_back([this] { Work(); });
         }
-        return number;
+        return first;
     }
 
     // On the owner's thread, each number once: the task's result, run here when no worker has
