@@ -77,18 +77,29 @@ BOOL AnalyseRecords(CHyperLinkList& list, const std::vector<int>& positions, CRu
     const PoolShape shape = AnalysisShape(positions.size());
     OrderedPool<std::size_t, PreparedModule> pool(
         shape, [&](const std::size_t& k, auto&) { return prepare(k); });
+    // The modules ahead are posted in batches: one hand-over, and one wake-up of the idle
+    // workers, for many modules rather than for each.
     std::size_t nPosted = 0;
-    for (; nPosted < shape.beforeStart; ++nPosted) {
-        pool.Post(nPosted);
-    }
+    std::vector<std::size_t> batch;
+    const auto postUpTo = [&](std::size_t nEnd) {
+        batch.clear();
+        for (; nPosted < std::min(nEnd, positions.size()); ++nPosted) {
+            batch.push_back(nPosted);
+        }
+        if (!batch.empty()) {
+            pool.PostAll(batch);
+        }
+    };
+    postUpTo(shape.beforeStart);
+    const std::size_t nRefillBelow = std::max<std::size_t>(shape.beforeStart / 2, 1);
     CNameResolver resolver(host.Dirs());
     const auto pump = [&host] { host.Pump(); };
     for (std::size_t k = 0; k < positions.size(); ++k) {
         const int i = positions[k];
         beforeModule(i);
         PreparedModule module = pool.Take(k, pump);
-        if (nPosted < positions.size()) {
-            pool.Post(nPosted++);
+        if (nPosted - (k + 1) < nRefillBelow) {
+            postUpTo(k + 1 + std::max<std::size_t>(shape.beforeStart, 1));
         }
         // A file created, removed or renamed through the platform since this one was read: it
         // is read again now, as the analysis in turn would find it.

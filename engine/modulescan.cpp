@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <memory>
 #include <new>
-#include <unordered_set>
 
+#include "engine/speed/seennames.h"
 #include "linkdb/hyperlinklist.h"
 #include "module/ne_bytes.h"
 #include "module/refscan.h"
@@ -13,15 +13,13 @@
 
 namespace {
 
-struct NeModuleInfoFree {
-    void operator()(NeModuleInfo* pInfo) const { FreeNeModuleInfo(pInfo); }
-};
-
 const char kImportSuffix[] = ".DLL";
 
 // The later parts of a long file come in this size: small enough to stay in the processor's
 // cache between the read that fills it and the scan that follows.
 constexpr std::size_t kStreamPart = 256u << 10;
+
+static_assert(refscan::kWindowSize <= SeenNames::kLongest, "every name the scan gives fits a key");
 
 struct StreamCloser {
     void operator()(std::FILE* pFile) const { std::fclose(pFile); }
@@ -35,21 +33,19 @@ namespace {
 // into the same buffer (none at the end).
 template <typename ReadMore>
 ModuleScan ScanBytes(const BYTE* pBuffer, std::size_t nGot, bool bMore, ReadMore readMore,
-                     std::size_t nBlockSize, LPCSTR pszPath) {
+                     std::size_t nBlockSize) {
     ModuleScan scan;
-    const std::unique_ptr<NeModuleInfo, NeModuleInfoFree> pInfo(
-        ReadNeImportedNamesFromBytes(pBuffer, nGot, pszPath));
-    if (!pInfo) {
-        return scan;
-    }
-    for (const NeNameEntry* pEntry = pInfo->pImportedNames; pEntry; pEntry = pEntry->pNext) {
-        scan.names.Add(std::string(pEntry->pszText) + kImportSuffix);
+    const auto import = [&](std::string_view name) { scan.names.Add(name, kImportSuffix); };
+    if (!VisitNeImportedNamesInBytes(pBuffer, nGot, import)) {
+        return ModuleScan();
     }
     scan.nImports = scan.names.size();
-    std::unordered_set<std::string> seen;
+    // One table per thread, as scans run side by side.
+    thread_local SeenNames seen;
+    seen.Clear();
     CReferenceScanner scanner;
     const refscan::NameSink enter = [&](std::string_view name) {
-        if (seen.emplace(name).second) {
+        if (seen.Insert(name)) {
             scan.names.Add(name);
         }
     };
@@ -83,7 +79,7 @@ ModuleScan NoMemoryScan() {
 } // namespace
 
 ModuleScan ScanModuleFile(const std::optional<kettrix::drivescan::HostFile>& host,
-                          std::size_t nBlockSize, LPCSTR pszPath) {
+                          std::size_t nBlockSize) {
     unsigned nError = 0;
     const std::unique_ptr<std::FILE, StreamCloser> file(
         host ? kettrix::drivescan::OpenHostFileStream(*host, &nError) : nullptr);
@@ -111,19 +107,17 @@ ModuleScan ScanModuleFile(const std::optional<kettrix::drivescan::HostFile>& hos
             const std::size_t nPart = std::fread(pBuffer.get(), 1, kStreamPart, file.get());
             return std::ferror(file.get()) ? std::nullopt : std::optional(nPart);
         };
-        return ScanBytes(pBuffer.get(), nGot, nHead == kWholeReadLimit, readMore, nBlockSize,
-                         pszPath);
+        return ScanBytes(pBuffer.get(), nGot, nHead == kWholeReadLimit, readMore, nBlockSize);
     } catch (const std::bad_alloc&) {
         return NoMemoryScan();
     }
 }
 
-ModuleScan ScanModuleBytes(std::span<const unsigned char> bytes, std::size_t nBlockSize,
-                           LPCSTR pszPath) {
+ModuleScan ScanModuleBytes(std::span<const unsigned char> bytes, std::size_t nBlockSize) {
     try {
         return ScanBytes(
             bytes.data(), bytes.size(), false, [] { return std::optional<std::size_t>(); },
-            nBlockSize, pszPath);
+            nBlockSize);
     } catch (const std::bad_alloc&) {
         return NoMemoryScan();
     }
@@ -134,7 +128,7 @@ ReadModule ReadModuleFile(const CString& strPath, std::size_t nBlockSize) {
     module.nBlockSize = nBlockSize;
     module.stamp = ReadingStamp::Before();
     const auto file = kettrix::drivescan::HostFileForReading(strPath);
-    module.scan = ScanModuleFile(file, nBlockSize, strPath);
+    module.scan = ScanModuleFile(file, nBlockSize);
     if (file) {
         module.folder = kettrix::drivescan::ListedFolder{file->store, file->place.folder};
     }

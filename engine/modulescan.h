@@ -20,8 +20,8 @@ class CHyperLinkList;
 // analysis, and dozens of names cost their bytes rather than an object each.
 class ScanNames {
 public:
-    void Add(std::string_view name) {
-        m_text.append(name);
+    void Add(std::string_view name, std::string_view suffix = {}) {
+        m_text.append(name).append(suffix);
         m_ends.push_back(static_cast<std::uint32_t>(m_text.size()));
     }
     // Gives back what growing left over, for names kept a while.
@@ -48,17 +48,16 @@ struct ModuleScan {
     std::size_t nBlocks = 0;  // reads of the block size the scan stands for
 };
 
-// Reads the file once, its imported names (the record named pszPath) and the byte scan in
+// Reads the file once, its imported names and the byte scan in
 // blocks of nBlockSize bytes; nothing for no file and for a failed NE read. Memory stays
 // bounded: a file is held whole up to kWholeReadLimit bytes, from which its NE tables are read;
 // the byte scan of a longer one goes on through the rest in parts. Runs on any thread: it
 // touches nothing of the machine but the file.
 constexpr std::size_t kWholeReadLimit = 16u << 20;
 ModuleScan ScanModuleFile(const std::optional<kettrix::drivescan::HostFile>& host,
-                          std::size_t nBlockSize, LPCSTR pszPath);
+                          std::size_t nBlockSize);
 // The same over the bytes of a whole file already read, up to kWholeReadLimit of them.
-ModuleScan ScanModuleBytes(std::span<const unsigned char> bytes, std::size_t nBlockSize,
-                           LPCSTR pszPath);
+ModuleScan ScanModuleBytes(std::span<const unsigned char> bytes, std::size_t nBlockSize);
 
 // A module file as read and scanned ahead of its analysis: it holds for the block size it was
 // scanned with and while no folder entry changes through the platform.

@@ -5,6 +5,6 @@
 
 void CollectReferences(CHyperLinkList& list, LPCSTR pszPath, CRunHost& host) {
     const ModuleScan scan = ScanModuleFile(kettrix::drivescan::HostFileForReading(pszPath),
-                                           list.m_nScanBufferSize - 1u, pszPath);
+                                           list.m_nScanBufferSize - 1u);
     EnterReferences(list, scan, host, pszPath);
 }

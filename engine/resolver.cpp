@@ -2,6 +2,7 @@
 // for the run.
 #include "engine/resolver.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "engine/backupfolder.h"
@@ -21,8 +22,10 @@ CSearchFolder CSearchFolder::Of(const CString& strDir) {
 
 BOOL IsPlainName(const CString& strDir, const CString& strName) {
     const std::string_view name = strName.View();
-    return !name.empty() && name != "." && name != ".." &&
-                   name.find_first_of(std::string_view("\\/\0", 3)) == std::string_view::npos &&
+    // A plain loop: a search for any of a set calls a search of the set for every character.
+    const bool bSeparator = std::any_of(name.begin(), name.end(),
+                                        [](char c) { return c == '\\' || c == '/' || c == '\0'; });
+    return !name.empty() && name != "." && name != ".." && !bSeparator &&
                    static_cast<std::size_t>(strDir.GetLength()) + name.size() < MAX_DOS_PATH
                ? TRUE
                : FALSE;

@@ -29,7 +29,8 @@ BOOL ScanForUpdate(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, Scan
     return WalkModuleTree(
         pszPattern, host,
         [&list](LPCSTR pszPath, ReadModule*) {
-            list.m_mapRefs.SetAt(pszPath, pszPath);
+            // Only the keys are read: an empty value saves a copy of the path.
+            list.m_mapRefs.SetAt(pszPath, CString());
             return TRUE;
         },
         counts.nTooLong, pMemo, std::nullopt);

@@ -27,12 +27,12 @@ int ReadNeNameList(NeByteSource& file, NeNameEntry** ppFirst) {
     return nStatus;
 }
 
-int ReadNeModuleReferences(NeByteSource& file, NeModuleInfo* pInfo) {
+int ReadNeModuleReferenceTexts(NeByteSource& file, const NeModuleInfo* pInfo,
+                               const std::function<int(BYTE cbText)>& readText) {
     const DWORD dwNeHeader = NeHeaderPosition(pInfo);
     const WORD wCount = NeWordAt<NE_OFS_MODULE_REF_COUNT>(pInfo->abNeHeader);
     const DWORD dwRefs = dwNeHeader + NeWordAt<NE_OFS_MODULE_REFS>(pInfo->abNeHeader);
     const WORD wImportedNames = NeWordAt<NE_OFS_IMPORTED_NAMES>(pInfo->abNeHeader);
-    NeNameEntry** ppLink = &pInfo->pImportedNames;
     for (DWORD i = 0; i < wCount; ++i) {
         WORD wNameOffset = 0;
         BYTE cbText = 0;
@@ -46,19 +46,25 @@ int ReadNeModuleReferences(NeByteSource& file, NeModuleInfo* pInfo) {
         if (nStatus == NE_STEP_DONE) {
             nStatus = file.ReadByte(cbText);
         }
+        if (nStatus == NE_STEP_DONE) {
+            nStatus = readText(cbText);
+        }
         if (nStatus != NE_STEP_DONE) {
             return nStatus;
         }
+    }
+    return NE_STEP_DONE;
+}
+
+int ReadNeModuleReferences(NeByteSource& file, NeModuleInfo* pInfo) {
+    NeNameEntry** ppLink = &pInfo->pImportedNames;
+    return ReadNeModuleReferenceTexts(file, pInfo, [&](BYTE cbText) {
         NeNameEntry* pEntry = NewNeNameEntry(cbText);
         if (!pEntry) {
             return NE_ERROR_NO_MEMORY;
         }
         *ppLink = pEntry;
         ppLink = &pEntry->pNext;
-        nStatus = ReadNeText(file, pEntry->pszText, cbText);
-        if (nStatus != NE_STEP_DONE) {
-            return nStatus;
-        }
-    }
-    return NE_STEP_DONE;
+        return ReadNeText(file, pEntry->pszText, cbText);
+    });
 }

@@ -1,6 +1,7 @@
 // The two readers: their common start, the complete read, and the read of the imported names.
 #include <cstring>
 #include <span>
+#include <string_view>
 
 #include "module/ne_bytes.h"
 #include "module/ne_record.h"
@@ -204,4 +205,24 @@ NeModuleInfo* ReadNeModuleInfoFromBytes(const void* pData, std::size_t cbSize, L
 
 NeModuleInfo* ReadNeImportedNamesFromBytes(const void* pData, std::size_t cbSize, LPCSTR pszName) {
     return ReadNeBytes(pData, cbSize, pszName, ReadNeImportedNamesBody);
+}
+
+BOOL VisitNeImportedNamesInBytes(const void* pData, std::size_t cbSize,
+                                 const std::function<void(std::string_view name)>& onName) {
+    NeModuleInfo info{}; // the two headers only
+    NeMemorySource bytes(pData, cbSize);
+    int nStatus = ReadNeHeaders(bytes, &info);
+    if (nStatus == NE_STEP_DONE) {
+        char szText[256]; // a length byte's worth and the terminator
+        nStatus = ReadNeModuleReferenceTexts(bytes, &info, [&](BYTE cbText) {
+            const int nRead = ReadNeText(bytes, szText, cbText);
+            if (nRead == NE_STEP_DONE) {
+                onName(std::string_view(szText)); // up to a zero byte, as the record's text reads
+            }
+            return nRead;
+        });
+        nStatus = nStatus == NE_STEP_DONE ? NE_READ_COMPLETE : nStatus;
+    }
+    NoteEnd(nStatus, FailureOffset(bytes, &info, nStatus));
+    return nStatus < 0 ? FALSE : TRUE;
 }

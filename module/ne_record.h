@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 #include "module/ne_source.h"
 #include "module/nemodule.h"
@@ -27,6 +28,11 @@ int ReadNeCountedText(NeByteSource& file, LPSTR* ppszText);
 
 // A resident or non-resident name table from the current position up to its zero length byte.
 int ReadNeNameList(NeByteSource& file, NeNameEntry** ppFirst);
+
+// The module references in order: each name's length byte read, the source stands at its text
+// for readText to take. The first status that is not NE_STEP_DONE ends it.
+int ReadNeModuleReferenceTexts(NeByteSource& file, const NeModuleInfo* pInfo,
+                               const std::function<int(BYTE cbText)>& readText);
 
 // The file position of the NE header, to which the header's table offsets are added.
 inline DWORD NeHeaderPosition(const NeModuleInfo* pInfo) {

@@ -313,8 +313,8 @@ private:
 
     static OtherNeFile Read(const CandidateFolder& folder, const StoreEntry& entry) {
         OtherNeFile file{(folder.dir + "\\").append(entry.dosName), false, {}, {}};
-        const ModuleScan scan = ScanModuleFile(drivescan::ListedFile(folder.folder, entry),
-                                               kScanBlockSize, file.path.c_str());
+        const ModuleScan scan =
+            ScanModuleFile(drivescan::ListedFile(folder.folder, entry), kScanBlockSize);
         file.damaged = !scan.bRead;
         for (std::size_t n = 0; n < scan.names.size(); ++n) {
             if (n < scan.nImports) {

@@ -31,8 +31,7 @@ void ReadCandidate(const scan::ListedFolder& folder, const scan::StoreEntry& ent
     if (!whole) {
         candidate.answer.module = ProbeNeSignature(candidate.path.c_str());
         if (candidate.answer.module) {
-            candidate.scan =
-                ScanModuleFile(scan::ListedFile(folder, entry), blockSize, candidate.path.c_str());
+            candidate.scan = ScanModuleFile(scan::ListedFile(folder, entry), blockSize);
         }
         return;
     }
@@ -41,7 +40,7 @@ void ReadCandidate(const scan::ListedFolder& folder, const scan::StoreEntry& ent
             return CopyBytesAt(bytes, offset, buffer, size);
         });
     if (candidate.answer.module) {
-        candidate.scan = ScanModuleBytes(bytes, blockSize, candidate.path.c_str());
+        candidate.scan = ScanModuleBytes(bytes, blockSize);
     }
 }
 
@@ -74,7 +73,8 @@ FolderVisit VisitFolder(const std::string& dir, const VisitRules& rules,
     std::vector<const scan::StoreEntry*> candidateEntries;
     std::vector<const scan::StoreEntry*> otherFiles;
     for (const scan::StoreEntry& entry : folder.entries()) {
-        if (rules.hook && !entry.isDirectory && !HasModuleExtension(entry.dosName.data())) {
+        const bool moduleName = HasModuleExtension(entry.dosName.data());
+        if (rules.hook && !entry.isDirectory && !moduleName) {
             otherFiles.push_back(&entry);
         }
         if (!scan::MatchesMask(entry.dosName, rules.mask)) {
@@ -83,8 +83,7 @@ FolderVisit VisitFolder(const std::string& dir, const VisitRules& rules,
         // A folder's path is parsed with its backslash at the end.
         const std::size_t pathLength =
             dir.size() + 1 + entry.dosName.size() + (entry.isDirectory ? 1 : 0);
-        if (pathLength >= MAX_DOS_PATH &&
-            (entry.isDirectory || HasModuleExtension(entry.dosName.data()))) {
+        if (pathLength >= MAX_DOS_PATH && (entry.isDirectory || moduleName)) {
             ++visit.tooLong; // out of DOS's reach: neither opened nor entered
             visit.fileCount += entry.isDirectory ? 0 : 1;
             continue;
@@ -96,7 +95,7 @@ FolderVisit VisitFolder(const std::string& dir, const VisitRules& rules,
             subdirs.push_back({&entry, scan::kDetailAttributes});
             continue;
         }
-        if (HasModuleExtension(entry.dosName.data())) {
+        if (moduleName) {
             ModuleCandidate candidate;
             candidate.fileIndex = visit.fileCount;
             candidate.path = (dir + "\\").append(entry.dosName);

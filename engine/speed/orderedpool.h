@@ -1,7 +1,8 @@
 // One pool of worker threads over tasks numbered in the order they are posted. Workers claim
 // tasks in batches and store each result under its number; the owning thread takes the results
 // back by number, in whatever order it follows, and runs a task that no worker has begun itself,
-// so that with no workers everything runs inline, in the owner's order.
+// so that with no workers everything runs inline, in the owner's order; while it waits for a
+// worker, it runs the next task none has begun.
 #pragma once
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <span>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -61,23 +63,42 @@ public:
     // On any thread. The first post that finds enough tasks waiting starts the workers; only
     // the owner's thread can be that post, since no worker runs before.
     std::size_t Post(Task task) {
+        Task tasks[] = {std::move(task)};
+        return PostAll(tasks);
+    }
+
+    // As Post for each task in turn, under one hand-over: the number of the first.
+    std::size_t PostAll(std::span<Task> tasks) {
         bool start = false;
-        std::size_t number = 0;
+        std::size_t first = 0;
         {
             std::lock_guard lock(m_mutex);
-            number = m_slots.size();
-            m_slots.push_back(Slot{std::move(task), State::Posted, std::nullopt});
-            m_waiting.insert(number);
-            start = !m_started && m_shape.workers > 0 && m_waiting.size() >= m_shape.beforeStart;
+            first = m_slots.size();
+            for (Task& task : tasks) {
+                m_slots.push_back(Slot{std::move(task), State::Posted, std::nullopt});
+            }
+            // Without workers nobody claims: the owner takes every task in its own order, and
+            // ordering the waiting ones would only cost comparisons.
+            if (m_shape.workers == 0) {
+                return first;
+            }
+            for (std::size_t number = first; number < m_slots.size(); ++number) {
+                m_waiting.insert(number);
+            }
+            start = !m_started && m_waiting.size() >= m_shape.beforeStart;
             m_started = m_started || start;
             if (m_idle > 0 && m_waiting.size() >= m_shape.perClaim) {
-                m_posted.notify_one();
+                if (tasks.size() > m_shape.perClaim) {
+                    m_posted.notify_all();
+                } else {
+                    m_posted.notify_one();
+                }
             }
         }
         for (unsigned i = 0; start && i < m_shape.workers; ++i) {
             m_workers.emplace_back([this] { Work(); });
         }
-        return number;
+        return first;
     }
 
     // On the owner's thread, each number once: the task's result, run here when no worker has
@@ -86,7 +107,9 @@ public:
         std::unique_lock lock(m_mutex);
         Slot* slot = &m_slots[number];
         if (slot->state == State::Posted) {
-            m_waiting.erase(number); // while its task still orders it
+            if (m_shape.workers > 0) {
+                m_waiting.erase(number); // while its task still orders it
+            }
             slot->state = State::Taken;
             Task task = std::move(slot->task);
             lock.unlock();
@@ -95,8 +118,16 @@ public:
         }
         const auto done = [slot] { return slot->state == State::Done; };
         m_awaited = number;
+        Poster poster(*this);
         while (!done()) {
-            if (!whileWaiting) {
+            // The owner's own share while a worker runs the task it waits for: the next task no
+            // worker has begun, rather than a sleep and a wake-up.
+            if (!m_waiting.empty()) {
+                const std::size_t next = *m_waiting.begin();
+                m_waiting.erase(m_waiting.begin());
+                m_slots[next].state = State::Running;
+                RunClaimed(lock, next, poster);
+            } else if (!whileWaiting) {
                 m_done.wait(lock, done);
             } else if (!m_done.wait_for(lock, kWaitSlice, done)) {
                 lock.unlock();
@@ -123,7 +154,6 @@ private:
 
     void Work() {
         Poster poster(*this);
-        std::vector<Slot*> claimed;
         std::vector<std::size_t> numbers;
         std::unique_lock lock(m_mutex);
         for (;;) {
@@ -133,28 +163,31 @@ private:
             if (m_stop) {
                 return;
             }
-            claimed.clear();
             numbers.clear();
-            while (!m_waiting.empty() && claimed.size() < m_shape.perClaim) {
+            while (!m_waiting.empty() && numbers.size() < m_shape.perClaim) {
                 const std::size_t number = *m_waiting.begin();
                 m_waiting.erase(m_waiting.begin());
                 m_slots[number].state = State::Running;
-                claimed.push_back(&m_slots[number]);
                 numbers.push_back(number);
             }
-            for (std::size_t j = 0; j < claimed.size() && !m_stop; ++j) {
-                // A slot stays where it is while others are posted: deques keep their elements.
-                Slot& slot = *claimed[j];
-                lock.unlock();
-                Result result = m_run(slot.task, poster);
-                lock.lock();
-                slot.result.emplace(std::move(result));
-                slot.state = State::Done;
-                slot.task = Task();
-                if (m_awaited == numbers[j]) {
-                    m_done.notify_one();
-                }
+            for (std::size_t j = 0; j < numbers.size() && !m_stop; ++j) {
+                RunClaimed(lock, numbers[j], poster);
             }
+        }
+    }
+
+    // Runs a task claimed under the lock (its state Running) without the lock, and stores its
+    // result. A slot stays where it is while others are posted: deques keep their elements.
+    void RunClaimed(std::unique_lock<std::mutex>& lock, std::size_t number, Poster& poster) {
+        Slot& slot = m_slots[number];
+        lock.unlock();
+        Result result = m_run(slot.task, poster);
+        lock.lock();
+        slot.result.emplace(std::move(result));
+        slot.state = State::Done;
+        slot.task = Task();
+        if (m_awaited == number) {
+            m_done.notify_one();
         }
     }
 

@@ -308,6 +308,39 @@ TEST_F(NeReaderBasics, ResourceCountsBeyondWhatABlockHoldsGiveNoResult) {
     }
 }
 
+// The imported names visited in place are those of the record, with the same result and last
+// error, for good modules, plain DOS programs, every rejected file and every cut.
+TEST_F(NeReaderBasics, VisitedImportedNamesAgreeWithTheRecordReader) {
+    const std::string good = FullModule().Build();
+    std::vector<std::pair<std::string, std::string>> files = {
+        {"full module", good},
+        {"plain DOS program", PlainDosFile(200)},
+        {"name with a zero byte",
+         NeBuilder().ModuleReference(1).ImportedNamesTable(std::string("\0\x04KE\0L", 6)).Build()},
+    };
+    for (const Rejected& file : RejectedFiles()) {
+        files.emplace_back(file.name, file.bytes);
+    }
+    for (std::size_t size = 0; size < good.size(); ++size) {
+        files.emplace_back("cut at " + std::to_string(size), good.substr(0, size));
+    }
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const NeRecord record(ReadNeImportedNamesFromBytes(bytes.data(), bytes.size(), "MEM"));
+        const NeReadError recordError = GetNeLastError();
+        Strings visited;
+        const BOOL bVisited = VisitNeImportedNamesInBytes(
+            bytes.data(), bytes.size(), [&](std::string_view text) { visited.emplace_back(text); });
+        const NeReadError visitError = GetNeLastError();
+        EXPECT_EQ(bool(bVisited), bool(record));
+        if (record) {
+            EXPECT_EQ(visited, Texts(record->pImportedNames));
+        }
+        EXPECT_EQ(visitError.nStatus, recordError.nStatus);
+        EXPECT_EQ(visitError.dwOffset, recordError.dwOffset);
+    }
+}
+
 // Each allocation in turn fails: no result, and nothing left behind (checked in TearDown).
 TEST_F(NeReaderBasics, EveryFailedAllocationGivesNoResultAndReleasesEverything) {
     const std::string path = Put(FullModule().Build());
