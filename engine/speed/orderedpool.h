@@ -73,7 +73,7 @@ public:
         std::size_t first = 0;
         {
             std::lock_guard lock(m_mutex);
-            first = m_slots.size();
+            first = m_firstSlot + m_slots.size();
             for (Task& task : tasks) {
                 m_slots.push_back(Slot{std::move(task), State::Posted, std::nullopt});
             }
@@ -82,7 +82,7 @@ public:
             if (m_shape.workers == 0) {
                 return first;
             }
-            for (std::size_t number = first; number < m_slots.size(); ++number) {
+            for (std::size_t number = first; number < m_firstSlot + m_slots.size(); ++number) {
                 m_waiting.insert(number);
             }
             start = !m_started && m_waiting.size() >= m_shape.beforeStart;
@@ -105,13 +105,14 @@ public:
     // begun it. whileWaiting runs between short waits for a worker.
     Result Take(std::size_t number, const std::function<void()>& whileWaiting = {}) {
         std::unique_lock lock(m_mutex);
-        Slot* slot = &m_slots[number];
+        Slot* slot = &SlotOf(number);
         if (slot->state == State::Posted) {
             if (m_shape.workers > 0) {
                 m_waiting.erase(number); // while its task still orders it
             }
             slot->state = State::Taken;
             Task task = std::move(slot->task);
+            DropTakenSlots();
             lock.unlock();
             Poster poster(*this);
             return m_run(task, poster);
@@ -125,7 +126,7 @@ public:
             if (!m_waiting.empty()) {
                 const std::size_t next = *m_waiting.begin();
                 m_waiting.erase(m_waiting.begin());
-                m_slots[next].state = State::Running;
+                SlotOf(next).state = State::Running;
                 RunClaimed(lock, next, poster);
             } else if (!whileWaiting) {
                 m_done.wait(lock, done);
@@ -138,7 +139,7 @@ public:
         m_awaited = kNone;
         slot->state = State::Taken;
         Result result = std::move(*slot->result);
-        slot->result.reset();
+        DropTakenSlots();
         return result;
     }
 
@@ -167,7 +168,7 @@ private:
             while (!m_waiting.empty() && numbers.size() < m_shape.perClaim) {
                 const std::size_t number = *m_waiting.begin();
                 m_waiting.erase(m_waiting.begin());
-                m_slots[number].state = State::Running;
+                SlotOf(number).state = State::Running;
                 numbers.push_back(number);
             }
             for (std::size_t j = 0; j < numbers.size() && !m_stop; ++j) {
@@ -177,9 +178,10 @@ private:
     }
 
     // Runs a task claimed under the lock (its state Running) without the lock, and stores its
-    // result. A slot stays where it is while others are posted: deques keep their elements.
+    // result. A slot stays where it is while others are posted or taken ones dropped: a deque keeps
+    // its elements when it grows or shrinks at either end.
     void RunClaimed(std::unique_lock<std::mutex>& lock, std::size_t number, Poster& poster) {
-        Slot& slot = m_slots[number];
+        Slot& slot = SlotOf(number);
         lock.unlock();
         Result result = m_run(slot.task, poster);
         lock.lock();
@@ -191,13 +193,26 @@ private:
         }
     }
 
+    // Under the mutex. A slot not yet taken is still held: only taken ones are dropped.
+    Slot& SlotOf(std::size_t number) { return m_slots[number - m_firstSlot]; }
+    const Slot& SlotOf(std::size_t number) const { return m_slots[number - m_firstSlot]; }
+
+    // Under the mutex: the taken slots at the front go, so that a long run holds only the
+    // slots between the oldest one not yet taken and the newest posted, not one per task.
+    void DropTakenSlots() {
+        while (!m_slots.empty() && m_slots.front().state == State::Taken) {
+            m_slots.pop_front();
+            ++m_firstSlot;
+        }
+    }
+
     // Under the mutex, for tasks still waiting.
     bool TakenBefore(std::size_t a, std::size_t b) const {
         if (m_before) {
-            if (m_before(m_slots[a].task, m_slots[b].task)) {
+            if (m_before(SlotOf(a).task, SlotOf(b).task)) {
                 return true;
             }
-            if (m_before(m_slots[b].task, m_slots[a].task)) {
+            if (m_before(SlotOf(b).task, SlotOf(a).task)) {
                 return false;
             }
         }
@@ -210,7 +225,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_posted; // tasks to claim, or the stop
     std::condition_variable m_done;   // the result the owner waits for
-    std::deque<Slot> m_slots;         // by task number, under the mutex
+    std::deque<Slot> m_slots;         // by task number from m_firstSlot, under the mutex
+    std::size_t m_firstSlot = 0;
     // The tasks posted and not yet begun, in the order the workers claim them.
     std::set<std::size_t, std::function<bool(std::size_t, std::size_t)>> m_waiting;
     std::size_t m_awaited = kNone; // the task the owner waits for
