@@ -2,6 +2,7 @@
 #include "platform/machine/folderstore.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -223,12 +224,16 @@ void ReadNames(int folderFd, NameBlock& block, std::vector<HostName>& names) {
 
 // True for a name that is a short name once upper-cased.
 bool IsShortOnceUpper(std::string_view name) {
-    char upper[12];
-    if (name.size() > sizeof upper) {
+    std::array<char, 12> upper{};
+    if (name.size() > upper.size()) {
         return false; // longer than any short name
     }
-    std::transform(name.begin(), name.end(), upper, [](char c) { return base::AsciiUpper(c); });
-    return IsShortName(std::string_view(upper, name.size()));
+    // Bounded by the buffer as well as by the name: GCC's -O3 cannot see the test above hold.
+    const std::size_t length = std::min(name.size(), upper.size());
+    for (std::size_t i = 0; i < length; ++i) {
+        upper[i] = base::AsciiUpper(name[i]);
+    }
+    return IsShortName(std::string_view(upper.data(), length));
 }
 
 // By the upper-cased bytes, as the DOS names of a plain folder sort.

@@ -214,7 +214,8 @@ TEST_F(FolderListingTest, AFolderListsTheDosNamesAndOrderEveryStoreGives) {
         {"x.tar.gz", "X.TAR", "x"},
     };
     for (std::size_t n = 0; n < folders.size(); ++n) {
-        const std::string folder = "F" + std::to_string(n);
+        // By appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "text" + std::string.
+        const std::string folder = std::string("F").append(std::to_string(n));
         std::vector<machine::ReadEntry> expected;
         for (const std::string& name : folders[n]) {
             pc.WriteFile('C', folder + "/" + name, name);
