@@ -39,8 +39,7 @@ PoolShape AnalysisShape(std::size_t nModules) {
 } // namespace
 
 BOOL AnalyseRecords(CHyperLinkList& list, const std::vector<int>& positions, CRunHost& host,
-                    const std::function<void(int i)>& beforeModule,
-                    std::vector<ReadModule>* pReadings) {
+                    const std::function<void(int i)>& beforeModule, ModuleReadings* pReadings) {
     if (positions.empty()) {
         return TRUE; // an update that found nothing new: no table of link targets to build
     }
@@ -55,9 +54,7 @@ BOOL AnalyseRecords(CHyperLinkList& list, const std::vector<int>& positions, CRu
     const LinkTargets targets(list, host.Dirs());
     const auto read = [&](std::size_t k) {
         if (pReadings) {
-            ReadModule& kept = (*pReadings)[static_cast<std::size_t>(positions[k])];
-            ReadModule reading = std::move(kept);
-            kept = ReadModule();
+            ReadModule reading = pReadings->Take(static_cast<std::size_t>(positions[k]));
             if (reading.nBlockSize == nBlockSize && reading.stamp.Holds()) {
                 return reading;
             }

@@ -93,9 +93,12 @@ private:
         if (visit.learnt) {
             m_rules.hook->Take(std::move(visit.learnt));
         }
+        // The visit waits here while the walk goes down its subdirectories: only the names to
+        // enter stay.
+        visit.candidates = std::vector<ModuleCandidate>();
 
         for (std::size_t i = 0; i < visit.subdirs.size(); ++i) {
-            const std::string strSubdir = strDir + "\\" + visit.subdirs[i];
+            const std::string strSubdir = (strDir + "\\").append(visit.subdirs[i]->dosName);
             m_host.ShowDetail((strSubdir + "\\").c_str());
             if (!Walk(visit.subtasks[i], strSubdir)) {
                 return FALSE;
@@ -105,7 +108,8 @@ private:
     }
 
     BOOL Found(const FolderVisit& visit, ModuleCandidate& candidate) {
-        const LPCSTR pszPath = candidate.path.c_str();
+        const std::string strPath = CandidatePath(visit, candidate);
+        const LPCSTR pszPath = strPath.c_str();
         const BOOL bModule =
             m_pMemo ? m_pMemo->Note(pszPath, candidate.stamp ? &*candidate.stamp : nullptr,
                                     candidate.answer)
@@ -123,6 +127,7 @@ private:
         // Read with the visit unless the memo opened it again: then the analysis reads it.
         if (candidate.scan) {
             reading.scan = std::move(*candidate.scan);
+            candidate.scan.reset();
         } else {
             reading.nBlockSize = 0;
         }
