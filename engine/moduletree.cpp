@@ -76,14 +76,14 @@ private:
                 return m_pool.Post(std::move(strSubdir));
             });
         }
-        if (!visit.listed) {
+        if (!visit.folder) {
             return TRUE;
         }
         m_nTooLong += static_cast<int>(visit.tooLong);
         auto candidate = visit.candidates.begin();
         for (std::size_t nFile = 0; nFile < visit.fileCount; ++nFile) {
             if (candidate != visit.candidates.end() && candidate->fileIndex == nFile) {
-                if (!Found(visit, *candidate)) {
+                if (!Found(strDir, visit, *candidate)) {
                     return FALSE;
                 }
                 ++candidate;
@@ -97,18 +97,18 @@ private:
         // enter stay.
         visit.candidates = std::vector<ModuleCandidate>();
 
-        for (std::size_t i = 0; i < visit.subdirs.size(); ++i) {
-            const std::string strSubdir = (strDir + "\\").append(visit.subdirs[i]->dosName);
+        for (const SubdirVisit& subdir : visit.subdirs) {
+            const std::string strSubdir = (strDir + "\\").append(subdir.entry->dosName);
             m_host.ShowDetail((strSubdir + "\\").c_str());
-            if (!Walk(visit.subtasks[i], strSubdir)) {
+            if (!Walk(subdir.task, strSubdir)) {
                 return FALSE;
             }
         }
         return TRUE;
     }
 
-    BOOL Found(const FolderVisit& visit, ModuleCandidate& candidate) {
-        const std::string strPath = CandidatePath(visit, candidate);
+    BOOL Found(const std::string& strDir, const FolderVisit& visit, ModuleCandidate& candidate) {
+        const std::string strPath = CandidatePath(strDir, candidate);
         const LPCSTR pszPath = strPath.c_str();
         const BOOL bModule =
             m_pMemo ? m_pMemo->Note(pszPath, candidate.stamp ? &*candidate.stamp : nullptr,

@@ -56,7 +56,6 @@ void ReadCandidate(const scan::ListedFolder& folder, const std::string& path, st
 FolderVisit VisitFolder(const std::string& dir, const VisitRules& rules,
                         const SubdirPost& postSubdir) {
     FolderVisit visit;
-    visit.dir = dir;
     visit.stamp = ReadingStamp::Before();
     visit.folder = scan::ListFolder(dir);
     if (!visit.folder || rules.mask.empty()) {
@@ -64,7 +63,6 @@ FolderVisit VisitFolder(const std::string& dir, const VisitRules& rules,
         visit.stamp.After();
         return visit;
     }
-    visit.listed = true;
     const scan::ListedFolder& folder = *visit.folder;
     // The rebuild takes its stamps from the files it opens.
     const bool readStamps = rules.memo && !rules.readBlockSize;
@@ -115,12 +113,10 @@ FolderVisit VisitFolder(const std::string& dir, const VisitRules& rules,
     const auto details = scan::ReadDetails(folder, requests);
 
     visit.subdirs.reserve(subdirs.size());
-    visit.subtasks.reserve(subdirs.size());
     for (std::size_t i = stampCount; i < requests.size(); ++i) {
         if (details[i] && details[i]->attrib == _A_SUBDIR) {
             const scan::StoreEntry* entry = requests[i].entry;
-            visit.subdirs.push_back(entry);
-            visit.subtasks.push_back(postSubdir((dir + "\\").append(entry->dosName)));
+            visit.subdirs.push_back({entry, postSubdir((dir + "\\").append(entry->dosName))});
         }
     }
     if (rules.hook) {
@@ -131,7 +127,7 @@ FolderVisit VisitFolder(const std::string& dir, const VisitRules& rules,
         if (readStamps) {
             candidate.stamp = details[i];
         }
-        const std::string path = CandidatePath(visit, candidate);
+        const std::string path = CandidatePath(dir, candidate);
         if (rules.readBlockSize) {
             ReadCandidate(folder, path, *rules.readBlockSize, candidate);
         } else if (rules.memo) {
@@ -145,6 +141,6 @@ FolderVisit VisitFolder(const std::string& dir, const VisitRules& rules,
     return visit;
 }
 
-std::string CandidatePath(const FolderVisit& visit, const ModuleCandidate& candidate) {
-    return (visit.dir + "\\").append(candidate.entry->dosName);
+std::string CandidatePath(const std::string& dir, const ModuleCandidate& candidate) {
+    return (dir + "\\").append(candidate.entry->dosName);
 }

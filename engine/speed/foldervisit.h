@@ -28,16 +28,21 @@ struct ModuleCandidate {
     std::unique_ptr<ModuleScan> scan; // a module read with the visit
 };
 
+// A subdirectory to enter.
+struct SubdirVisit {
+    const kettrix::drivescan::StoreEntry* entry = nullptr; // in the visit's listing
+    std::size_t task = 0; // its visit, as numbered by whoever posted it
+};
+
+// The walk's folders are visited ahead of it: thousands of visits may wait at once.
 struct FolderVisit {
-    std::string dir;     // as visited, without the backslash at the end
-    bool listed = false; // the directory could be listed
     std::size_t fileCount = 0;
     std::vector<ModuleCandidate> candidates;
-    std::vector<const kettrix::drivescan::StoreEntry*> subdirs; // those to enter, in order
-    std::vector<std::size_t> subtasks; // their visits, as numbered by whoever posted them
-    std::size_t tooLong = 0;           // candidates and subdirectories whose path DOS cannot name
-    std::optional<kettrix::drivescan::ListedFolder> folder; // holds the entries named above
-    std::unique_ptr<FolderFilesHook::Learnt> learnt;        // the hook's, for the run's thread
+    std::vector<SubdirVisit> subdirs; // in order
+    std::size_t tooLong = 0;          // candidates and subdirectories whose path DOS cannot name
+    // None when the directory could not be listed; holds the entries named above.
+    std::optional<kettrix::drivescan::ListedFolder> folder;
+    std::unique_ptr<FolderFilesHook::Learnt> learnt; // the hook's, for the run's thread
     ReadingStamp stamp;
 };
 
@@ -61,5 +66,6 @@ using SubdirPost = std::function<std::size_t(std::string dir)>;
 FolderVisit VisitFolder(const std::string& dir, const VisitRules& rules,
                         const SubdirPost& postSubdir);
 
-// A candidate's full DOS path, as the visit found it.
-std::string CandidatePath(const FolderVisit& visit, const ModuleCandidate& candidate);
+// A candidate's full DOS path in the directory visited (as visited, without the backslash at
+// the end).
+std::string CandidatePath(const std::string& dir, const ModuleCandidate& candidate);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -68,6 +69,6 @@ private:
     }
 
     std::vector<std::unique_ptr<Kept[]>> m_blocks;
-    std::vector<Folder> m_folders; // a run of positions each
+    std::deque<Folder> m_folders; // a run of positions each; thousands, never moved
     std::size_t m_count = 0;
 };
