@@ -39,30 +39,27 @@ PoolShape AnalysisShape(std::size_t nModules) {
 } // namespace
 
 BOOL AnalyseRecords(CHyperLinkList& list, const std::vector<int>& positions, CRunHost& host,
-                    const std::function<void(int i)>& beforeModule,
-                    std::vector<ReadModule>* pReadings) {
+                    const std::function<void(int i)>& beforeModule, ModuleReadings* pReadings) {
     if (positions.empty()) {
         return TRUE; // an update that found nothing new: no table of link targets to build
     }
-    // The workers touch no record: the paths are theirs to read, and each takes only the
-    // readings of the modules it prepares.
-    std::vector<CString> paths;
+    // The workers touch no record but to read its path, which the analysis never changes (nor
+    // does it add or remove a record); each takes only the readings of the modules it prepares.
+    std::vector<const CString*> paths;
     paths.reserve(positions.size());
     for (const int i : positions) {
-        paths.push_back(list.GetRecord(i)->m_strPath);
+        paths.push_back(&list.GetRecord(i)->m_strPath);
     }
     const std::size_t nBlockSize = list.m_nScanBufferSize - 1u;
     const LinkTargets targets(list, host.Dirs());
     const auto read = [&](std::size_t k) {
         if (pReadings) {
-            ReadModule& kept = (*pReadings)[static_cast<std::size_t>(positions[k])];
-            ReadModule reading = std::move(kept);
-            kept = ReadModule();
+            ReadModule reading = pReadings->Take(static_cast<std::size_t>(positions[k]));
             if (reading.nBlockSize == nBlockSize && reading.stamp.Holds()) {
                 return reading;
             }
         }
-        return ReadModuleFile(paths[k], nBlockSize);
+        return ReadModuleFile(*paths[k], nBlockSize);
     };
     const auto prepare = [&](std::size_t k) {
         ReadModule reading = read(k);
@@ -70,7 +67,7 @@ BOOL AnalyseRecords(CHyperLinkList& list, const std::vector<int>& positions, CRu
         module.scan = std::move(reading.scan);
         module.stamp = reading.stamp;
         if (reading.folder) {
-            module.targets = targets.Find(paths[k], *reading.folder, module.scan.names);
+            module.targets = targets.Find(*paths[k], *reading.folder, module.scan.names);
         }
         return module;
     };

@@ -7,6 +7,7 @@
 
 #include "engine/modulescan.h"
 #include "engine/runhost.h"
+#include "engine/speed/modulereadings.h"
 #include "linkdb/hyperlinklist.h"
 
 // Analyses the records at the given positions in that order. beforeModule runs for each record
@@ -15,4 +16,4 @@
 // position (the rebuild's walk made them) stand for the modules' files where they still hold.
 BOOL AnalyseRecords(CHyperLinkList& list, const std::vector<int>& positions, CRunHost& host,
                     const std::function<void(int i)>& beforeModule,
-                    std::vector<ReadModule>* pReadings = nullptr);
+                    ModuleReadings* pReadings = nullptr);

@@ -7,6 +7,7 @@
 
 #include "engine/modulescan.h"
 #include "engine/runhost.h"
+#include "engine/speed/modulereadings.h"
 #include "linkdb/hyperlinklist.h"
 
 class ProbeMemo;
@@ -33,7 +34,7 @@ struct ScanCounts {
 // a module that finds no record position is counted. FALSE when a cancel request stopped it.
 // The memo takes each candidate's test.
 BOOL ScanDirectory(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, ScanCounts& counts,
-                   ProbeMemo* pMemo, std::vector<ReadModule>& readings, std::size_t nBlockSize);
+                   ProbeMemo* pMemo, ModuleReadings& readings, std::size_t nBlockSize);
 // The update's scan: the path of each module into m_mapRefs; with the memo's answers, files
 // unchanged since the last run are not probed again.
 BOOL ScanForUpdate(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, ScanCounts& counts,

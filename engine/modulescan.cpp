@@ -143,16 +143,17 @@ void EnterReferences(CHyperLinkList& list, const ModuleScan& scan, CRunHost& hos
     if (!scan.bRead) {
         return;
     }
-    const auto enter = [&](std::size_t nFrom, std::size_t nTo) {
-        for (std::size_t n = nFrom; n < nTo; ++n) {
-            const std::string_view name = scan.names[n];
+    ScanNames::Reader names(scan.names);
+    const auto enter = [&](std::size_t nCount) {
+        for (std::size_t n = 0; n < nCount; ++n) {
+            const std::string_view name = names.Next();
             const CString strName(name.data(), static_cast<int>(name.size()));
             list.m_mapRefs.SetAt(strName, strName);
         }
     };
-    enter(0, scan.nImports);
+    enter(scan.nImports);
     for (std::size_t n = 0; n < scan.nBlocks; ++n) {
         host.Pump();
     }
-    enter(scan.nImports, scan.names.size());
+    enter(scan.names.size() - scan.nImports);
 }

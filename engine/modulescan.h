@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/runhost.h"
@@ -17,27 +18,63 @@
 class CHyperLinkList;
 
 // The names of one scan in one buffer: a rebuild holds every module's names from the walk to the
-// analysis, and dozens of names cost their bytes rather than an object each.
+// analysis, and dozens of names cost their bytes rather than an object each. Each name follows
+// its length, so that one block holds them all; they are read in order.
 class ScanNames {
 public:
+    ScanNames() = default;
+    ScanNames(const ScanNames&) = default;
+    ScanNames& operator=(const ScanNames&) = default;
+    // What is moved from holds no names, as a moved-from string holds no text.
+    ScanNames(ScanNames&& other) noexcept
+        : m_text(std::exchange(other.m_text, {})), m_count(std::exchange(other.m_count, 0)) {}
+    ScanNames& operator=(ScanNames&& other) noexcept {
+        m_text = std::exchange(other.m_text, {});
+        m_count = std::exchange(other.m_count, 0);
+        return *this;
+    }
+
     void Add(std::string_view name, std::string_view suffix = {}) {
+        // Seven bits a byte, the low ones first: a name shorter than 128 bytes costs one.
+        for (std::size_t size = name.size() + suffix.size();; size >>= 7) {
+            const bool more = size >= 0x80;
+            m_text.push_back(static_cast<char>((size & 0x7F) | (more ? 0x80 : 0)));
+            if (!more) {
+                break;
+            }
+        }
         m_text.append(name).append(suffix);
-        m_ends.push_back(static_cast<std::uint32_t>(m_text.size()));
+        ++m_count;
     }
     // Gives back what growing left over, for names kept a while.
-    void Compact() {
-        m_text.shrink_to_fit();
-        m_ends.shrink_to_fit();
-    }
-    std::size_t size() const { return m_ends.size(); }
-    std::string_view operator[](std::size_t n) const {
-        const std::size_t nFrom = n == 0 ? 0 : m_ends[n - 1];
-        return std::string_view(m_text).substr(nFrom, m_ends[n] - nFrom);
-    }
+    void Compact() { m_text.shrink_to_fit(); }
+    std::size_t size() const { return m_count; }
+
+    // The names in the order entered, from the first; no more than size() of them.
+    class Reader {
+    public:
+        explicit Reader(const ScanNames& names) : m_at(names.m_text.data()) {}
+        std::string_view Next() {
+            std::size_t size = 0;
+            for (unsigned shift = 0;; shift += 7) {
+                const auto byte = static_cast<unsigned char>(*m_at++);
+                size |= static_cast<std::size_t>(byte & 0x7F) << shift;
+                if (byte < 0x80) {
+                    break;
+                }
+            }
+            const std::string_view name(m_at, size);
+            m_at += size;
+            return name;
+        }
+
+    private:
+        const char* m_at;
+    };
 
 private:
     std::string m_text;
-    std::vector<std::uint32_t> m_ends; // where each name ends in m_text
+    std::size_t m_count = 0;
 };
 
 struct ModuleScan {

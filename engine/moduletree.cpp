@@ -76,14 +76,14 @@ private:
                 return m_pool.Post(std::move(strSubdir));
             });
         }
-        if (!visit.listed) {
+        if (!visit.folder) {
             return TRUE;
         }
         m_nTooLong += static_cast<int>(visit.tooLong);
         auto candidate = visit.candidates.begin();
         for (std::size_t nFile = 0; nFile < visit.fileCount; ++nFile) {
             if (candidate != visit.candidates.end() && candidate->fileIndex == nFile) {
-                if (!Found(visit, *candidate)) {
+                if (!Found(strDir, visit, *candidate)) {
                     return FALSE;
                 }
                 ++candidate;
@@ -93,19 +93,23 @@ private:
         if (visit.learnt) {
             m_rules.hook->Take(std::move(visit.learnt));
         }
+        // The visit waits here while the walk goes down its subdirectories: only the names to
+        // enter stay.
+        visit.candidates = std::vector<ModuleCandidate>();
 
-        for (std::size_t i = 0; i < visit.subdirs.size(); ++i) {
-            const std::string strSubdir = strDir + "\\" + visit.subdirs[i];
+        for (const SubdirVisit& subdir : visit.subdirs) {
+            const std::string strSubdir = (strDir + "\\").append(subdir.entry->dosName);
             m_host.ShowDetail((strSubdir + "\\").c_str());
-            if (!Walk(visit.subtasks[i], strSubdir)) {
+            if (!Walk(subdir.task, strSubdir)) {
                 return FALSE;
             }
         }
         return TRUE;
     }
 
-    BOOL Found(const FolderVisit& visit, ModuleCandidate& candidate) {
-        const LPCSTR pszPath = candidate.path.c_str();
+    BOOL Found(const std::string& strDir, const FolderVisit& visit, ModuleCandidate& candidate) {
+        const std::string strPath = CandidatePath(strDir, candidate);
+        const LPCSTR pszPath = strPath.c_str();
         const BOOL bModule =
             m_pMemo ? m_pMemo->Note(pszPath, candidate.stamp ? &*candidate.stamp : nullptr,
                                     candidate.answer)
@@ -123,6 +127,7 @@ private:
         // Read with the visit unless the memo opened it again: then the analysis reads it.
         if (candidate.scan) {
             reading.scan = std::move(*candidate.scan);
+            candidate.scan.reset();
         } else {
             reading.nBlockSize = 0;
         }

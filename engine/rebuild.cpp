@@ -21,7 +21,7 @@ CRunOutcome Rebuild(CHyperLinkList& list, CRunHost& host) {
     list.Empty();
 
     // The modules are read by the walk, scanned with the work buffer's usual size.
-    std::vector<ReadModule> readings;
+    ModuleReadings readings;
     ScanCounts counts;
     std::string strUnread;
     WalkFixedDrives(

@@ -9,6 +9,7 @@
 
 #include "engine/modulescan.h"
 #include "engine/runhost.h"
+#include "engine/speed/modulereadings.h"
 #include "linkdb/hyperlinklist.h"
 
 class ProbeMemo;
@@ -17,10 +18,10 @@ class CRunScope;
 
 // What the scan left for the tail to finish.
 struct CRunTail {
-    std::vector<int> positions;                   // the records to analyse, in that order
-    std::function<void(int i)> beforeEach;        // for each record first (detail line, pump)
-    std::vector<ReadModule>* pReadings = nullptr; // the walk's, by record position
-    UINT nAnalysisPhase = 0;                      // the phase shown before the analysis; 0: none
+    std::vector<int> positions;            // the records to analyse, in that order
+    std::function<void(int i)> beforeEach; // for each record first (detail line, pump)
+    ModuleReadings* pReadings = nullptr;   // the walk's, by record position
+    UINT nAnalysisPhase = 0;               // the phase shown before the analysis; 0: none
     BOOL bSaveAlways = TRUE; // FALSE: no save when nothing changed and the file holds the list
     int nLeftOut = 0;        // modules that found no record position
     std::vector<std::string> leftOut;

@@ -4,7 +4,7 @@
 #include "engine/recordlimit.h"
 
 BOOL ScanDirectory(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, ScanCounts& counts,
-                   ProbeMemo* pMemo, std::vector<ReadModule>& readings, std::size_t nBlockSize) {
+                   ProbeMemo* pMemo, ModuleReadings& readings, std::size_t nBlockSize) {
     return WalkModuleTree(
         pszPattern, host,
         [&](LPCSTR pszPath, ReadModule* pReading) {
@@ -18,7 +18,7 @@ BOOL ScanDirectory(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, Scan
             pRecord->m_strPath = pszPath;
             pRecord->m_byStatus = RECORD_STATE_ACTIVE;
             list.m_arRecords.Add(pRecord);
-            readings.push_back(std::move(*pReading));
+            readings.Add(std::move(*pReading));
             return TRUE;
         },
         counts.nTooLong, pMemo, nBlockSize);

@@ -316,13 +316,14 @@ private:
         const ModuleScan scan =
             ScanModuleFile(drivescan::ListedFile(folder.folder, entry), kScanBlockSize);
         file.damaged = !scan.bRead;
+        ScanNames::Reader names(scan.names);
         for (std::size_t n = 0; n < scan.names.size(); ++n) {
+            const std::string_view entered = names.Next();
             if (n < scan.nImports) {
-                const std::string_view entered = scan.names[n];
                 file.imports.push_back(
                     {std::string(entered.substr(0, entered.size() - kImportSuffixSize)), {}});
             } else {
-                file.named.push_back({std::string(scan.names[n]), {}});
+                file.named.push_back({std::string(entered), {}});
             }
         }
         return file;

@@ -1,6 +1,7 @@
 // One directory of the walk, read from the machine.
 #include "engine/speed/foldervisit.h"
 
+#include <memory>
 #include <span>
 
 #include "engine/backupfolder.h"
@@ -14,8 +15,9 @@ namespace {
 // The rebuild's test of a candidate: one reading of the whole file for the signature and, for a
 // module, its scan; the stamp comes from the open file. A file too long to hold whole is tested
 // and scanned the way the analysis reads it.
-void ReadCandidate(const scan::ListedFolder& folder, const scan::StoreEntry& entry,
-                   std::size_t blockSize, ModuleCandidate& candidate) {
+void ReadCandidate(const scan::ListedFolder& folder, const std::string& path, std::size_t blockSize,
+                   ModuleCandidate& candidate) {
+    const scan::StoreEntry& entry = *candidate.entry;
     candidate.answer.probed = true;
     std::span<const unsigned char> bytes;
     scan::EntryDetails stamp;
@@ -29,9 +31,10 @@ void ReadCandidate(const scan::ListedFolder& folder, const scan::StoreEntry& ent
     }
     candidate.stamp = stamp;
     if (!whole) {
-        candidate.answer.module = ProbeNeSignature(candidate.path.c_str());
+        candidate.answer.module = ProbeNeSignature(path.c_str());
         if (candidate.answer.module) {
-            candidate.scan = ScanModuleFile(scan::ListedFile(folder, entry), blockSize);
+            candidate.scan = std::make_unique<ModuleScan>(
+                ScanModuleFile(scan::ListedFile(folder, entry), blockSize));
         }
         return;
     }
@@ -40,7 +43,7 @@ void ReadCandidate(const scan::ListedFolder& folder, const scan::StoreEntry& ent
             return CopyBytesAt(bytes, offset, buffer, size);
         });
     if (candidate.answer.module) {
-        candidate.scan = ScanModuleBytes(bytes, blockSize);
+        candidate.scan = std::make_unique<ModuleScan>(ScanModuleBytes(bytes, blockSize));
     }
 }
 
@@ -53,7 +56,6 @@ void ReadCandidate(const scan::ListedFolder& folder, const scan::StoreEntry& ent
 FolderVisit VisitFolder(const std::string& dir, const VisitRules& rules,
                         const SubdirPost& postSubdir) {
     FolderVisit visit;
-    visit.dir = dir;
     visit.stamp = ReadingStamp::Before();
     visit.folder = scan::ListFolder(dir);
     if (!visit.folder || rules.mask.empty()) {
@@ -61,7 +63,6 @@ FolderVisit VisitFolder(const std::string& dir, const VisitRules& rules,
         visit.stamp.After();
         return visit;
     }
-    visit.listed = true;
     const scan::ListedFolder& folder = *visit.folder;
     // The rebuild takes its stamps from the files it opens.
     const bool readStamps = rules.memo && !rules.readBlockSize;
@@ -70,7 +71,6 @@ FolderVisit VisitFolder(const std::string& dir, const VisitRules& rules,
     // attributes.
     std::vector<scan::DetailRequest> requests;
     std::vector<scan::DetailRequest> subdirs;
-    std::vector<const scan::StoreEntry*> candidateEntries;
     std::vector<const scan::StoreEntry*> otherFiles;
     for (const scan::StoreEntry& entry : folder.entries()) {
         const bool moduleName = HasModuleExtension(entry.dosName.data());
@@ -97,25 +97,26 @@ FolderVisit VisitFolder(const std::string& dir, const VisitRules& rules,
         }
         if (moduleName) {
             ModuleCandidate candidate;
-            candidate.fileIndex = visit.fileCount;
-            candidate.path = (dir + "\\").append(entry.dosName);
+            candidate.fileIndex = static_cast<std::uint32_t>(visit.fileCount);
+            candidate.entry = &entry;
             visit.candidates.push_back(std::move(candidate));
-            candidateEntries.push_back(&entry);
             if (readStamps) {
                 requests.push_back({&entry, scan::kDetailStamp});
             }
         }
         ++visit.fileCount;
     }
+    // Held until the walk takes the visit: no room left over from growing.
+    visit.candidates.shrink_to_fit();
     const std::size_t stampCount = requests.size();
     requests.insert(requests.end(), subdirs.begin(), subdirs.end());
     const auto details = scan::ReadDetails(folder, requests);
 
+    visit.subdirs.reserve(subdirs.size());
     for (std::size_t i = stampCount; i < requests.size(); ++i) {
         if (details[i] && details[i]->attrib == _A_SUBDIR) {
-            const std::string_view name = requests[i].entry->dosName;
-            visit.subdirs.emplace_back(name);
-            visit.subtasks.push_back(postSubdir((dir + "\\").append(name)));
+            const scan::StoreEntry* entry = requests[i].entry;
+            visit.subdirs.push_back({entry, postSubdir((dir + "\\").append(entry->dosName))});
         }
     }
     if (rules.hook) {
@@ -126,15 +127,20 @@ FolderVisit VisitFolder(const std::string& dir, const VisitRules& rules,
         if (readStamps) {
             candidate.stamp = details[i];
         }
+        const std::string path = CandidatePath(dir, candidate);
         if (rules.readBlockSize) {
-            ReadCandidate(folder, *candidateEntries[i], *rules.readBlockSize, candidate);
+            ReadCandidate(folder, path, *rules.readBlockSize, candidate);
         } else if (rules.memo) {
-            candidate.answer = rules.memo->Test(candidate.path.c_str(),
-                                                candidate.stamp ? &*candidate.stamp : nullptr);
+            candidate.answer =
+                rules.memo->Test(path.c_str(), candidate.stamp ? &*candidate.stamp : nullptr);
         } else {
-            candidate.answer = ProbeMemo::Answer{ProbeNeSignature(candidate.path.c_str()), true};
+            candidate.answer = ProbeMemo::Answer{ProbeNeSignature(path.c_str()), true};
         }
     }
     visit.stamp.After();
     return visit;
+}
+
+std::string CandidatePath(const std::string& dir, const ModuleCandidate& candidate) {
+    return (dir + "\\").append(candidate.entry->dosName);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,22 +18,29 @@
 #include "engine/speed/readingstamp.h"
 #include "platform/drivescan.h"
 
+// A visit holds thousands of these until the walk takes it: the name stays in the folder's
+// listing, and a scan is held out of line, only by the modules a rebuild read.
 struct ModuleCandidate {
-    std::size_t fileIndex = 0; // among the directory's files that match the mask
-    std::string path;
+    std::uint32_t fileIndex = 0; // among the directory's files that match the mask
+    const kettrix::drivescan::StoreEntry* entry = nullptr; // in the visit's listing
     std::optional<kettrix::drivescan::EntryDetails> stamp; // when asked for and readable
     ProbeMemo::Answer answer;
-    std::optional<ModuleScan> scan; // a module read with the visit
+    std::unique_ptr<ModuleScan> scan; // a module read with the visit
 };
 
+// A subdirectory to enter.
+struct SubdirVisit {
+    const kettrix::drivescan::StoreEntry* entry = nullptr; // in the visit's listing
+    std::size_t task = 0; // its visit, as numbered by whoever posted it
+};
+
+// The walk's folders are visited ahead of it: thousands of visits may wait at once.
 struct FolderVisit {
-    std::string dir;     // as visited, without the backslash at the end
-    bool listed = false; // the directory could be listed
     std::size_t fileCount = 0;
     std::vector<ModuleCandidate> candidates;
-    std::vector<std::string> subdirs;  // the names of those to enter, in order
-    std::vector<std::size_t> subtasks; // their visits, as numbered by whoever posted them
-    std::size_t tooLong = 0;           // candidates and subdirectories whose path DOS cannot name
+    std::vector<SubdirVisit> subdirs; // in order
+    std::size_t tooLong = 0;          // candidates and subdirectories whose path DOS cannot name
+    // None when the directory could not be listed; holds the entries named above.
     std::optional<kettrix::drivescan::ListedFolder> folder;
     std::unique_ptr<FolderFilesHook::Learnt> learnt; // the hook's, for the run's thread
     ReadingStamp stamp;
@@ -57,3 +65,7 @@ using SubdirPost = std::function<std::size_t(std::string dir)>;
 // posted as soon as the folder's details are read, before its candidates are tested.
 FolderVisit VisitFolder(const std::string& dir, const VisitRules& rules,
                         const SubdirPost& postSubdir);
+
+// A candidate's full DOS path in the directory visited (as visited, without the backslash at
+// the end).
+std::string CandidatePath(const std::string& dir, const ModuleCandidate& candidate);

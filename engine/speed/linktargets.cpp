@@ -74,8 +74,10 @@ ModuleTargets LinkTargets::Find(const CString& modulePath, const scan::ListedFol
     }
     const CSearchFolder module{modulePath.Left(modulePath.ReverseFind('\\') + 1),
                                moduleFolder.listing, TRUE};
+    ScanNames::Reader reader(names);
     for (std::size_t n = 0; n < names.size(); ++n) {
-        const CString name(names[n].data(), static_cast<int>(names[n].size()));
+        const std::string_view text = reader.Next();
+        const CString name(text.data(), static_cast<int>(text.size()));
         if (std::any_of(result.targets.begin(), result.targets.end(),
                         [&](const NameTarget& known) { return known.name == name; })) {
             continue;

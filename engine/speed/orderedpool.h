@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <set>
 #include <span>
 #include <thread>
@@ -75,7 +75,7 @@ public:
             std::lock_guard lock(m_mutex);
             first = m_firstSlot + m_slots.size();
             for (Task& task : tasks) {
-                m_slots.push_back(Slot{std::move(task), State::Posted, std::nullopt});
+                m_slots.push_back(Slot{std::move(task), State::Posted, nullptr});
             }
             // Without workers nobody claims: the owner takes every task in its own order, and
             // ordering the waiting ones would only cost comparisons.
@@ -139,6 +139,7 @@ public:
         m_awaited = kNone;
         slot->state = State::Taken;
         Result result = std::move(*slot->result);
+        slot->result.reset(); // a taken slot may wait behind an older one still running
         DropTakenSlots();
         return result;
     }
@@ -148,7 +149,9 @@ private:
     struct Slot {
         Task task;
         State state = State::Posted;
-        std::optional<Result> result; // written by the worker that runs the task
+        // Written by the worker that runs the task; out of line, so that the many slots posted
+        // and not yet run cost a task each, not a result's size too.
+        std::unique_ptr<Result> result;
     };
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     static constexpr auto kWaitSlice = std::chrono::milliseconds(20);
@@ -185,7 +188,7 @@ private:
         lock.unlock();
         Result result = m_run(slot.task, poster);
         lock.lock();
-        slot.result.emplace(std::move(result));
+        slot.result = std::make_unique<Result>(std::move(result));
         slot.state = State::Done;
         slot.task = Task();
         if (m_awaited == number) {
