@@ -65,9 +65,18 @@ private:
         Identity identity;
         struct timespec mtime {};
         std::vector<Identity> chain; // real folders from the root down to this one
-        // The number of the folder each entry leads to, 0 until it is first entered; one per
-        // entry, by the listing's order.
-        std::unique_ptr<std::atomic<std::uint32_t>[]> children;
+        // The number of the folder an entry that is a folder leads to, 0 until it is first
+        // entered: one for each such entry, by the listing's order.
+        struct Child {
+            std::uint32_t index = 0; // of the entry
+            std::atomic<std::uint32_t> number{0};
+        };
+        std::unique_ptr<Child[]> children;
+        std::uint32_t childCount = 0;
+
+        // The number of the folder entry `index` leads to; nullptr for an entry that is no
+        // folder.
+        std::atomic<std::uint32_t>* ChildOf(std::size_t index) const;
     };
     // One DOS folder of the drive, found by its number: the root is 0, every other folder is
     // numbered when it is first entered from its parent.

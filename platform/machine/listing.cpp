@@ -25,11 +25,30 @@ std::uint64_t g_lastRun = 0;
 // Asked before nearly every folder access, by the analysis' workers too.
 std::atomic<std::uint64_t> g_currentRun{0};
 
+// A folder's place as one string: a listing keeps it for the whole run, in a few bytes.
+std::unique_ptr<char[]> JoinReal(const std::vector<std::string>& real) {
+    if (real.empty()) {
+        return nullptr;
+    }
+    std::size_t size = 0;
+    for (const std::string& name : real) {
+        size += name.size() + 1;
+    }
+    auto joined = std::make_unique_for_overwrite<char[]>(size);
+    char* next = joined.get();
+    for (const std::string& name : real) {
+        next = std::copy(name.begin(), name.end(), next);
+        *next++ = '/';
+    }
+    next[-1] = '\0';
+    return joined;
+}
+
 } // namespace
 
-Listing::Listing(std::uint32_t folderId, std::vector<std::string> real,
+Listing::Listing(std::uint32_t folderId, const std::vector<std::string>& real,
                  std::vector<ReadEntry> entries)
-    : m_folderId(folderId), m_real(std::move(real)) {
+    : m_folderId(folderId), m_real(JoinReal(real)) {
     // A host name that is its own DOS name (the usual case) is stored once. Each name ends with
     // a NUL, so that a host name goes to the system calls as it is.
     std::size_t size = 0;
@@ -48,26 +67,33 @@ Listing::Listing(std::uint32_t folderId, std::vector<std::string> real,
     m_entries.reserve(entries.size());
     // Only image stores number their entries.
     if (std::any_of(entries.begin(), entries.end(), [](const ReadEntry& e) { return e.id != 0; })) {
-        m_ids.reserve(entries.size());
+        m_extras = std::make_unique<Extras>();
+        m_extras->ids.reserve(entries.size());
         for (const ReadEntry& entry : entries) {
-            m_ids.push_back(entry.id);
+            m_extras->ids.push_back(entry.id);
         }
     }
     for (ReadEntry& entry : entries) {
         StoreEntry& stored = m_entries.emplace_back();
         stored.dosName = place(entry.dosName);
-        stored.hostName = entry.hostName == entry.dosName ? stored.dosName : place(entry.hostName);
+        stored.hostApart = entry.hostName != entry.dosName;
+        if (stored.hostApart) {
+            place(entry.hostName); // right after the DOS name, where hostName() looks
+        }
         stored.isDirectory = entry.isDirectory;
         if (!entry.linkTarget.empty()) {
-            m_links.push_back(std::move(entry.linkTarget));
-            stored.link = static_cast<std::uint32_t>(m_links.size());
+            if (!m_extras) {
+                m_extras = std::make_unique<Extras>();
+            }
+            m_extras->links.push_back(std::move(entry.linkTarget));
+            stored.link = static_cast<std::uint32_t>(m_extras->links.size());
         }
     }
 }
 
-Listing::Listing(std::uint32_t folderId, std::vector<std::string> real,
+Listing::Listing(std::uint32_t folderId, const std::vector<std::string>& real,
                  std::unique_ptr<char[]> names, std::vector<StoreEntry> entries)
-    : m_folderId(folderId), m_real(std::move(real)), m_names(std::move(names)),
+    : m_folderId(folderId), m_real(JoinReal(real)), m_names(std::move(names)),
       m_entries(std::move(entries)) {
 }
 
@@ -100,14 +126,29 @@ const StoreEntry* Listing::Find(std::string_view dosName) const {
     return (it != m_entries.end() && it->dosName == dosName) ? &*it : nullptr;
 }
 
+std::vector<std::string> Listing::real() const {
+    std::vector<std::string> real;
+    if (!m_real) {
+        return real;
+    }
+    const std::string_view joined(m_real.get());
+    real.reserve(static_cast<std::size_t>(std::count(joined.begin(), joined.end(), '/')) + 2);
+    for (std::size_t at = 0;;) {
+        const std::size_t end = joined.find('/', at);
+        real.emplace_back(joined.substr(at, end - at));
+        if (end == std::string_view::npos) {
+            return real;
+        }
+        at = end + 1;
+    }
+}
+
 std::vector<std::string> Listing::RealOf(const StoreEntry& entry) const {
     if (entry.IsLink()) {
-        return m_links[entry.link - 1];
+        return m_extras->links[entry.link - 1];
     }
-    std::vector<std::string> real;
-    real.reserve(m_real.size() + 1);
-    real.insert(real.end(), m_real.begin(), m_real.end());
-    real.emplace_back(entry.hostName);
+    std::vector<std::string> real = this->real(); // with room for the entry's name
+    real.emplace_back(entry.hostName());
     return real;
 }
 
@@ -136,16 +177,33 @@ bool Listing::KeptDetails(const StoreEntry& entry, std::uint64_t tag, unsigned p
     return true;
 }
 
-void Listing::KeepDetails(const StoreEntry& entry, std::uint64_t tag, unsigned parts,
-                          const EntryDetails& details) const {
-    const auto index = static_cast<std::uint32_t>(IndexOf(entry));
-    std::lock_guard lock(m_keptMutex);
+bool Listing::KeepUnder(std::uint64_t tag) const {
     if (m_keptClosed) {
-        return;
+        return false;
     }
     if (m_keptTag != tag) {
         m_kept.clear(); // a new run, or a write through the platform since
         m_keptTag = tag;
+    }
+    return true;
+}
+
+void Listing::ReserveKept(std::uint64_t tag, std::size_t count) const {
+    std::lock_guard lock(m_keptMutex);
+    if (KeepUnder(tag)) {
+        m_kept.reserve(m_kept.size() + count);
+    }
+}
+
+void Listing::KeepDetails(const StoreEntry& entry, std::uint64_t tag, unsigned parts,
+                          const EntryDetails& details) const {
+    const auto index = static_cast<std::uint32_t>(IndexOf(entry));
+    if (index >= kKeptIndexes) {
+        return;
+    }
+    std::lock_guard lock(m_keptMutex);
+    if (!KeepUnder(tag)) {
+        return;
     }
     // Asked in the order of the listing, mostly: found or placed at the end.
     auto kept = std::lower_bound(m_kept.begin(), m_kept.end(), index,
@@ -156,7 +214,7 @@ void Listing::KeepDetails(const StoreEntry& entry, std::uint64_t tag, unsigned p
     }
     // The parts kept before stay; those read now are as new.
     if ((parts & kDetailAttributes) != 0) {
-        kept->attrib = static_cast<std::uint8_t>(details.attrib);
+        kept->attrib = static_cast<std::uint8_t>(details.attrib) & 0xFFu;
     }
     if ((parts & kDetailStamp) != 0) {
         kept->size = details.size;
@@ -164,7 +222,7 @@ void Listing::KeepDetails(const StoreEntry& entry, std::uint64_t tag, unsigned p
         kept->mtimeNs = static_cast<std::uint32_t>(details.mtimeNs);
         kept->fileId = details.fileId;
     }
-    kept->parts = static_cast<std::uint8_t>(kept->parts | parts);
+    kept->parts = (kept->parts | parts) & kDetailAll;
 }
 
 void Listing::ForgetKept(const StoreEntry& entry) const {

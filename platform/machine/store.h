@@ -52,14 +52,20 @@ std::ostream& operator<<(std::ostream& out, ListedName name);
 
 // One entry of a folder listing: enough for lookups and the walk, without attributes or sizes.
 // Its names lie in the listing's block of names: an entry lives as long as its listing.
+// Sixteen bytes: a drive holds some hundred thousand of them for a whole run.
 struct StoreEntry {
-    ListedName dosName;  // upper-case 8.3 name or alias
-    ListedName hostName; // the name in the store (host file name, or the image's own name)
-    bool isDirectory = false;
+    ListedName dosName; // upper-case 8.3 name or alias
     // Folder stores: 1 + the place of the link's target among the listing's links, for a link
     // that stays on the drive (Listing::RealOf gives where it leads); 0 for every other entry.
     std::uint32_t link = 0;
+    bool isDirectory = false;
+    // The host name is not the DOS name: it follows the DOS name's NUL in the block of names.
+    bool hostApart = false;
 
+    // The name in the store (host file name, or the image's own name).
+    ListedName hostName() const {
+        return hostApart ? ListedName(dosName.data() + dosName.size() + 1) : dosName;
+    }
     bool IsLink() const { return link != 0; }
 };
 
@@ -115,11 +121,12 @@ struct DetailRequest {
 class Listing {
 public:
     // `entries` sorted by DOS name; `folderId` names the folder in its store.
-    Listing(std::uint32_t folderId, std::vector<std::string> real, std::vector<ReadEntry> entries);
+    Listing(std::uint32_t folderId, const std::vector<std::string>& real,
+            std::vector<ReadEntry> entries);
     // Entries made in place: every name they point to lies in `names`, they are sorted by DOS
     // name, and none is a link or has an address.
-    Listing(std::uint32_t folderId, std::vector<std::string> real, std::unique_ptr<char[]> names,
-            std::vector<StoreEntry> entries);
+    Listing(std::uint32_t folderId, const std::vector<std::string>& real,
+            std::unique_ptr<char[]> names, std::vector<StoreEntry> entries);
     // The entries point into the block of names: a listing stays where it was made.
     Listing(const Listing&) = delete;
     Listing& operator=(const Listing&) = delete;
@@ -131,11 +138,11 @@ public:
     // again (a folder renamed or gone away, and found anew, may take another).
     std::uint32_t folderId() const { return m_folderId; }
     // The folder's place in its store (host names from the root, no links).
-    const std::vector<std::string>& real() const { return m_real; }
+    std::vector<std::string> real() const;
     std::vector<std::string> RealOf(const StoreEntry& entry) const;
     // The address the store gave the entry (ReadEntry::id); 0 where it gave none.
     std::uint64_t IdOf(const StoreEntry& entry) const {
-        return m_ids.empty() ? 0 : m_ids[IndexOf(entry)];
+        return m_extras && !m_extras->ids.empty() ? m_extras->ids[IndexOf(entry)] : 0;
     }
     // The place of an entry of this listing among its entries.
     std::size_t IndexOf(const StoreEntry& entry) const {
@@ -148,6 +155,9 @@ public:
                      EntryDetails* out) const;
     void KeepDetails(const StoreEntry& entry, std::uint64_t tag, unsigned parts,
                      const EntryDetails& details) const;
+    // Room for the details of `count` more entries under `tag`, asked for together: kept
+    // without the slack of a growing vector.
+    void ReserveKept(std::uint64_t tag, std::size_t count) const;
     // Drops what was kept of one entry: it changed.
     void ForgetKept(const StoreEntry& entry) const;
     // Drops everything kept and keeps nothing more: the store no longer serves this listing.
@@ -155,22 +165,33 @@ public:
 
 private:
     // The details of one entry, as small as they go: only the entries asked about have one.
+    // Thirty-two bytes: an entry past the first 2^24 of its folder keeps nothing.
     struct Kept {
         std::uint64_t size = 0;
         std::int64_t mtime = 0;
         std::uint64_t fileId = 0;
-        std::uint32_t index = 0; // of the entry
-        std::uint32_t mtimeNs = 0;
-        std::uint8_t attrib = 0;
-        std::uint8_t parts = 0;
+        std::uint32_t index : 24 = 0; // of the entry
+        std::uint32_t attrib : 8 = 0;
+        std::uint32_t mtimeNs : 30 = 0;
+        std::uint32_t parts : 2 = 0;
     };
+    static constexpr std::size_t kKeptIndexes = std::size_t{1} << 24;
+
+    // With m_keptMutex held: true when details may be kept under `tag`, those kept under
+    // another dropped.
+    bool KeepUnder(std::uint64_t tag) const;
 
     std::uint32_t m_folderId;
-    std::vector<std::string> m_real;
+    // The host names of real() joined by '/', which no host name holds; none for the root.
+    std::unique_ptr<char[]> m_real;
     std::unique_ptr<char[]> m_names;
     std::vector<StoreEntry> m_entries;
-    std::vector<std::vector<std::string>> m_links;
-    std::vector<std::uint64_t> m_ids; // by entry index; empty when no entry has one
+    // What few listings have, apart: a folder of plain entries carries one pointer for it.
+    struct Extras {
+        std::vector<std::vector<std::string>> links;
+        std::vector<std::uint64_t> ids; // by entry index; empty when no entry has one
+    };
+    std::unique_ptr<Extras> m_extras; // none when no entry is a link or has an address
     mutable std::mutex m_keptMutex;
     mutable std::uint64_t m_keptTag = 0; // what m_kept was kept under; others are stale
     mutable std::vector<Kept> m_kept;    // by entry index
