@@ -558,7 +558,7 @@ std::uint64_t FolderStore::DetailsTag() const {
 }
 
 bool FolderStore::ReadDetails(const Listing& folder, const StoreEntry& entry, const Fd& folderFd,
-                              unsigned parts, EntryDetails* out) {
+                              unsigned parts, bool keep, EntryDetails* out) {
     // Taken before the read: a write meanwhile leaves what is read here under a stale tag.
     const std::uint64_t tag = DetailsTag();
     if (tag != 0 && folder.KeptDetails(entry, tag, parts, out)) {
@@ -575,14 +575,14 @@ bool FolderStore::ReadDetails(const Listing& folder, const StoreEntry& entry, co
         read = folderFd && ReadDetailsAt(folderFd.get(), entry.hostName().data(), entry.isDirectory,
                                          parts, out);
     }
-    if (read && tag != 0) {
+    if (read && tag != 0 && keep) {
         folder.KeepDetails(entry, tag, parts, *out);
     }
     return read;
 }
 
 bool FolderStore::Details(const Listing& folder, const StoreEntry& entry, EntryDetails* out) {
-    return ReadDetails(folder, entry, *FolderHandle(folder), kDetailAll, out);
+    return ReadDetails(folder, entry, *FolderHandle(folder), kDetailAll, true, out);
 }
 
 std::vector<std::optional<EntryDetails>>
@@ -593,11 +593,14 @@ FolderStore::Details(const Listing& folder, std::span<const DetailRequest> reque
     }
     const auto held = FolderHandle(folder);
     if (const std::uint64_t tag = DetailsTag()) {
-        folder.ReserveKept(tag, requests.size());
+        folder.ReserveKept(tag, static_cast<std::size_t>(std::count_if(
+                                    requests.begin(), requests.end(),
+                                    [](const DetailRequest& request) { return request.keep; })));
     }
     for (std::size_t i = 0; i < requests.size(); ++i) {
+        const DetailRequest& request = requests[i];
         EntryDetails one;
-        if (ReadDetails(folder, *requests[i].entry, *held, requests[i].parts, &one)) {
+        if (ReadDetails(folder, *request.entry, *held, request.parts, request.keep, &one)) {
             details[i] = one;
         }
     }

@@ -110,9 +110,10 @@ private:
     unsigned OpenFile(const StorePlace& place, int flags, mode_t mode, int* fd, struct stat* st);
     // The handle of a listed folder to read entries through: the run's recent one, or a new one.
     std::shared_ptr<const Fd> FolderHandle(const Listing& folder);
-    // The details of one entry of `folder`, read through the folder's handle `folderFd`.
+    // The details of one entry of `folder`, read through the folder's handle `folderFd`; kept
+    // with the listing when `keep` says so.
     bool ReadDetails(const Listing& folder, const StoreEntry& entry, const Fd& folderFd,
-                     unsigned parts, EntryDetails* out);
+                     unsigned parts, bool keep, EntryDetails* out);
     // What the details kept with listings are kept under: the run and the writes through the
     // platform so far; 0 outside runs, where nothing is kept.
     std::uint64_t DetailsTag() const;

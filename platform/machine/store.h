@@ -112,6 +112,9 @@ enum DetailParts : unsigned {
 struct DetailRequest {
     const StoreEntry* entry = nullptr;
     unsigned parts = kDetailAll;
+    // Kept with the listing for the rest of the run, for a later ask of the same entry; a walk
+    // that looks at each entry once keeps nothing.
+    bool keep = true;
 };
 
 // One folder as read once: entries sorted by DOS name, the order the directory search returns.
