@@ -152,16 +152,48 @@ std::vector<std::string> Listing::RealOf(const StoreEntry& entry) const {
     return real;
 }
 
-bool Listing::KeptDetails(const StoreEntry& entry, std::uint64_t tag, unsigned parts,
-                          EntryDetails* out) const {
-    const auto index = static_cast<std::uint32_t>(IndexOf(entry));
-    std::lock_guard lock(m_keptMutex);
-    if (m_keptClosed || m_keptTag != tag) {
+Listing::~Listing() {
+    delete m_keptState.load(std::memory_order_relaxed);
+}
+
+Listing::KeptState& Listing::MadeKeptState() const {
+    if (KeptState* state = m_keptState.load(std::memory_order_acquire)) {
+        return *state;
+    }
+    auto made = std::make_unique<KeptState>();
+    KeptState* before = nullptr;
+    // Another thread may have made one meanwhile: its state holds.
+    if (m_keptState.compare_exchange_strong(before, made.get(), std::memory_order_acq_rel)) {
+        return *made.release();
+    }
+    return *before;
+}
+
+bool Listing::KeptState::KeepUnder(std::uint64_t keptTag) {
+    if (closed) {
         return false;
     }
-    const auto kept = std::lower_bound(m_kept.begin(), m_kept.end(), index,
+    if (tag != keptTag) {
+        kept.clear(); // a new run, or a write through the platform since
+        tag = keptTag;
+    }
+    return true;
+}
+
+bool Listing::KeptDetails(const StoreEntry& entry, std::uint64_t tag, unsigned parts,
+                          EntryDetails* out) const {
+    KeptState* state = m_keptState.load(std::memory_order_acquire);
+    if (!state) {
+        return false;
+    }
+    const auto index = static_cast<std::uint32_t>(IndexOf(entry));
+    std::lock_guard lock(state->mutex);
+    if (state->closed || state->tag != tag) {
+        return false;
+    }
+    const auto kept = std::lower_bound(state->kept.begin(), state->kept.end(), index,
                                        [](const Kept& k, std::uint32_t i) { return k.index < i; });
-    if (kept == m_kept.end() || kept->index != index || (kept->parts & parts) != parts) {
+    if (kept == state->kept.end() || kept->index != index || (kept->parts & parts) != parts) {
         return false;
     }
     // Only the parts asked for, as a read of them would give.
@@ -177,21 +209,14 @@ bool Listing::KeptDetails(const StoreEntry& entry, std::uint64_t tag, unsigned p
     return true;
 }
 
-bool Listing::KeepUnder(std::uint64_t tag) const {
-    if (m_keptClosed) {
-        return false;
-    }
-    if (m_keptTag != tag) {
-        m_kept.clear(); // a new run, or a write through the platform since
-        m_keptTag = tag;
-    }
-    return true;
-}
-
 void Listing::ReserveKept(std::uint64_t tag, std::size_t count) const {
-    std::lock_guard lock(m_keptMutex);
-    if (KeepUnder(tag)) {
-        m_kept.reserve(m_kept.size() + count);
+    if (count == 0) {
+        return;
+    }
+    KeptState& state = MadeKeptState();
+    std::lock_guard lock(state.mutex);
+    if (state.KeepUnder(tag)) {
+        state.kept.reserve(state.kept.size() + count);
     }
 }
 
@@ -201,15 +226,16 @@ void Listing::KeepDetails(const StoreEntry& entry, std::uint64_t tag, unsigned p
     if (index >= kKeptIndexes) {
         return;
     }
-    std::lock_guard lock(m_keptMutex);
-    if (!KeepUnder(tag)) {
+    KeptState& state = MadeKeptState();
+    std::lock_guard lock(state.mutex);
+    if (!state.KeepUnder(tag)) {
         return;
     }
     // Asked in the order of the listing, mostly: found or placed at the end.
-    auto kept = std::lower_bound(m_kept.begin(), m_kept.end(), index,
+    auto kept = std::lower_bound(state.kept.begin(), state.kept.end(), index,
                                  [](const Kept& k, std::uint32_t i) { return k.index < i; });
-    if (kept == m_kept.end() || kept->index != index) {
-        kept = m_kept.insert(kept, Kept{});
+    if (kept == state.kept.end() || kept->index != index) {
+        kept = state.kept.insert(kept, Kept{});
         kept->index = index;
     }
     // The parts kept before stay; those read now are as new.
@@ -226,15 +252,20 @@ void Listing::KeepDetails(const StoreEntry& entry, std::uint64_t tag, unsigned p
 }
 
 void Listing::ForgetKept(const StoreEntry& entry) const {
+    KeptState* state = m_keptState.load(std::memory_order_acquire);
+    if (!state) {
+        return;
+    }
     const auto index = static_cast<std::uint32_t>(IndexOf(entry));
-    std::lock_guard lock(m_keptMutex);
-    std::erase_if(m_kept, [index](const Kept& kept) { return kept.index == index; });
+    std::lock_guard lock(state->mutex);
+    std::erase_if(state->kept, [index](const Kept& kept) { return kept.index == index; });
 }
 
 void Listing::CloseKept() const {
-    std::lock_guard lock(m_keptMutex);
-    m_kept = {};
-    m_keptClosed = true;
+    KeptState& state = MadeKeptState();
+    std::lock_guard lock(state.mutex);
+    state.kept = {};
+    state.closed = true;
 }
 
 namespace {

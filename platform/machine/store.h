@@ -1,6 +1,7 @@
 // What stands behind a drive: a host folder or a disk image, seen as FAT folders of 8.3 names.
 #pragma once
 
+#include <atomic>
 #include <compare>
 #include <cstdint>
 #include <cstdio>
@@ -133,6 +134,7 @@ public:
     // The entries point into the block of names: a listing stays where it was made.
     Listing(const Listing&) = delete;
     Listing& operator=(const Listing&) = delete;
+    ~Listing();
 
     const std::vector<StoreEntry>& entries() const { return m_entries; }
     // Case-sensitive on the DOS name: callers hand in a normalised (upper-case) name.
@@ -180,9 +182,19 @@ private:
     };
     static constexpr std::size_t kKeptIndexes = std::size_t{1} << 24;
 
-    // With m_keptMutex held: true when details may be kept under `tag`, those kept under
-    // another dropped.
-    bool KeepUnder(std::uint64_t tag) const;
+    // What is kept of a listing's entries, made with the first of it: a listing whose entries
+    // are only looked at once carries no more than a pointer.
+    struct KeptState {
+        std::mutex mutex;       // guards the rest
+        std::uint64_t tag = 0;  // what `kept` was kept under; others are stale
+        std::vector<Kept> kept; // by entry index
+        bool closed = false;
+
+        // With `mutex` held: true when details may be kept under `tag`, those kept under
+        // another dropped.
+        bool KeepUnder(std::uint64_t tag);
+    };
+    KeptState& MadeKeptState() const;
 
     std::uint32_t m_folderId;
     // The host names of real() joined by '/', which no host name holds; none for the root.
@@ -195,10 +207,7 @@ private:
         std::vector<std::uint64_t> ids; // by entry index; empty when no entry has one
     };
     std::unique_ptr<Extras> m_extras; // none when no entry is a link or has an address
-    mutable std::mutex m_keptMutex;
-    mutable std::uint64_t m_keptTag = 0; // what m_kept was kept under; others are stale
-    mutable std::vector<Kept> m_kept;    // by entry index
-    mutable bool m_keptClosed = false;
+    mutable std::atomic<KeptState*> m_keptState{nullptr}; // owned; none until first needed
 };
 
 class AliasTable;
