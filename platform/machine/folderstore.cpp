@@ -409,7 +409,7 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Resolve(std::uint32_t numb
         return before;
     }
     const std::uint64_t changesBefore = m_changes;
-    // Room for this folder too: every folder keeps its chain for the rest of the run.
+    // Room for this folder too: a folder with subfolders keeps its chain for the rest of the run.
     std::vector<Identity> chain;
     chain.reserve((parent ? parent->chain.size() : 0) + 1);
     if (parent) {
@@ -529,7 +529,9 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Read(std::uint32_t number,
     }
     node->identity = identity;
     node->mtime = folderStat.st_mtim;
-    node->chain = std::move(chain);
+    if (node->childCount != 0) {
+        node->chain = std::move(chain); // only its subfolders' reads ask for it
+    }
     // The details of a folder's entries are asked for right after its listing.
     m_recent.Keep(number, std::make_shared<const Fd>(std::move(folder)));
     return node;

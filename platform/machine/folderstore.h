@@ -64,7 +64,9 @@ private:
         const Listing listing;
         Identity identity;
         struct timespec mtime {};
-        std::vector<Identity> chain; // real folders from the root down to this one
+        // Real folders from the root down to this one, for the reads of its subfolders: empty
+        // in a folder without any.
+        std::vector<Identity> chain;
         // The number of the folder an entry that is a folder leads to, 0 until it is first
         // entered: one for each such entry, by the listing's order.
         struct Child {
