@@ -44,7 +44,12 @@ std::optional<EntryDetails> DetailsAt(std::string_view dosPath) {
 
 std::vector<std::optional<EntryDetails>> ReadDetails(const ListedFolder& folder,
                                                      std::span<const DetailRequest> requests) {
-    return folder.store->Details(*folder.listing, requests);
+    // The walks look at each entry once: what they read would only take room in the listing.
+    std::vector<DetailRequest> once(requests.begin(), requests.end());
+    for (DetailRequest& request : once) {
+        request.keep = false;
+    }
+    return folder.store->Details(*folder.listing, once);
 }
 
 HostFile ListedFile(const ListedFolder& folder, const StoreEntry& entry) {

@@ -52,7 +52,7 @@ std::optional<std::string> CanonicalPath(std::string_view dosPath);
 std::optional<EntryDetails> DetailsAt(std::string_view dosPath);
 
 // The details of entries of a listed folder, read together: one value per request, none where
-// the entry cannot be read.
+// the entry cannot be read. Read for one look: nothing of them is kept with the listing.
 std::vector<std::optional<EntryDetails>> ReadDetails(const ListedFolder& folder,
                                                      std::span<const DetailRequest> requests);
 

@@ -283,15 +283,13 @@ std::optional<PlainEntries> MakePlainEntries(const NameBlock& block, std::vector
         const char* host = block.data() + name.at;
         StoreEntry& entry = plain.entries[i];
         entry.isDirectory = name.type == DT_DIR;
-        entry.hostName = ListedName(next);
-        next = std::copy_n(host, name.length + 1, next);
+        entry.dosName = ListedName(next);
         if (name.lower) {
-            entry.dosName = ListedName(next);
             next = std::transform(host, host + name.length + 1, next,
                                   [](char c) { return base::AsciiUpper(c); });
-        } else {
-            entry.dosName = entry.hostName;
+            entry.hostApart = true;
         }
+        next = std::copy_n(host, name.length + 1, next); // the DOS name too, unless apart
     }
     return plain;
 }
@@ -367,8 +365,16 @@ std::shared_ptr<const FolderStore::Node> FolderStore::NodeOf(std::span<const std
     return node;
 }
 
+std::atomic<std::uint32_t>* FolderStore::Node::ChildOf(std::size_t index) const {
+    Child* const end = children.get() + childCount;
+    Child* const at =
+        std::lower_bound(children.get(), end, index,
+                         [](const Child& child, std::size_t i) { return child.index < i; });
+    return at != end && at->index == index ? &at->number : nullptr;
+}
+
 std::uint32_t FolderStore::ChildNumber(const Node& node, const StoreEntry& entry) {
-    std::atomic<std::uint32_t>& child = node.children[node.listing.IndexOf(entry)];
+    std::atomic<std::uint32_t>& child = *node.ChildOf(node.listing.IndexOf(entry));
     std::uint32_t number = child.load(std::memory_order_acquire);
     if (number == 0) {
         const std::uint32_t fresh = m_folders.Take();
@@ -408,7 +414,7 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Resolve(std::uint32_t numb
         return before;
     }
     const std::uint64_t changesBefore = m_changes;
-    // Room for this folder too: every folder keeps its chain for the rest of the run.
+    // Room for this folder too: a folder with subfolders keeps its chain for the rest of the run.
     std::vector<Identity> chain;
     chain.reserve((parent ? parent->chain.size() : 0) + 1);
     if (parent) {
@@ -428,7 +434,7 @@ Fd FolderStore::OpenEntered(const Node* parent, const StoreEntry* entry,
                             const std::vector<std::string>& real, int flags) {
     if (parent && !entry->IsLink()) {
         if (const auto held = m_recent.Find(parent->listing.folderId()); held && *held) {
-            return OpenSubfolder(held->get(), entry->hostName.data(), flags);
+            return OpenSubfolder(held->get(), entry->hostName().data(), flags);
         }
     }
     return m_root.OpenFolder(real, flags);
@@ -507,21 +513,30 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Read(std::uint32_t number,
         node = std::make_shared<Node>(number, real, std::move(entries));
     }
     const Listing& listing = node->listing;
-    node->children = std::make_unique<std::atomic<std::uint32_t>[]>(listing.entries().size());
-    if (before) {
-        // A folder read again keeps the numbers of its subfolders, and what is kept of them.
-        for (const StoreEntry& entry : listing.entries()) {
-            const StoreEntry* old =
-                entry.isDirectory ? before->listing.Find(entry.dosName) : nullptr;
-            if (old) {
-                node->children[listing.IndexOf(entry)] =
-                    before->children[before->listing.IndexOf(*old)].load();
-            }
+    const auto& entries = listing.entries();
+    node->childCount = static_cast<std::uint32_t>(std::count_if(
+        entries.begin(), entries.end(), [](const StoreEntry& e) { return e.isDirectory; }));
+    if (node->childCount != 0) {
+        node->children = std::make_unique<Node::Child[]>(node->childCount);
+    }
+    Node::Child* child = node->children.get();
+    for (const StoreEntry& entry : entries) {
+        if (!entry.isDirectory) {
+            continue;
         }
+        child->index = static_cast<std::uint32_t>(listing.IndexOf(entry));
+        // A folder read again keeps the numbers of its subfolders, and what is kept of them.
+        const StoreEntry* old = before ? before->listing.Find(entry.dosName) : nullptr;
+        if (const auto* number = old ? before->ChildOf(before->listing.IndexOf(*old)) : nullptr) {
+            child->number = number->load();
+        }
+        ++child;
     }
     node->identity = identity;
     node->mtime = folderStat.st_mtim;
-    node->chain = std::move(chain);
+    if (node->childCount != 0) {
+        node->chain = std::move(chain); // only its subfolders' reads ask for it
+    }
     // The details of a folder's entries are asked for right after its listing.
     m_recent.Keep(number, std::make_shared<const Fd>(std::move(folder)));
     return node;
@@ -550,7 +565,7 @@ std::uint64_t FolderStore::DetailsTag() const {
 }
 
 bool FolderStore::ReadDetails(const Listing& folder, const StoreEntry& entry, const Fd& folderFd,
-                              unsigned parts, EntryDetails* out) {
+                              unsigned parts, bool keep, EntryDetails* out) {
     // Taken before the read: a write meanwhile leaves what is read here under a stale tag.
     const std::uint64_t tag = DetailsTag();
     if (tag != 0 && folder.KeptDetails(entry, tag, parts, out)) {
@@ -564,17 +579,17 @@ bool FolderStore::ReadDetails(const Listing& folder, const StoreEntry& entry, co
         read = parent &&
                ReadDetailsAt(parent.get(), real.back().c_str(), entry.isDirectory, parts, out);
     } else {
-        read = folderFd &&
-               ReadDetailsAt(folderFd.get(), entry.hostName.data(), entry.isDirectory, parts, out);
+        read = folderFd && ReadDetailsAt(folderFd.get(), entry.hostName().data(), entry.isDirectory,
+                                         parts, out);
     }
-    if (read && tag != 0) {
+    if (read && tag != 0 && keep) {
         folder.KeepDetails(entry, tag, parts, *out);
     }
     return read;
 }
 
 bool FolderStore::Details(const Listing& folder, const StoreEntry& entry, EntryDetails* out) {
-    return ReadDetails(folder, entry, *FolderHandle(folder), kDetailAll, out);
+    return ReadDetails(folder, entry, *FolderHandle(folder), kDetailAll, true, out);
 }
 
 std::vector<std::optional<EntryDetails>>
@@ -584,9 +599,15 @@ FolderStore::Details(const Listing& folder, std::span<const DetailRequest> reque
         return details;
     }
     const auto held = FolderHandle(folder);
+    if (const std::uint64_t tag = DetailsTag()) {
+        folder.ReserveKept(tag, static_cast<std::size_t>(std::count_if(
+                                    requests.begin(), requests.end(),
+                                    [](const DetailRequest& request) { return request.keep; })));
+    }
     for (std::size_t i = 0; i < requests.size(); ++i) {
+        const DetailRequest& request = requests[i];
         EntryDetails one;
-        if (ReadDetails(folder, *requests[i].entry, *held, requests[i].parts, &one)) {
+        if (ReadDetails(folder, *request.entry, *held, request.parts, request.keep, &one)) {
             details[i] = one;
         }
     }
@@ -622,7 +643,8 @@ void FolderStore::Changed(std::span<const std::string> folder) {
     for (const std::string& name : folder) {
         const auto node = NodeKept(number);
         const StoreEntry* entry = node ? node->listing.Find(name) : nullptr;
-        number = entry ? node->children[node->listing.IndexOf(*entry)].load() : 0;
+        const auto* child = entry ? node->ChildOf(node->listing.IndexOf(*entry)) : nullptr;
+        number = child ? child->load() : 0;
         if (number == 0) {
             return;
         }
@@ -641,8 +663,8 @@ void FolderStore::Changed(std::span<const std::string> folder) {
         if (node) {
             node->listing.CloseKept(); // read again before anything is kept of its entries
         }
-        for (std::size_t i = 0; node && i < node->listing.entries().size(); ++i) {
-            if (const std::uint32_t child = node->children[i].load()) {
+        for (std::uint32_t i = 0; node && i < node->childCount; ++i) {
+            if (const std::uint32_t child = node->children[i].number.load()) {
                 pending.push_back(child);
             }
         }
@@ -684,7 +706,7 @@ unsigned FolderStore::OpenListed(const std::shared_ptr<const Listing>& folder,
     if (!*held) {
         return kPathNotFound;
     }
-    *fd = openat(held->get(), entry.hostName.data(),
+    *fd = openat(held->get(), entry.hostName().data(),
                  O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     return *fd < 0 ? DosErrorOf(errno) : kNoError;
 }
@@ -733,8 +755,8 @@ FolderStore::ChangeStamps(const Listing& folder, std::span<const StoreEntry* con
             read =
                 parent && fstatat(parent.get(), real.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
         } else {
-            read =
-                *held && fstatat(held->get(), entry.hostName.data(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+            read = *held &&
+                   fstatat(held->get(), entry.hostName().data(), &st, AT_SYMLINK_NOFOLLOW) == 0;
         }
         if (read && S_ISREG(st.st_mode)) {
             stamps[i] = ChangeStamp{static_cast<std::uint64_t>(st.st_size),

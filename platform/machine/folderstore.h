@@ -64,10 +64,21 @@ private:
         const Listing listing;
         Identity identity;
         struct timespec mtime {};
-        std::vector<Identity> chain; // real folders from the root down to this one
-        // The number of the folder each entry leads to, 0 until it is first entered; one per
-        // entry, by the listing's order.
-        std::unique_ptr<std::atomic<std::uint32_t>[]> children;
+        // Real folders from the root down to this one, for the reads of its subfolders: empty
+        // in a folder without any.
+        std::vector<Identity> chain;
+        // The number of the folder an entry that is a folder leads to, 0 until it is first
+        // entered: one for each such entry, by the listing's order.
+        struct Child {
+            std::uint32_t index = 0; // of the entry
+            std::atomic<std::uint32_t> number{0};
+        };
+        std::unique_ptr<Child[]> children;
+        std::uint32_t childCount = 0;
+
+        // The number of the folder entry `index` leads to; nullptr for an entry that is no
+        // folder.
+        std::atomic<std::uint32_t>* ChildOf(std::size_t index) const;
     };
     // One DOS folder of the drive, found by its number: the root is 0, every other folder is
     // numbered when it is first entered from its parent.
@@ -101,9 +112,10 @@ private:
     unsigned OpenFile(const StorePlace& place, int flags, mode_t mode, int* fd, struct stat* st);
     // The handle of a listed folder to read entries through: the run's recent one, or a new one.
     std::shared_ptr<const Fd> FolderHandle(const Listing& folder);
-    // The details of one entry of `folder`, read through the folder's handle `folderFd`.
+    // The details of one entry of `folder`, read through the folder's handle `folderFd`; kept
+    // with the listing when `keep` says so.
     bool ReadDetails(const Listing& folder, const StoreEntry& entry, const Fd& folderFd,
-                     unsigned parts, EntryDetails* out);
+                     unsigned parts, bool keep, EntryDetails* out);
     // What the details kept with listings are kept under: the run and the writes through the
     // platform so far; 0 outside runs, where nothing is kept.
     std::uint64_t DetailsTag() const;

@@ -59,7 +59,7 @@ std::optional<std::string> DosPathOfHostFile(const fs::path& hostFile, bool moun
         }
         const auto& entries = listing->entries();
         const auto entry = std::find_if(entries.begin(), entries.end(), [&](const StoreEntry& e) {
-            return e.hostName == part.string();
+            return e.hostName() == part.string();
         });
         if (entry == entries.end()) {
             return std::nullopt;

@@ -25,11 +25,30 @@ std::uint64_t g_lastRun = 0;
 // Asked before nearly every folder access, by the analysis' workers too.
 std::atomic<std::uint64_t> g_currentRun{0};
 
+// A folder's place as one string: a listing keeps it for the whole run, in a few bytes.
+std::unique_ptr<char[]> JoinReal(const std::vector<std::string>& real) {
+    if (real.empty()) {
+        return nullptr;
+    }
+    std::size_t size = 0;
+    for (const std::string& name : real) {
+        size += name.size() + 1;
+    }
+    auto joined = std::make_unique_for_overwrite<char[]>(size);
+    char* next = joined.get();
+    for (const std::string& name : real) {
+        next = std::copy(name.begin(), name.end(), next);
+        *next++ = '/';
+    }
+    next[-1] = '\0';
+    return joined;
+}
+
 } // namespace
 
-Listing::Listing(std::uint32_t folderId, std::vector<std::string> real,
+Listing::Listing(std::uint32_t folderId, const std::vector<std::string>& real,
                  std::vector<ReadEntry> entries)
-    : m_folderId(folderId), m_real(std::move(real)) {
+    : m_folderId(folderId), m_real(JoinReal(real)) {
     // A host name that is its own DOS name (the usual case) is stored once. Each name ends with
     // a NUL, so that a host name goes to the system calls as it is.
     std::size_t size = 0;
@@ -48,26 +67,33 @@ Listing::Listing(std::uint32_t folderId, std::vector<std::string> real,
     m_entries.reserve(entries.size());
     // Only image stores number their entries.
     if (std::any_of(entries.begin(), entries.end(), [](const ReadEntry& e) { return e.id != 0; })) {
-        m_ids.reserve(entries.size());
+        m_extras = std::make_unique<Extras>();
+        m_extras->ids.reserve(entries.size());
         for (const ReadEntry& entry : entries) {
-            m_ids.push_back(entry.id);
+            m_extras->ids.push_back(entry.id);
         }
     }
     for (ReadEntry& entry : entries) {
         StoreEntry& stored = m_entries.emplace_back();
         stored.dosName = place(entry.dosName);
-        stored.hostName = entry.hostName == entry.dosName ? stored.dosName : place(entry.hostName);
+        stored.hostApart = entry.hostName != entry.dosName;
+        if (stored.hostApart) {
+            place(entry.hostName); // right after the DOS name, where hostName() looks
+        }
         stored.isDirectory = entry.isDirectory;
         if (!entry.linkTarget.empty()) {
-            m_links.push_back(std::move(entry.linkTarget));
-            stored.link = static_cast<std::uint32_t>(m_links.size());
+            if (!m_extras) {
+                m_extras = std::make_unique<Extras>();
+            }
+            m_extras->links.push_back(std::move(entry.linkTarget));
+            stored.link = static_cast<std::uint32_t>(m_extras->links.size());
         }
     }
 }
 
-Listing::Listing(std::uint32_t folderId, std::vector<std::string> real,
+Listing::Listing(std::uint32_t folderId, const std::vector<std::string>& real,
                  std::unique_ptr<char[]> names, std::vector<StoreEntry> entries)
-    : m_folderId(folderId), m_real(std::move(real)), m_names(std::move(names)),
+    : m_folderId(folderId), m_real(JoinReal(real)), m_names(std::move(names)),
       m_entries(std::move(entries)) {
 }
 
@@ -100,27 +126,74 @@ const StoreEntry* Listing::Find(std::string_view dosName) const {
     return (it != m_entries.end() && it->dosName == dosName) ? &*it : nullptr;
 }
 
+std::vector<std::string> Listing::real() const {
+    std::vector<std::string> real;
+    if (!m_real) {
+        return real;
+    }
+    const std::string_view joined(m_real.get());
+    real.reserve(static_cast<std::size_t>(std::count(joined.begin(), joined.end(), '/')) + 2);
+    for (std::size_t at = 0;;) {
+        const std::size_t end = joined.find('/', at);
+        real.emplace_back(joined.substr(at, end - at));
+        if (end == std::string_view::npos) {
+            return real;
+        }
+        at = end + 1;
+    }
+}
+
 std::vector<std::string> Listing::RealOf(const StoreEntry& entry) const {
     if (entry.IsLink()) {
-        return m_links[entry.link - 1];
+        return m_extras->links[entry.link - 1];
     }
-    std::vector<std::string> real;
-    real.reserve(m_real.size() + 1);
-    real.insert(real.end(), m_real.begin(), m_real.end());
-    real.emplace_back(entry.hostName);
+    std::vector<std::string> real = this->real(); // with room for the entry's name
+    real.emplace_back(entry.hostName());
     return real;
+}
+
+Listing::~Listing() {
+    delete m_keptState.load(std::memory_order_relaxed);
+}
+
+Listing::KeptState& Listing::MadeKeptState() const {
+    if (KeptState* state = m_keptState.load(std::memory_order_acquire)) {
+        return *state;
+    }
+    auto made = std::make_unique<KeptState>();
+    KeptState* before = nullptr;
+    // Another thread may have made one meanwhile: its state holds.
+    if (m_keptState.compare_exchange_strong(before, made.get(), std::memory_order_acq_rel)) {
+        return *made.release();
+    }
+    return *before;
+}
+
+bool Listing::KeptState::KeepUnder(std::uint64_t keptTag) {
+    if (closed) {
+        return false;
+    }
+    if (tag != keptTag) {
+        kept.clear(); // a new run, or a write through the platform since
+        tag = keptTag;
+    }
+    return true;
 }
 
 bool Listing::KeptDetails(const StoreEntry& entry, std::uint64_t tag, unsigned parts,
                           EntryDetails* out) const {
-    const auto index = static_cast<std::uint32_t>(IndexOf(entry));
-    std::lock_guard lock(m_keptMutex);
-    if (m_keptClosed || m_keptTag != tag) {
+    KeptState* state = m_keptState.load(std::memory_order_acquire);
+    if (!state) {
         return false;
     }
-    const auto kept = std::lower_bound(m_kept.begin(), m_kept.end(), index,
+    const auto index = static_cast<std::uint32_t>(IndexOf(entry));
+    std::lock_guard lock(state->mutex);
+    if (state->closed || state->tag != tag) {
+        return false;
+    }
+    const auto kept = std::lower_bound(state->kept.begin(), state->kept.end(), index,
                                        [](const Kept& k, std::uint32_t i) { return k.index < i; });
-    if (kept == m_kept.end() || kept->index != index || (kept->parts & parts) != parts) {
+    if (kept == state->kept.end() || kept->index != index || (kept->parts & parts) != parts) {
         return false;
     }
     // Only the parts asked for, as a read of them would give.
@@ -136,27 +209,38 @@ bool Listing::KeptDetails(const StoreEntry& entry, std::uint64_t tag, unsigned p
     return true;
 }
 
+void Listing::ReserveKept(std::uint64_t tag, std::size_t count) const {
+    if (count == 0) {
+        return;
+    }
+    KeptState& state = MadeKeptState();
+    std::lock_guard lock(state.mutex);
+    if (state.KeepUnder(tag)) {
+        state.kept.reserve(state.kept.size() + count);
+    }
+}
+
 void Listing::KeepDetails(const StoreEntry& entry, std::uint64_t tag, unsigned parts,
                           const EntryDetails& details) const {
     const auto index = static_cast<std::uint32_t>(IndexOf(entry));
-    std::lock_guard lock(m_keptMutex);
-    if (m_keptClosed) {
+    if (index >= kKeptIndexes) {
         return;
     }
-    if (m_keptTag != tag) {
-        m_kept.clear(); // a new run, or a write through the platform since
-        m_keptTag = tag;
+    KeptState& state = MadeKeptState();
+    std::lock_guard lock(state.mutex);
+    if (!state.KeepUnder(tag)) {
+        return;
     }
     // Asked in the order of the listing, mostly: found or placed at the end.
-    auto kept = std::lower_bound(m_kept.begin(), m_kept.end(), index,
+    auto kept = std::lower_bound(state.kept.begin(), state.kept.end(), index,
                                  [](const Kept& k, std::uint32_t i) { return k.index < i; });
-    if (kept == m_kept.end() || kept->index != index) {
-        kept = m_kept.insert(kept, Kept{});
+    if (kept == state.kept.end() || kept->index != index) {
+        kept = state.kept.insert(kept, Kept{});
         kept->index = index;
     }
     // The parts kept before stay; those read now are as new.
     if ((parts & kDetailAttributes) != 0) {
-        kept->attrib = static_cast<std::uint8_t>(details.attrib);
+        kept->attrib = static_cast<std::uint8_t>(details.attrib) & 0xFFu;
     }
     if ((parts & kDetailStamp) != 0) {
         kept->size = details.size;
@@ -164,19 +248,24 @@ void Listing::KeepDetails(const StoreEntry& entry, std::uint64_t tag, unsigned p
         kept->mtimeNs = static_cast<std::uint32_t>(details.mtimeNs);
         kept->fileId = details.fileId;
     }
-    kept->parts = static_cast<std::uint8_t>(kept->parts | parts);
+    kept->parts = (kept->parts | parts) & kDetailAll;
 }
 
 void Listing::ForgetKept(const StoreEntry& entry) const {
+    KeptState* state = m_keptState.load(std::memory_order_acquire);
+    if (!state) {
+        return;
+    }
     const auto index = static_cast<std::uint32_t>(IndexOf(entry));
-    std::lock_guard lock(m_keptMutex);
-    std::erase_if(m_kept, [index](const Kept& kept) { return kept.index == index; });
+    std::lock_guard lock(state->mutex);
+    std::erase_if(state->kept, [index](const Kept& kept) { return kept.index == index; });
 }
 
 void Listing::CloseKept() const {
-    std::lock_guard lock(m_keptMutex);
-    m_kept = {};
-    m_keptClosed = true;
+    KeptState& state = MadeKeptState();
+    std::lock_guard lock(state.mutex);
+    state.kept = {};
+    state.closed = true;
 }
 
 namespace {

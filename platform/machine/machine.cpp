@@ -26,7 +26,7 @@ StorePlace NamePlace(const Location& at) {
     StorePlace place = at.place;
     if (place.entry && place.folder && place.entry->IsLink()) {
         place.real = place.folder->real();
-        place.real.emplace_back(place.entry->hostName);
+        place.real.emplace_back(place.entry->hostName());
     }
     return place;
 }

@@ -1,6 +1,7 @@
 // What stands behind a drive: a host folder or a disk image, seen as FAT folders of 8.3 names.
 #pragma once
 
+#include <atomic>
 #include <compare>
 #include <cstdint>
 #include <cstdio>
@@ -52,14 +53,20 @@ std::ostream& operator<<(std::ostream& out, ListedName name);
 
 // One entry of a folder listing: enough for lookups and the walk, without attributes or sizes.
 // Its names lie in the listing's block of names: an entry lives as long as its listing.
+// Sixteen bytes: a drive holds some hundred thousand of them for a whole run.
 struct StoreEntry {
-    ListedName dosName;  // upper-case 8.3 name or alias
-    ListedName hostName; // the name in the store (host file name, or the image's own name)
-    bool isDirectory = false;
+    ListedName dosName; // upper-case 8.3 name or alias
     // Folder stores: 1 + the place of the link's target among the listing's links, for a link
     // that stays on the drive (Listing::RealOf gives where it leads); 0 for every other entry.
     std::uint32_t link = 0;
+    bool isDirectory = false;
+    // The host name is not the DOS name: it follows the DOS name's NUL in the block of names.
+    bool hostApart = false;
 
+    // The name in the store (host file name, or the image's own name).
+    ListedName hostName() const {
+        return hostApart ? ListedName(dosName.data() + dosName.size() + 1) : dosName;
+    }
     bool IsLink() const { return link != 0; }
 };
 
@@ -106,6 +113,9 @@ enum DetailParts : unsigned {
 struct DetailRequest {
     const StoreEntry* entry = nullptr;
     unsigned parts = kDetailAll;
+    // Kept with the listing for the rest of the run, for a later ask of the same entry; a walk
+    // that looks at each entry once keeps nothing.
+    bool keep = true;
 };
 
 // One folder as read once: entries sorted by DOS name, the order the directory search returns.
@@ -115,14 +125,16 @@ struct DetailRequest {
 class Listing {
 public:
     // `entries` sorted by DOS name; `folderId` names the folder in its store.
-    Listing(std::uint32_t folderId, std::vector<std::string> real, std::vector<ReadEntry> entries);
+    Listing(std::uint32_t folderId, const std::vector<std::string>& real,
+            std::vector<ReadEntry> entries);
     // Entries made in place: every name they point to lies in `names`, they are sorted by DOS
     // name, and none is a link or has an address.
-    Listing(std::uint32_t folderId, std::vector<std::string> real, std::unique_ptr<char[]> names,
-            std::vector<StoreEntry> entries);
+    Listing(std::uint32_t folderId, const std::vector<std::string>& real,
+            std::unique_ptr<char[]> names, std::vector<StoreEntry> entries);
     // The entries point into the block of names: a listing stays where it was made.
     Listing(const Listing&) = delete;
     Listing& operator=(const Listing&) = delete;
+    ~Listing();
 
     const std::vector<StoreEntry>& entries() const { return m_entries; }
     // Case-sensitive on the DOS name: callers hand in a normalised (upper-case) name.
@@ -131,11 +143,11 @@ public:
     // again (a folder renamed or gone away, and found anew, may take another).
     std::uint32_t folderId() const { return m_folderId; }
     // The folder's place in its store (host names from the root, no links).
-    const std::vector<std::string>& real() const { return m_real; }
+    std::vector<std::string> real() const;
     std::vector<std::string> RealOf(const StoreEntry& entry) const;
     // The address the store gave the entry (ReadEntry::id); 0 where it gave none.
     std::uint64_t IdOf(const StoreEntry& entry) const {
-        return m_ids.empty() ? 0 : m_ids[IndexOf(entry)];
+        return m_extras && !m_extras->ids.empty() ? m_extras->ids[IndexOf(entry)] : 0;
     }
     // The place of an entry of this listing among its entries.
     std::size_t IndexOf(const StoreEntry& entry) const {
@@ -148,6 +160,9 @@ public:
                      EntryDetails* out) const;
     void KeepDetails(const StoreEntry& entry, std::uint64_t tag, unsigned parts,
                      const EntryDetails& details) const;
+    // Room for the details of `count` more entries under `tag`, asked for together: kept
+    // without the slack of a growing vector.
+    void ReserveKept(std::uint64_t tag, std::size_t count) const;
     // Drops what was kept of one entry: it changed.
     void ForgetKept(const StoreEntry& entry) const;
     // Drops everything kept and keeps nothing more: the store no longer serves this listing.
@@ -155,26 +170,44 @@ public:
 
 private:
     // The details of one entry, as small as they go: only the entries asked about have one.
+    // Thirty-two bytes: an entry past the first 2^24 of its folder keeps nothing.
     struct Kept {
         std::uint64_t size = 0;
         std::int64_t mtime = 0;
         std::uint64_t fileId = 0;
-        std::uint32_t index = 0; // of the entry
-        std::uint32_t mtimeNs = 0;
-        std::uint8_t attrib = 0;
-        std::uint8_t parts = 0;
+        std::uint32_t index : 24 = 0; // of the entry
+        std::uint32_t attrib : 8 = 0;
+        std::uint32_t mtimeNs : 30 = 0;
+        std::uint32_t parts : 2 = 0;
     };
+    static constexpr std::size_t kKeptIndexes = std::size_t{1} << 24;
+
+    // What is kept of a listing's entries, made with the first of it: a listing whose entries
+    // are only looked at once carries no more than a pointer.
+    struct KeptState {
+        std::mutex mutex;       // guards the rest
+        std::uint64_t tag = 0;  // what `kept` was kept under; others are stale
+        std::vector<Kept> kept; // by entry index
+        bool closed = false;
+
+        // With `mutex` held: true when details may be kept under `tag`, those kept under
+        // another dropped.
+        bool KeepUnder(std::uint64_t tag);
+    };
+    KeptState& MadeKeptState() const;
 
     std::uint32_t m_folderId;
-    std::vector<std::string> m_real;
+    // The host names of real() joined by '/', which no host name holds; none for the root.
+    std::unique_ptr<char[]> m_real;
     std::unique_ptr<char[]> m_names;
     std::vector<StoreEntry> m_entries;
-    std::vector<std::vector<std::string>> m_links;
-    std::vector<std::uint64_t> m_ids; // by entry index; empty when no entry has one
-    mutable std::mutex m_keptMutex;
-    mutable std::uint64_t m_keptTag = 0; // what m_kept was kept under; others are stale
-    mutable std::vector<Kept> m_kept;    // by entry index
-    mutable bool m_keptClosed = false;
+    // What few listings have, apart: a folder of plain entries carries one pointer for it.
+    struct Extras {
+        std::vector<std::vector<std::string>> links;
+        std::vector<std::uint64_t> ids; // by entry index; empty when no entry has one
+    };
+    std::unique_ptr<Extras> m_extras; // none when no entry is a link or has an address
+    mutable std::atomic<KeptState*> m_keptState{nullptr}; // owned; none until first needed
 };
 
 class AliasTable;

@@ -1,6 +1,6 @@
 // A listed file read through the drives' seam: its stamp the same as the details read of it, a
-// file longer than asked for left unread, a link read as the file it leads to, and the start of
-// a file read through an open one.
+// file longer than asked for left unread, a link read as the file it leads to, the start of a
+// file read through an open one, and details read for one look not kept.
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -77,6 +77,29 @@ TEST_F(DriveScanTest, AFileGoneSinceItsListingGivesTheDosErrorAndNoOpenFile) {
     EXPECT_EQ(scan::ReadListedFile(*folder, *entry, 1024, &bytes, &stamp, &whole), 2u);
     EXPECT_TRUE(bytes.empty());
     EXPECT_FALSE(scan::OpenListedFile(*folder, *entry).valid());
+}
+
+// Within a run, details kept with a listing are given again as they were read; a walk's, read
+// for one look, are not kept, so that a host change shows to the next look.
+TEST_F(DriveScanTest, AWalksDetailsAreReadAfreshWhereALookupsAreKeptForTheRun) {
+    pc.WriteFile('C', "APPS/WALKED.DLL", "four");
+    pc.WriteFile('C', "APPS/LOOKED.DLL", "four");
+    const scan::RunScope run;
+    const auto folder = scan::ListFolder("C:\\APPS");
+    ASSERT_TRUE(folder);
+    const scan::StoreEntry* walked = folder->listing->Find("WALKED.DLL");
+    const scan::StoreEntry* looked = folder->listing->Find("LOOKED.DLL");
+    ASSERT_TRUE(walked && looked);
+    const scan::DetailRequest lookup{looked, scan::kDetailStamp};
+    const auto lookedSize = [&] {
+        return folder->store->Details(*folder->listing, std::span(&lookup, 1)).front()->size;
+    };
+    EXPECT_EQ(StampOf(*folder, *walked).size, 4u);
+    EXPECT_EQ(lookedSize(), 4u);
+    pc.WriteFile('C', "APPS/WALKED.DLL", "now eight");
+    pc.WriteFile('C', "APPS/LOOKED.DLL", "now eight");
+    EXPECT_EQ(StampOf(*folder, *walked).size, 9u);
+    EXPECT_EQ(lookedSize(), 4u);
 }
 
 TEST_F(DriveScanTest, AnOpenListedFileReadsAtAnyPlaceAndShortAtItsEnd) {

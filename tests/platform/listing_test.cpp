@@ -54,9 +54,9 @@ TEST(ListingTest, EveryEntryIsFoundByItsDosNameWithItsHostNameAndPlace) {
     ASSERT_EQ(listing.entries().size(), 4u);
     const machine::StoreEntry* alias = listing.Find("AVERYL~1.DLL");
     ASSERT_NE(alias, nullptr);
-    EXPECT_EQ(alias->hostName, "A Very Long Library Name.dll");
+    EXPECT_EQ(alias->hostName(), "A Very Long Library Name.dll");
     EXPECT_EQ(listing.RealOf(*alias),
-              (std::vector<std::string>{"WINDOWS", alias->hostName.data()}));
+              (std::vector<std::string>{"WINDOWS", alias->hostName().data()}));
     EXPECT_FALSE(alias->IsLink());
 
     const machine::StoreEntry* link = listing.Find("LINKTO~1");
@@ -67,13 +67,13 @@ TEST(ListingTest, EveryEntryIsFoundByItsDosNameWithItsHostNameAndPlace) {
 
     const machine::StoreEntry* plain = listing.Find("SYSTEM");
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(plain->hostName, "SYSTEM");
+    EXPECT_EQ(plain->hostName(), "SYSTEM");
     EXPECT_EQ(listing.RealOf(*plain), (std::vector<std::string>{"WINDOWS", "SYSTEM"}));
 
     // The names go to the system calls and to C-string callers as they are.
     for (const machine::StoreEntry& entry : listing.entries()) {
         EXPECT_EQ(entry.dosName.data()[entry.dosName.size()], '\0') << entry.dosName;
-        EXPECT_EQ(entry.hostName.data()[entry.hostName.size()], '\0') << entry.hostName;
+        EXPECT_EQ(entry.hostName().data()[entry.hostName().size()], '\0') << entry.hostName();
     }
     for (const char* miss :
          {"", "readme.txt", "README.TX", "README.TXTX", "A", "ZZZ", "AVERYL~2.DLL"}) {
@@ -170,8 +170,8 @@ TEST_F(FolderListingTest, LongNamesInAManyEntryFolderEachReachTheirOwnFile) {
         EXPECT_EQ(listing->Find(entry.dosName), &entry);
         const auto at = machine::Current().Locate("C:\\APPS\\" + std::string(entry.dosName));
         ASSERT_TRUE(at.exists) << entry.dosName;
-        EXPECT_EQ(at.Host().filename().string(), entry.hostName);
-        hosts.emplace(entry.hostName);
+        EXPECT_EQ(at.Host().filename().string(), entry.hostName());
+        hosts.emplace(entry.hostName());
     }
     EXPECT_EQ(hosts.size(), 400u);
     EXPECT_EQ(listing->Find("S200.DLL"), nullptr);
@@ -196,7 +196,7 @@ TEST_F(FolderListingTest, AFolderOfShortNamesTooLargeForOneReadListsInDosOrder) 
     ASSERT_NE(listing, nullptr);
     std::vector<std::string> listed;
     for (const machine::StoreEntry& entry : listing->entries()) {
-        EXPECT_EQ(entry.hostName, entry.dosName);
+        EXPECT_EQ(entry.hostName(), entry.dosName);
         EXPECT_EQ(entry.isDirectory, entry.dosName == "SUB") << entry.dosName;
         listed.emplace_back(entry.dosName);
     }
@@ -228,7 +228,7 @@ TEST_F(FolderListingTest, AFolderListsTheDosNamesAndOrderEveryStoreGives) {
         ASSERT_EQ(listing->entries().size(), expected.size()) << folder;
         for (std::size_t i = 0; i < expected.size(); ++i) {
             EXPECT_EQ(listing->entries()[i].dosName, expected[i].dosName) << folder;
-            EXPECT_EQ(listing->entries()[i].hostName, expected[i].hostName) << folder;
+            EXPECT_EQ(listing->entries()[i].hostName(), expected[i].hostName) << folder;
         }
     }
 }
