@@ -138,10 +138,10 @@ public:
         }
         m_awaited = kNone;
         slot->state = State::Taken;
-        Result result = std::move(*slot->result);
-        slot->result.reset(); // a taken slot may wait behind an older one still running
+        // Out of the slot at once: a taken slot may wait behind an older one still running.
+        const std::unique_ptr<Result> result = std::move(slot->result);
         DropTakenSlots();
-        return result;
+        return std::move(*result);
     }
 
 private:

@@ -49,11 +49,12 @@ TEST(ScanNamesTest, WhatIsMovedFromHoldsNoNames) {
     ScanNames scan;
     scan.Add("USER", ".DLL");
     ScanNames moved(std::move(scan));
-    EXPECT_EQ(scan.size(), 0u);
+    // The state moved from is the point here: the moves promise an empty one.
+    EXPECT_EQ(scan.size(), 0u); // NOLINT(bugprone-use-after-move)
     EXPECT_EQ(ReadAll(moved), std::vector<std::string>{"USER.DLL"});
     ScanNames assigned;
     assigned = std::move(moved);
-    EXPECT_EQ(moved.size(), 0u);
+    EXPECT_EQ(moved.size(), 0u); // NOLINT(bugprone-use-after-move)
     EXPECT_EQ(ReadAll(assigned), std::vector<std::string>{"USER.DLL"});
 }
 
