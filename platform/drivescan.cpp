@@ -45,11 +45,7 @@ std::optional<EntryDetails> DetailsAt(std::string_view dosPath) {
 std::vector<std::optional<EntryDetails>> ReadDetails(const ListedFolder& folder,
                                                      std::span<const DetailRequest> requests) {
     // The walks look at each entry once: what they read would only take room in the listing.
-    std::vector<DetailRequest> once(requests.begin(), requests.end());
-    for (DetailRequest& request : once) {
-        request.keep = false;
-    }
-    return folder.store->Details(*folder.listing, once);
+    return folder.store->Details(*folder.listing, requests, machine::DetailsKept::Nothing);
 }
 
 HostFile ListedFile(const ListedFolder& folder, const StoreEntry& entry) {

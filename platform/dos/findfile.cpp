@@ -80,7 +80,7 @@ unsigned dos_findfirst(LPCSTR pattern, unsigned attrib, find_t* fileinfo) {
             named.push_back({&entry, machine::kDetailAll});
         }
     }
-    const auto details = location.store->Details(*listing, named);
+    const auto details = location.store->Details(*listing, named, machine::DetailsKept::ForTheRun);
     for (std::size_t i = 0; i < named.size(); ++i) {
         if (details[i] && (details[i]->attrib & kMaskedBits & ~attrib) == 0) {
             state->matches.push_back(Match{std::string(named[i].entry->dosName), *details[i]});

@@ -593,21 +593,21 @@ bool FolderStore::Details(const Listing& folder, const StoreEntry& entry, EntryD
 }
 
 std::vector<std::optional<EntryDetails>>
-FolderStore::Details(const Listing& folder, std::span<const DetailRequest> requests) {
+FolderStore::Details(const Listing& folder, std::span<const DetailRequest> requests,
+                     DetailsKept kept) {
     std::vector<std::optional<EntryDetails>> details(requests.size());
     if (requests.empty()) {
         return details;
     }
     const auto held = FolderHandle(folder);
-    if (const std::uint64_t tag = DetailsTag()) {
-        folder.ReserveKept(tag, static_cast<std::size_t>(std::count_if(
-                                    requests.begin(), requests.end(),
-                                    [](const DetailRequest& request) { return request.keep; })));
+    const bool keep = kept == DetailsKept::ForTheRun;
+    if (const std::uint64_t tag = DetailsTag(); tag != 0 && keep) {
+        folder.ReserveKept(tag, requests.size());
     }
     for (std::size_t i = 0; i < requests.size(); ++i) {
         const DetailRequest& request = requests[i];
         EntryDetails one;
-        if (ReadDetails(folder, *request.entry, *held, request.parts, request.keep, &one)) {
+        if (ReadDetails(folder, *request.entry, *held, request.parts, keep, &one)) {
             details[i] = one;
         }
     }

@@ -25,8 +25,9 @@ public:
     bool ReadOnly() const override { return false; }
     std::shared_ptr<const Listing> List(std::span<const std::string> folder) override;
     bool Details(const Listing& folder, const StoreEntry& entry, EntryDetails* out) override;
-    std::vector<std::optional<EntryDetails>>
-    Details(const Listing& folder, std::span<const DetailRequest> requests) override;
+    std::vector<std::optional<EntryDetails>> Details(const Listing& folder,
+                                                     std::span<const DetailRequest> requests,
+                                                     DetailsKept kept) override;
 
     unsigned Open(const StorePlace& place, int flags, mode_t mode, int* fd) override;
     unsigned ReadAll(const StorePlace& place, std::vector<unsigned char>& bytes) override;

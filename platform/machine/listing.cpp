@@ -341,7 +341,8 @@ void AssignDosNames(std::vector<ReadEntry>& entries, AliasTable* aliases,
 }
 
 std::vector<std::optional<EntryDetails>>
-DriveStore::Details(const Listing& folder, std::span<const DetailRequest> requests) {
+DriveStore::Details(const Listing& folder, std::span<const DetailRequest> requests,
+                    DetailsKept /*kept: a store that keeps details reads them its own way*/) {
     std::vector<std::optional<EntryDetails>> details(requests.size());
     for (std::size_t i = 0; i < requests.size(); ++i) {
         EntryDetails one;
@@ -405,7 +406,7 @@ unsigned DriveStore::ReadListed(const std::shared_ptr<const Listing>& folder,
                                 std::vector<unsigned char>& bytes, EntryDetails* stamp,
                                 bool* whole) {
     const DetailRequest request{&entry, kDetailStamp};
-    const auto details = Details(*folder, std::span(&request, 1));
+    const auto details = Details(*folder, std::span(&request, 1), DetailsKept::ForTheRun);
     if (!details.front()) {
         return kFileNotFound;
     }

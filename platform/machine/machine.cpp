@@ -155,14 +155,6 @@ std::shared_ptr<const Listing> Machine::List(const DosPath& folder) const {
     return store ? store->List(folder.names) : nullptr;
 }
 
-std::vector<std::optional<EntryDetails>>
-Machine::Details(const DosPath& folder, const Listing& listing,
-                 std::span<const DetailRequest> requests) const {
-    DriveStore* store = Store(folder.drive);
-    return store ? store->Details(listing, requests)
-                 : std::vector<std::optional<EntryDetails>>(requests.size());
-}
-
 unsigned Machine::Open(const Location& at, int flags, mode_t mode, int* fd) const {
     if (!at.store) {
         return kPathNotFound;

@@ -62,9 +62,6 @@ public:
     // A DOS folder's listing, for walks over a drive: names and the directory bit in the order
     // of the directory search; nullptr when there is no such folder.
     std::shared_ptr<const Listing> List(const DosPath& folder) const;
-    // The details of entries of a listing that List gave for `folder`, read together.
-    std::vector<std::optional<EntryDetails>> Details(const DosPath& folder, const Listing& listing,
-                                                     std::span<const DetailRequest> requests) const;
 
     // The store of a drive; nullptr when the drive has none (not configured, folder missing).
     DriveStore* Store(int drive) const;

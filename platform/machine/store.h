@@ -113,10 +113,11 @@ enum DetailParts : unsigned {
 struct DetailRequest {
     const StoreEntry* entry = nullptr;
     unsigned parts = kDetailAll;
-    // Kept with the listing for the rest of the run, for a later ask of the same entry; a walk
-    // that looks at each entry once keeps nothing.
-    bool keep = true;
 };
+
+// Whether the details a batch reads are kept with the listing for the rest of the run, for a
+// later ask of the same entry; a walk that looks at each entry once keeps nothing.
+enum class DetailsKept { ForTheRun, Nothing };
 
 // One folder as read once: entries sorted by DOS name, the order the directory search returns.
 // The names of all entries lie in one block; each entry is a record of fixed size, and only
@@ -252,7 +253,7 @@ public:
     // The details of several entries of one folder, read together: one value per request, none
     // where the entry cannot be read. Only the parts asked for are filled in; the others stay 0.
     virtual std::vector<std::optional<EntryDetails>>
-    Details(const Listing& folder, std::span<const DetailRequest> requests);
+    Details(const Listing& folder, std::span<const DetailRequest> requests, DetailsKept kept);
 
     // The operations below return 0 or a DOS error (5 access denied, 19 write-protected, ...).
     // Every one that writes, creates, replaces, renames or removes acts on the name at `place`

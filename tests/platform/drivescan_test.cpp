@@ -92,7 +92,11 @@ TEST_F(DriveScanTest, AWalksDetailsAreReadAfreshWhereALookupsAreKeptForTheRun) {
     ASSERT_TRUE(walked && looked);
     const scan::DetailRequest lookup{looked, scan::kDetailStamp};
     const auto lookedSize = [&] {
-        return folder->store->Details(*folder->listing, std::span(&lookup, 1)).front()->size;
+        return folder->store
+            ->Details(*folder->listing, std::span(&lookup, 1),
+                      kettrix::machine::DetailsKept::ForTheRun)
+            .front()
+            ->size;
     };
     EXPECT_EQ(StampOf(*folder, *walked).size, 4u);
     EXPECT_EQ(lookedSize(), 4u);
