@@ -10,6 +10,7 @@
 #include "engine/speed/modulereadings.h"
 #include "linkdb/hyperlinklist.h"
 
+class FoundModules;
 class ProbeMemo;
 
 // Discovery on every fixed disk, analysis of every module, save.
@@ -35,9 +36,9 @@ struct ScanCounts {
 // The memo takes each candidate's test.
 BOOL ScanDirectory(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, ScanCounts& counts,
                    ProbeMemo* pMemo, ModuleReadings& readings, std::size_t nBlockSize);
-// The update's scan: the path of each module into m_mapRefs; with the memo's answers, files
-// unchanged since the last run are not probed again.
-BOOL ScanForUpdate(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, ScanCounts& counts,
+// The update's scan: each module into the found set, with the memo's line for it; with the
+// memo's answers, files unchanged since the last run are not probed again.
+BOOL ScanForUpdate(FoundModules& found, LPCSTR pszPattern, CRunHost& host, ScanCounts& counts,
                    ProbeMemo* pMemo);
 // The names one module refers to, into m_mapRefs: its imported modules, then the byte scan.
 void CollectReferences(CHyperLinkList& list, LPCSTR pszPath, CRunHost& host);

@@ -108,8 +108,9 @@ private:
     }
 
     BOOL Found(const std::string& strDir, const FolderVisit& visit, ModuleCandidate& candidate) {
-        const std::string strPath = CandidatePath(strDir, candidate);
-        const LPCSTR pszPath = strPath.c_str();
+        // One buffer for every candidate's path: most paths are passed on and forgotten.
+        m_strPath.assign(strDir).append(1, '\\').append(candidate.entry->dosName);
+        const LPCSTR pszPath = m_strPath.c_str();
         const BOOL bModule =
             m_pMemo ? m_pMemo->Note(pszPath, candidate.stamp ? &*candidate.stamp : nullptr,
                                     candidate.answer)
@@ -118,7 +119,7 @@ private:
             return TRUE;
         }
         if (!m_rules.readBlockSize) {
-            return m_onModule(pszPath, nullptr);
+            return m_onModule(pszPath, candidate.answer.line, nullptr);
         }
         ReadModule reading;
         reading.nBlockSize = *m_rules.readBlockSize;
@@ -131,7 +132,7 @@ private:
         } else {
             reading.nBlockSize = 0;
         }
-        return m_onModule(pszPath, &reading);
+        return m_onModule(pszPath, candidate.answer.line, &reading);
     }
 
     const VisitRules m_rules;
@@ -139,6 +140,7 @@ private:
     const ModuleSink& m_onModule;
     ProbeMemo* const m_pMemo;
     int& m_nTooLong;
+    std::string m_strPath; // the candidate's, on the walking thread
     FolderPool m_pool;
 };
 

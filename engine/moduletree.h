@@ -10,9 +10,9 @@
 
 struct ReadModule;
 
-// Receives the full path of each module found and, when the walk reads modules, its reading;
-// FALSE stops the walk.
-using ModuleSink = std::function<BOOL(LPCSTR pszPath, ReadModule* pReading)>;
+// Receives the full path of each module found, the memo's line for it (ProbeMemo::kNoLine for
+// none) and, when the walk reads modules, its reading; FALSE stops the walk.
+using ModuleSink = std::function<BOOL(LPCSTR pszPath, std::size_t nMemoLine, ReadModule* pReading)>;
 
 class ProbeMemo;
 

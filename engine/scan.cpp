@@ -1,13 +1,14 @@
-// ScanDirectory and ScanForUpdate: the same walk, one creating records and one collecting paths.
+// ScanDirectory and ScanForUpdate: the same walk, one creating records and one matching paths.
 #include "engine/linkruns.h"
 #include "engine/moduletree.h"
 #include "engine/recordlimit.h"
+#include "engine/speed/foundmodules.h"
 
 BOOL ScanDirectory(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, ScanCounts& counts,
                    ProbeMemo* pMemo, ModuleReadings& readings, std::size_t nBlockSize) {
     return WalkModuleTree(
         pszPattern, host,
-        [&](LPCSTR pszPath, ReadModule* pReading) {
+        [&](LPCSTR pszPath, std::size_t, ReadModule* pReading) {
             // The walk goes on past a full list, so that the run can say how many were left out.
             if (!RecordFits(list)) {
                 ++counts.nLeftOut;
@@ -24,13 +25,12 @@ BOOL ScanDirectory(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, Scan
         counts.nTooLong, pMemo, nBlockSize);
 }
 
-BOOL ScanForUpdate(CHyperLinkList& list, LPCSTR pszPattern, CRunHost& host, ScanCounts& counts,
+BOOL ScanForUpdate(FoundModules& found, LPCSTR pszPattern, CRunHost& host, ScanCounts& counts,
                    ProbeMemo* pMemo) {
     return WalkModuleTree(
         pszPattern, host,
-        [&list](LPCSTR pszPath, ReadModule*) {
-            // Only the keys are read: an empty value saves a copy of the path.
-            list.m_mapRefs.SetAt(pszPath, CString());
+        [&found](LPCSTR pszPath, std::size_t nMemoLine, ReadModule*) {
+            found.Take(pszPath, nMemoLine);
             return TRUE;
         },
         counts.nTooLong, pMemo, std::nullopt);

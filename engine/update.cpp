@@ -1,5 +1,6 @@
-// Update: the scan collects paths; vanished modules are removed, new ones get free or new
-// positions, and the new ones are analysed, with those whose file changed since the last run.
+// Update: the scan matches the paths it finds against the records; vanished modules are removed,
+// new ones get free or new positions, and the new ones are analysed, with those whose file changed
+// since the last run.
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/recordlimit.h"
 #include "engine/runscope.h"
 #include "engine/runtail.h"
+#include "engine/speed/foundmodules.h"
 #include "engine/speed/probememo.h"
 #include "res/resource.h"
 
@@ -20,22 +22,23 @@ bool IsOnDrive(const CString& strPath, const std::string& strDrives) {
            strDrives.find(strPath[0]) != std::string::npos;
 }
 
-// The records whose module is gone: removed from the found paths what is still there, and the
-// records whose file changed since the last run marked for a new analysis. A drive that could
-// not be read keeps its records as they are. Gives the paths of the vanished ones.
+// The records whose module is gone: those the walk did not meet; the records whose file changed
+// since the last run marked for a new analysis. A drive that could not be read keeps its
+// records as they are. Gives the paths of the vanished ones.
 std::vector<CString> SortOutKnownRecords(CHyperLinkList& list, const std::string& strUnread,
-                                         const ProbeMemo& memo, CRunHost& host) {
+                                         const FoundModules& found, const ProbeMemo& memo,
+                                         CRunHost& host) {
     std::vector<CString> vanished;
     for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
         const CHyperLinkData* pRecord = list.GetRecord(i);
         if (pRecord->m_byStatus == RECORD_STATE_FREE || IsOnDrive(pRecord->m_strPath, strUnread)) {
             continue;
         }
-        if (!list.m_mapRefs.RemoveKey(pRecord->m_strPath)) {
+        if (!found.Met(i)) {
             host.ShowCounter(RunCounter::DeletedFiles, static_cast<int>(vanished.size()) + 1);
             host.Pump();
             vanished.push_back(pRecord->m_strPath);
-        } else if (!memo.Unchanged(pRecord->m_strPath)) {
+        } else if (!memo.UnchangedAt(found.MemoLine(i))) {
             // Rewritten, replaced or never seen by the memo: what its bytes said then may no
             // longer hold, so it is analysed again at its position, as a new one would be.
             ForgetUses(list, static_cast<WORD>(i));
@@ -45,16 +48,13 @@ std::vector<CString> SortOutKnownRecords(CHyperLinkList& list, const std::string
     return vanished;
 }
 
-// The paths the scan found and no record holds, each into a free or a new record position, as
-// long as the list has room; the ones left out go to tail. Gives how many were entered.
-int EnterNewModules(CHyperLinkList& list, CRunHost& host, CRunTail& tail) {
+// The paths the scan found and no record holds, in the order the walk met them (as a rebuild
+// would place them), each into a free or a new record position, as long as the list has room;
+// the ones left out go to tail. Gives how many were entered.
+int EnterNewModules(CHyperLinkList& list, const FoundModules& found, CRunHost& host,
+                    CRunTail& tail) {
     int nNew = 0;
-    while (!list.m_mapRefs.IsEmpty()) {
-        POSITION pos = list.m_mapRefs.GetStartPosition();
-        CString strPath;
-        CString strValue;
-        list.m_mapRefs.GetNextAssoc(pos, strPath, strValue);
-        list.m_mapRefs.RemoveKey(strPath);
+    for (const std::string& strPath : found.NewPaths()) {
         CHyperLinkData* pRecord = nullptr;
         if (list.m_arFreeSlots.GetSize() > 0) {
             const int nLast = list.m_arFreeSlots.GetUpperBound();
@@ -65,12 +65,12 @@ int EnterNewModules(CHyperLinkList& list, CRunHost& host, CRunTail& tail) {
             list.m_arRecords.Add(pRecord);
         } else {
             ++tail.nLeftOut;
-            tail.leftOut.emplace_back(strPath.View());
+            tail.leftOut.push_back(strPath);
             continue;
         }
         host.ShowCounter(RunCounter::NewFiles, ++nNew);
         host.Pump();
-        pRecord->m_strPath = strPath;
+        pRecord->m_strPath = strPath.c_str();
         pRecord->m_byStatus = RECORD_STATE_NEW;
     }
     return nNew;
@@ -100,13 +100,13 @@ CRunOutcome Update(CHyperLinkList& list, CRunHost& host) {
 
     CRunTail tail;
     ScanCounts counts;
+    FoundModules found(list);
     WalkFixedDrives(
         host, [] {},
-        [&](LPCSTR pszPattern) { return ScanForUpdate(list, pszPattern, host, counts, &memo); },
+        [&](LPCSTR pszPattern) { return ScanForUpdate(found, pszPattern, host, counts, &memo); },
         tail.strUnreadDrives);
     if (host.CancelRequested()) {
         host.ClearCancel();
-        list.m_mapRefs.RemoveAll();
         scope.End();
         return EndedRun(RunResult::Cancelled);
     }
@@ -114,11 +114,11 @@ CRunOutcome Update(CHyperLinkList& list, CRunHost& host) {
 
     host.ShowDetailString(IDS_UPDATINGLINKS);
     const std::vector<CString> vanished =
-        SortOutKnownRecords(list, tail.strUnreadDrives, memo, host);
+        SortOutKnownRecords(list, tail.strUnreadDrives, found, memo, host);
     for (const CString& strPath : vanished) {
         RemoveModule(list, strPath, FALSE, host);
     }
-    const int nNew = EnterNewModules(list, host, tail);
+    const int nNew = EnterNewModules(list, found, host, tail);
 
     tail.positions = RecordsToAnalyse(list);
     tail.beforeEach = [&](int i) {

@@ -122,25 +122,26 @@ FolderVisit VisitFolder(const std::string& dir, const VisitRules& rules,
     if (rules.hook) {
         visit.learnt = rules.hook->Learn(dir, folder, otherFiles);
     }
+    // One buffer for the candidates' paths, each the folder's path and a name.
+    std::string path = dir + "\\";
+    const std::size_t dirLength = path.size();
+    ProbeMemo::Cursor memoCursor;
     for (std::size_t i = 0; i < visit.candidates.size(); ++i) {
         ModuleCandidate& candidate = visit.candidates[i];
         if (readStamps) {
             candidate.stamp = details[i];
         }
-        const std::string path = CandidatePath(dir, candidate);
+        path.resize(dirLength);
+        path.append(candidate.entry->dosName);
         if (rules.readBlockSize) {
             ReadCandidate(folder, path, *rules.readBlockSize, candidate);
         } else if (rules.memo) {
-            candidate.answer =
-                rules.memo->Test(path.c_str(), candidate.stamp ? &*candidate.stamp : nullptr);
+            candidate.answer = rules.memo->Test(
+                path.c_str(), candidate.stamp ? &*candidate.stamp : nullptr, memoCursor);
         } else {
             candidate.answer = ProbeMemo::Answer{ProbeNeSignature(path.c_str()), true};
         }
     }
     visit.stamp.After();
     return visit;
-}
-
-std::string CandidatePath(const std::string& dir, const ModuleCandidate& candidate) {
-    return (dir + "\\").append(candidate.entry->dosName);
 }

@@ -65,7 +65,3 @@ using SubdirPost = std::function<std::size_t(std::string dir)>;
 // posted as soon as the folder's details are read, before its candidates are tested.
 FolderVisit VisitFolder(const std::string& dir, const VisitRules& rules,
                         const SubdirPost& postSubdir);
-
-// A candidate's full DOS path in the directory visited (as visited, without the backslash at
-// the end).
-std::string CandidatePath(const std::string& dir, const ModuleCandidate& candidate);

@@ -234,7 +234,10 @@ ProbeMemo::Stamp ProbeMemo::StampOf(const kettrix::drivescan::EntryDetails& deta
                  details.fileId};
 }
 
-const ProbeMemo::Entry* ProbeMemo::FindInFile(std::string_view path) const {
+const ProbeMemo::Entry* ProbeMemo::FindInFile(std::string_view path, std::size_t hint) const {
+    if (hint < m_entries.size() && PathOf(m_entries[hint]) == path) {
+        return &m_entries[hint];
+    }
     const auto it = std::lower_bound(
         m_entries.begin(), m_entries.end(), path,
         [this](const Entry& entry, std::string_view key) { return PathOf(entry) < key; });
@@ -249,14 +252,15 @@ std::string_view ProbeMemo::PathOf(const Added& added) const {
     return std::string_view(m_addedPaths).substr(added.offset, added.length);
 }
 
-ProbeMemo::Answer ProbeMemo::Test(LPCSTR path,
-                                  const kettrix::drivescan::EntryDetails* details) const {
+ProbeMemo::Answer ProbeMemo::Test(LPCSTR path, const kettrix::drivescan::EntryDetails* details,
+                                  Cursor& cursor) const {
     Answer answer;
     if (details) {
         const Stamp stamp = StampOf(*details);
-        const Entry* entry = FindInFile(path);
+        const Entry* entry = FindInFile(path, cursor.next);
         if (entry) {
             answer.line = static_cast<std::size_t>(entry - m_entries.data());
+            cursor.next = answer.line + 1;
             if (entry->stamp == stamp && stamp.fileId != 0) {
                 answer.module = entry->module ? TRUE : FALSE;
                 return answer;
@@ -317,8 +321,7 @@ std::optional<std::uint64_t> ProbeMemo::FileIdOf(LPCSTR path) const {
 
 BOOL ProbeMemo::Unchanged(LPCSTR path) const {
     const Entry* entry = FindInFile(path);
-    return entry && m_seen[static_cast<std::size_t>(entry - m_entries.data())].unchanged ? TRUE
-                                                                                         : FALSE;
+    return entry ? UnchangedAt(static_cast<std::size_t>(entry - m_entries.data())) : FALSE;
 }
 
 void ProbeMemo::SortAdded() {

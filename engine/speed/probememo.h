@@ -38,7 +38,16 @@ public:
     // last run when the file's stamp (size, time and file id, as the walk read them) is
     // unchanged, otherwise by opening the file. Reads only what the file held, which nothing
     // changes during the walk: on any thread while the walk runs, each path tested once.
-    Answer Test(LPCSTR path, const kettrix::drivescan::EntryDetails* details) const;
+    // The line after the one a walk's last test found: the files of a folder are tested in the
+    // order of the file's lines, so the next test's line is most often that one. One per thread.
+    struct Cursor {
+        std::size_t next = 0;
+    };
+    Answer Test(LPCSTR path, const kettrix::drivescan::EntryDetails* details, Cursor& cursor) const;
+    Answer Test(LPCSTR path, const kettrix::drivescan::EntryDetails* details) const {
+        Cursor cursor;
+        return Test(path, details, cursor);
+    }
     // Takes the answer of Test (with the same stamp) for this run, on the walking thread; the
     // result of the test. Without a stamp nothing is kept.
     BOOL Note(LPCSTR path, const kettrix::drivescan::EntryDetails* details, Answer answer);
@@ -47,6 +56,10 @@ public:
     // was learnt from its bytes then still holds. FALSE for a path new to the file, changed,
     // met without a stamp or not met at all.
     BOOL Unchanged(LPCSTR path) const;
+    // The same for the file's line that Test gave for the path (kNoLine for none).
+    BOOL UnchangedAt(std::size_t line) const {
+        return line < m_seen.size() && m_seen[line].unchanged ? TRUE : FALSE;
+    }
 
     // The file id the last run read for a path, when the file holds it with one.
     std::optional<std::uint64_t> FileIdOf(LPCSTR path) const;
@@ -106,8 +119,8 @@ private:
     bool Load(std::FILE* file);
     // One line of the file, without its line feed, into m_entries; false when it is none.
     bool TakeEntry(std::string_view line);
-    // The line of the file for a path, or nullptr.
-    const Entry* FindInFile(std::string_view path) const;
+    // The line of the file for a path, or nullptr; the line at hint is tried first.
+    const Entry* FindInFile(std::string_view path, std::size_t hint = kNoLine) const;
     std::string_view PathOf(const Entry& entry) const;
     std::string_view PathOf(const Added& added) const;
     // Orders the added paths, each once (the last noted, for one met twice).
