@@ -6,11 +6,11 @@
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include "engine/moduleprobe.h"
@@ -100,30 +100,34 @@ struct StreamCloser {
 };
 using Stream = std::unique_ptr<std::FILE, StreamCloser>;
 
-// A stream's lines one at a time, each with its line feed (a last one may have none), in one
-// buffer that grows to the longest line.
-class LineReader {
-public:
-    explicit LineReader(std::FILE* file) : m_file(file) {}
-    ~LineReader() { std::free(m_buffer); }
-    LineReader(const LineReader&) = delete;
-    LineReader& operator=(const LineReader&) = delete;
-
-    // False at the end of the stream or on a read fault.
-    bool Next(std::string_view& line) {
-        const ssize_t n = getline(&m_buffer, &m_capacity, m_file);
-        if (n < 0) {
-            return false;
-        }
-        line = std::string_view(m_buffer, static_cast<std::size_t>(n));
-        return true;
+// The whole stream, read in one block as far as its size tells and on to its end; false on a
+// read fault.
+bool ReadWhole(std::FILE* file, std::string& text) {
+    struct stat status {};
+    const std::size_t size = fstat(fileno(file), &status) == 0 && status.st_size > 0
+                                 ? static_cast<std::size_t>(status.st_size)
+                                 : 0;
+    // One byte more than the size: a read that fills it says the file grew meanwhile.
+    text.resize(size + 1);
+    std::size_t got = 0;
+    while ((got += std::fread(text.data() + got, 1, text.size() - got, file)) == text.size()) {
+        text.resize(text.size() * 2);
     }
+    text.resize(got);
+    return !std::ferror(file);
+}
 
-private:
-    std::FILE* m_file;
-    char* m_buffer = nullptr;
-    std::size_t m_capacity = 0;
-};
+// Takes the first line of the text, with its line feed (a last one may have none); false at
+// the end of the text.
+bool NextLine(std::string_view& text, std::string_view& line) {
+    if (text.empty()) {
+        return false;
+    }
+    const std::size_t end = text.find('\n');
+    line = text.substr(0, end == std::string_view::npos ? text.size() : end + 1);
+    text.remove_prefix(line.size());
+    return true;
+}
 
 } // namespace
 
@@ -156,33 +160,33 @@ std::string ProbeMemo::MachineLine() {
 }
 
 bool ProbeMemo::Load(std::FILE* file) {
-    LineReader lines(file);
+    if (!ReadWhole(file, m_text)) {
+        m_text = {};
+        return false;
+    }
+    std::string_view rest(m_text);
     std::string_view line;
-    std::uint32_t crc = Checksum({});
-    const auto take = [&](std::string_view expected) {
-        if (!lines.Next(line) || line != expected) {
-            return false;
-        }
-        crc = Checksum(line, crc);
-        return true;
-    };
-    if (!take(kHeading) || !take(MachineLine() + '\n')) {
+    if (!NextLine(rest, line) || line != kHeading || !NextLine(rest, line) ||
+        line != MachineLine() + '\n') {
+        m_text = {};
         return false; // another memo, or one written for other drives: its ids mean other files
     }
+    m_entries.reserve(static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n')));
     // The last line is the checksum of the rest: a memo cut, grown or changed by one bit
     // teaches nothing, and every candidate is tested again. No entry line starts as it does.
     bool whole = false;
-    while (lines.Next(line)) {
+    while (NextLine(rest, line)) {
         if (line.starts_with(kChecksumWord)) {
             std::uint32_t stored = 0;
             const char* const digits = line.data() + std::strlen(kChecksumWord);
+            const std::string_view sealed(m_text.data(),
+                                          static_cast<std::size_t>(line.data() - m_text.data()));
             whole = line.size() == kChecksumLine && line.back() == '\n' &&
                     std::from_chars(digits, line.data() + kChecksumLine - 1, stored, 16).ptr ==
                         line.data() + kChecksumLine - 1 &&
-                    stored == crc && !lines.Next(line) && !std::ferror(file);
+                    rest.empty() && stored == Checksum(sealed);
             break;
         }
-        crc = Checksum(line, crc);
         if (!line.ends_with('\n') || !TakeEntry(line.substr(0, line.size() - 1))) {
             break;
         }
@@ -194,11 +198,9 @@ bool ProbeMemo::Load(std::FILE* file) {
                                         }) == m_entries.end();
     if (!whole) {
         m_entries = {};
-        m_paths = {};
+        m_text = {};
         return false;
     }
-    m_entries.shrink_to_fit();
-    m_paths.shrink_to_fit();
     return true;
 }
 
@@ -212,10 +214,9 @@ bool ProbeMemo::TakeEntry(std::string_view line) {
         m_entries.size() >= std::numeric_limits<std::uint32_t>::max()) {
         return false;
     }
-    entry.offset = m_paths.size();
+    entry.offset = static_cast<std::size_t>(line.data() - m_text.data());
     entry.length = static_cast<std::uint32_t>(line.size());
     entry.module = module != 0;
-    m_paths.append(line);
     m_entries.push_back(entry);
     return true;
 }
@@ -245,7 +246,7 @@ const ProbeMemo::Entry* ProbeMemo::FindInFile(std::string_view path, std::size_t
 }
 
 std::string_view ProbeMemo::PathOf(const Entry& entry) const {
-    return std::string_view(m_paths).substr(entry.offset, entry.length);
+    return std::string_view(m_text).substr(entry.offset, entry.length);
 }
 
 std::string_view ProbeMemo::PathOf(const Added& added) const {

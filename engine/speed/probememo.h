@@ -86,7 +86,7 @@ private:
         std::uint64_t fileId = 0;
         bool operator==(const Stamp&) const = default;
     };
-    // A line of the file: its path in m_paths, so that an update holds no copy of the file.
+    // A line of the file: its path in the file's text.
     struct Entry {
         std::size_t offset = 0;
         std::uint32_t length = 0;
@@ -114,8 +114,8 @@ private:
     static Stamp StampOf(const kettrix::drivescan::EntryDetails& details);
     // The drives the file was written for: each drive's letter and the identity of its root.
     static std::string MachineLine();
-    // Reads the file line by line into m_entries; false (and no entries) for anything but a
-    // whole memo.
+    // Reads the whole file and takes its lines into m_entries; false (and no entries) for anything
+    // but a whole memo.
     bool Load(std::FILE* file);
     // One line of the file, without its line feed, into m_entries; false when it is none.
     bool TakeEntry(std::string_view line);
@@ -130,7 +130,7 @@ private:
 
     CString m_path;
     CString m_newPath;
-    std::string m_paths;           // the paths of the file's lines, one after another
+    std::string m_text;            // the file as read, which the lines' paths point into
     std::vector<Entry> m_entries;  // the file's lines, by path
     std::vector<Seen> m_seen;      // by line of the file
     std::vector<Stamp> m_restamps; // the stamps met this run that differ from the file's
