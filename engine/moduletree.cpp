@@ -61,10 +61,14 @@ public:
               },
               WalkedBefore) {}
 
-    BOOL WalkTree(const std::string& strRoot) { return Walk(m_pool.Post(strRoot), strRoot); }
+    BOOL WalkTree(const std::string& strRoot) {
+        m_strDir = strRoot;
+        return Walk(m_pool.Post(strRoot));
+    }
 
 private:
-    BOOL Walk(std::size_t nTask, const std::string& strDir) {
+    // The folder of the task is m_strDir.
+    BOOL Walk(std::size_t nTask) {
         if (m_host.CancelRequested()) {
             return FALSE;
         }
@@ -72,7 +76,7 @@ private:
         // A folder entry changed through the platform since the visit began: visited again now,
         // as the walk in turn finds it.
         if (!visit.stamp.Holds()) {
-            visit = VisitFolder(strDir, m_rules, [this](std::string strSubdir) {
+            visit = VisitFolder(m_strDir, m_rules, [this](std::string strSubdir) {
                 return m_pool.Post(std::move(strSubdir));
             });
         }
@@ -83,7 +87,7 @@ private:
         auto candidate = visit.candidates.begin();
         for (std::size_t nFile = 0; nFile < visit.fileCount; ++nFile) {
             if (candidate != visit.candidates.end() && candidate->fileIndex == nFile) {
-                if (!Found(strDir, visit, *candidate)) {
+                if (!Found(visit, *candidate)) {
                     return FALSE;
                 }
                 ++candidate;
@@ -97,19 +101,23 @@ private:
         // enter stay.
         visit.candidates = std::vector<ModuleCandidate>();
 
+        const std::size_t nDirLength = m_strDir.size();
         for (const SubdirVisit& subdir : visit.subdirs) {
-            const std::string strSubdir = (strDir + "\\").append(subdir.entry->dosName);
-            m_host.ShowDetail((strSubdir + "\\").c_str());
-            if (!Walk(subdir.task, strSubdir)) {
+            m_strDir.append(1, '\\').append(subdir.entry->dosName).append(1, '\\');
+            m_host.ShowDetail(m_strDir.c_str());
+            m_strDir.pop_back();
+            const BOOL bWalked = Walk(subdir.task);
+            m_strDir.resize(nDirLength);
+            if (!bWalked) {
                 return FALSE;
             }
         }
         return TRUE;
     }
 
-    BOOL Found(const std::string& strDir, const FolderVisit& visit, ModuleCandidate& candidate) {
+    BOOL Found(const FolderVisit& visit, ModuleCandidate& candidate) {
         // One buffer for every candidate's path: most paths are passed on and forgotten.
-        m_strPath.assign(strDir).append(1, '\\').append(candidate.entry->dosName);
+        m_strPath.assign(m_strDir).append(1, '\\').append(candidate.entry->dosName);
         const LPCSTR pszPath = m_strPath.c_str();
         const BOOL bModule =
             m_pMemo ? m_pMemo->Note(pszPath, candidate.stamp ? &*candidate.stamp : nullptr,
@@ -140,7 +148,10 @@ private:
     const ModuleSink& m_onModule;
     ProbeMemo* const m_pMemo;
     int& m_nTooLong;
-    std::string m_strPath; // the candidate's, on the walking thread
+    // On the walking thread: the folder being walked (one buffer down the whole tree) and the
+    // candidate's path.
+    std::string m_strDir;
+    std::string m_strPath;
     FolderPool m_pool;
 };
 

@@ -1,6 +1,7 @@
 // One directory of the walk, read from the machine.
 #include "engine/speed/foldervisit.h"
 
+#include <iterator>
 #include <memory>
 #include <span>
 
@@ -67,72 +68,88 @@ FolderVisit VisitFolder(const std::string& dir, const VisitRules& rules,
     // The rebuild takes its stamps from the files it opens.
     const bool readStamps = rules.memo && !rules.readBlockSize;
 
+    // What one folder's visit collects before it keeps it, in room left from the thread's
+    // last visit: thousands of folders would otherwise each grow their own.
+    struct Scratch {
+        std::vector<scan::DetailRequest> requests; // the candidates' stamps, then the subdirs'
+        std::vector<scan::DetailRequest> subdirs;
+        std::vector<const scan::StoreEntry*> otherFiles;
+        std::vector<ModuleCandidate> candidates;
+        std::string path; // the folder's path and a backslash, then an entry's name
+    };
+    thread_local Scratch scratch;
+    scratch.requests.clear();
+    scratch.subdirs.clear();
+    scratch.otherFiles.clear();
+    scratch.candidates.clear();
+    scratch.path.assign(dir).append(1, '\\');
+    const std::size_t dirLength = scratch.path.size();
+    const auto pathOf = [&](const scan::StoreEntry& entry) -> const std::string& {
+        scratch.path.resize(dirLength);
+        return scratch.path.append(entry.dosName);
+    };
+
     // One reading of details per folder: the candidates' stamps, then the subdirectories'
     // attributes.
-    std::vector<scan::DetailRequest> requests;
-    std::vector<scan::DetailRequest> subdirs;
-    std::vector<const scan::StoreEntry*> otherFiles;
     for (const scan::StoreEntry& entry : folder.entries()) {
         const bool moduleName = HasModuleExtension(entry.dosName.data());
         if (rules.hook && !entry.isDirectory && !moduleName) {
-            otherFiles.push_back(&entry);
+            scratch.otherFiles.push_back(&entry);
         }
         if (!scan::MatchesMask(entry.dosName, rules.mask)) {
             continue;
         }
         // A folder's path is parsed with its backslash at the end.
         const std::size_t pathLength =
-            dir.size() + 1 + entry.dosName.size() + (entry.isDirectory ? 1 : 0);
+            dirLength + entry.dosName.size() + (entry.isDirectory ? 1 : 0);
         if (pathLength >= MAX_DOS_PATH && (entry.isDirectory || moduleName)) {
             ++visit.tooLong; // out of DOS's reach: neither opened nor entered
             visit.fileCount += entry.isDirectory ? 0 : 1;
             continue;
         }
         if (entry.isDirectory) {
-            if (IsBackupFolder(rules.backupDir, (dir + "\\").append(entry.dosName))) {
+            if (IsBackupFolder(rules.backupDir, pathOf(entry))) {
                 continue;
             }
-            subdirs.push_back({&entry, scan::kDetailAttributes});
+            scratch.subdirs.push_back({&entry, scan::kDetailAttributes});
             continue;
         }
         if (moduleName) {
             ModuleCandidate candidate;
             candidate.fileIndex = static_cast<std::uint32_t>(visit.fileCount);
             candidate.entry = &entry;
-            visit.candidates.push_back(std::move(candidate));
+            scratch.candidates.push_back(std::move(candidate));
             if (readStamps) {
-                requests.push_back({&entry, scan::kDetailStamp});
+                scratch.requests.push_back({&entry, scan::kDetailStamp});
             }
         }
         ++visit.fileCount;
     }
     // Held until the walk takes the visit: no room left over from growing.
-    visit.candidates.shrink_to_fit();
+    visit.candidates.assign(std::make_move_iterator(scratch.candidates.begin()),
+                            std::make_move_iterator(scratch.candidates.end()));
+    std::vector<scan::DetailRequest>& requests = scratch.requests;
     const std::size_t stampCount = requests.size();
-    requests.insert(requests.end(), subdirs.begin(), subdirs.end());
+    requests.insert(requests.end(), scratch.subdirs.begin(), scratch.subdirs.end());
     const auto details = scan::ReadDetails(folder, requests);
 
-    visit.subdirs.reserve(subdirs.size());
+    visit.subdirs.reserve(scratch.subdirs.size());
     for (std::size_t i = stampCount; i < requests.size(); ++i) {
         if (details[i] && details[i]->attrib == _A_SUBDIR) {
             const scan::StoreEntry* entry = requests[i].entry;
-            visit.subdirs.push_back({entry, postSubdir((dir + "\\").append(entry->dosName))});
+            visit.subdirs.push_back({entry, postSubdir(pathOf(*entry))});
         }
     }
     if (rules.hook) {
-        visit.learnt = rules.hook->Learn(dir, folder, otherFiles);
+        visit.learnt = rules.hook->Learn(dir, folder, scratch.otherFiles);
     }
-    // One buffer for the candidates' paths, each the folder's path and a name.
-    std::string path = dir + "\\";
-    const std::size_t dirLength = path.size();
     ProbeMemo::Cursor memoCursor;
     for (std::size_t i = 0; i < visit.candidates.size(); ++i) {
         ModuleCandidate& candidate = visit.candidates[i];
         if (readStamps) {
             candidate.stamp = details[i];
         }
-        path.resize(dirLength);
-        path.append(candidate.entry->dosName);
+        const std::string& path = pathOf(*candidate.entry);
         if (rules.readBlockSize) {
             ReadCandidate(folder, path, *rules.readBlockSize, candidate);
         } else if (rules.memo) {
