@@ -196,18 +196,18 @@ void CArchive::WriteObject(const CObject* pOb) {
         *this << format::kNullTag;
         return;
     }
-    if (const auto known = m_stored.find(pOb); known != m_stored.end()) {
-        *this << static_cast<WORD>(known->second);
+    if (const UINT nKnown = m_stored.Find(pOb); nKnown != 0) {
+        *this << static_cast<WORD>(nKnown);
         return;
     }
     const CRuntimeClass* pClass = pOb->GetRuntimeClass();
-    if (const auto known = m_stored.find(pClass); known != m_stored.end()) {
-        *this << static_cast<WORD>(format::kClassTag | known->second);
+    if (const UINT nKnown = m_stored.Find(pClass); nKnown != 0) {
+        *this << static_cast<WORD>(format::kClassTag | nKnown);
     } else {
         WriteClassDescription(pClass);
-        m_stored[pClass] = NumberNext(GetPosition());
+        m_stored.Enter(pClass, NumberNext(GetPosition()));
     }
-    m_stored[pOb] = NumberNext(GetPosition());
+    m_stored.Enter(pOb, NumberNext(GetPosition()));
     const_cast<CObject*>(pOb)->Serialize(*this);
 }
 

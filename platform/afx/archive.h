@@ -3,13 +3,13 @@
 // Format errors throw CArchiveException; file errors throw CFileException.
 #pragma once
 
-#include <unordered_map>
 #include <vector>
 
 #include "platform/afx/archiveformat.h"
 #include "platform/afx/cstring.h"
 #include "platform/afx/file.h"
 #include "platform/afx/object.h"
+#include "platform/afx/objectnumbers.h"
 
 class CArchive {
 public:
@@ -92,5 +92,5 @@ private:
 
     UINT m_nMapCount = 1; // next object number; 0 means no object
     std::vector<LoadedEntry> m_loaded;
-    std::unordered_map<const void*, UINT> m_stored;
+    kettrix::afx::ObjectNumbers m_stored;
 };
