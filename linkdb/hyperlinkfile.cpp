@@ -244,17 +244,19 @@ void CHyperLinkList::ReadRecords(CArchive& ar, std::vector<DWORD>& entryOffsets)
         Reject(CArchiveException::endOfFile, dwCountOffset);
     }
     m_arRecords.SetSize(nRecords);
+    m_pLoadedRecords.reset(new CHyperLinkData[nRecords]);
+    m_nLoadedRecords = nRecords;
+    ar.ReserveObjects(nRecords + 1u);
     entryOffsets.reserve(nRecords);
     for (int i = 0; i < nRecords; ++i) {
         const DWORD dwEntryOffset = ar.GetPosition();
         entryOffsets.push_back(dwEntryOffset);
-        const UINT nNumber = ar.GetNextObjectNumber();
-        CObject* pObject = ar.ReadObject(&CHyperLinkData::classCHyperLinkData);
+        CHyperLinkData& record = m_pLoadedRecords[i];
         // Only a new record may fill a position: no empty positions, no record twice.
-        if (!pObject || ar.GetNextObjectNumber() == nNumber) {
+        if (ar.ReadObject(&CHyperLinkData::classCHyperLinkData, record) != &record) {
             Reject(CArchiveException::badIndex, dwEntryOffset);
         }
-        m_arRecords[i] = pObject;
+        m_arRecords[i] = &record;
 
         // The used-by list ends the entry and the uses list stands before its count.
         const CHyperLinkData* pRecord = GetRecord(i);

@@ -1,6 +1,8 @@
 // CHyperLinkList: construction, emptying and the read accessors.
 #include "linkdb/hyperlinklist.h"
 
+#include <functional>
+
 namespace {
 
 constexpr int kMapBlockSize = 10;
@@ -16,9 +18,13 @@ CHyperLinkList::~CHyperLinkList() {
 
 void CHyperLinkList::Empty() {
     for (int i = 0; i < m_arRecords.GetSize(); ++i) {
-        delete GetRecord(i);
+        if (!IsLoadedRecord(m_arRecords[i])) {
+            delete GetRecord(i);
+        }
     }
     m_arRecords.SetSize(0);
+    m_pLoadedRecords.reset();
+    m_nLoadedRecords = 0;
     m_arFreeSlots.SetSize(0);
 
     for (POSITION pos = m_mapIndex.GetStartPosition(); pos;) {
@@ -28,6 +34,12 @@ void CHyperLinkList::Empty() {
         delete pIndex;
     }
     m_mapIndex.RemoveAll();
+}
+
+BOOL CHyperLinkList::IsLoadedRecord(const CObject* pRecord) const {
+    const std::less<const CObject*> before;
+    return m_nLoadedRecords > 0 && !before(pRecord, m_pLoadedRecords.get()) &&
+           before(pRecord, m_pLoadedRecords.get() + m_nLoadedRecords);
 }
 
 int CHyperLinkList::GetLastIndex() const {

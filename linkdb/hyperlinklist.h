@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "linkdb/hyperlinkdata.h"
@@ -78,6 +79,12 @@ public:
 
 private:
     CListLoadError m_lastLoadError;
+    // The records of the last load, side by side in one block: one allocation to make and one
+    // to free for the whole file. Records added since are each allocated on their own.
+    std::unique_ptr<CHyperLinkData[]> m_pLoadedRecords;
+    int m_nLoadedRecords = 0;
+
+    BOOL IsLoadedRecord(const CObject* pRecord) const;
 
     void ReadRecords(CArchive& ar, std::vector<DWORD>& entryOffsets);
     void ReadFreeSlots(CArchive& ar);

@@ -196,18 +196,18 @@ void CArchive::WriteObject(const CObject* pOb) {
         *this << format::kNullTag;
         return;
     }
-    if (const auto known = m_stored.find(pOb); known != m_stored.end()) {
-        *this << static_cast<WORD>(known->second);
+    if (const UINT nKnown = m_stored.Find(pOb); nKnown != 0) {
+        *this << static_cast<WORD>(nKnown);
         return;
     }
     const CRuntimeClass* pClass = pOb->GetRuntimeClass();
-    if (const auto known = m_stored.find(pClass); known != m_stored.end()) {
-        *this << static_cast<WORD>(format::kClassTag | known->second);
+    if (const UINT nKnown = m_stored.Find(pClass); nKnown != 0) {
+        *this << static_cast<WORD>(format::kClassTag | nKnown);
     } else {
         WriteClassDescription(pClass);
-        m_stored[pClass] = NumberNext(GetPosition());
+        m_stored.Enter(pClass, NumberNext(GetPosition()));
     }
-    m_stored[pOb] = NumberNext(GetPosition());
+    m_stored.Enter(pOb, NumberNext(GetPosition()));
     const_cast<CObject*>(pOb)->Serialize(*this);
 }
 
@@ -236,8 +236,9 @@ const CRuntimeClass* CArchive::ReadClassDescription(DWORD dwTagOffset) {
     return pClass;
 }
 
-CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
-    const DWORD dwTagOffset = GetPosition();
+const CRuntimeClass* CArchive::ReadObjectClass(const CRuntimeClass* pClassRefRequested,
+                                               DWORD dwTagOffset, CObject*& rpKnown) {
+    rpKnown = nullptr;
     const WORD wTag = ReadValue<WORD>();
     if (wTag == format::kNullTag) {
         return nullptr;
@@ -250,7 +251,8 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
         if (pClassRefRequested && !pOb->IsKindOf(pClassRefRequested)) {
             throw CArchiveException(CArchiveException::badClass, dwTagOffset);
         }
-        return pOb;
+        rpKnown = pOb;
+        return nullptr;
     }
     const CRuntimeClass* pClass = nullptr;
     if (wTag == format::kNewClassTag) {
@@ -265,9 +267,37 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
     if (pClassRefRequested && !pClass->IsDerivedFrom(pClassRefRequested)) {
         throw CArchiveException(CArchiveException::badClass, dwTagOffset);
     }
-    std::unique_ptr<CObject> pOb(pClass->CreateObject());
-    m_loaded.push_back({nullptr, pOb.get()});
+    return pClass;
+}
+
+void CArchive::ReadNewObject(CObject& object, DWORD dwTagOffset) {
+    m_loaded.push_back({nullptr, &object});
     NumberNext(dwTagOffset);
-    pOb->Serialize(*this);
+    object.Serialize(*this);
+}
+
+CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
+    const DWORD dwTagOffset = GetPosition();
+    CObject* pKnown = nullptr;
+    const CRuntimeClass* pClass = ReadObjectClass(pClassRefRequested, dwTagOffset, pKnown);
+    if (!pClass) {
+        return pKnown;
+    }
+    std::unique_ptr<CObject> pOb(pClass->CreateObject());
+    ReadNewObject(*pOb, dwTagOffset);
     return pOb.release();
+}
+
+CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested, CObject& object) {
+    const DWORD dwTagOffset = GetPosition();
+    CObject* pKnown = nullptr;
+    const CRuntimeClass* pClass = ReadObjectClass(pClassRefRequested, dwTagOffset, pKnown);
+    if (!pClass) {
+        return pKnown;
+    }
+    if (pClass != object.GetRuntimeClass()) {
+        throw CArchiveException(CArchiveException::badClass, dwTagOffset);
+    }
+    ReadNewObject(object, dwTagOffset);
+    return &object;
 }

@@ -3,13 +3,13 @@
 // Format errors throw CArchiveException; file errors throw CFileException.
 #pragma once
 
-#include <unordered_map>
 #include <vector>
 
 #include "platform/afx/archiveformat.h"
 #include "platform/afx/cstring.h"
 #include "platform/afx/file.h"
 #include "platform/afx/object.h"
+#include "platform/afx/objectnumbers.h"
 
 class CArchive {
 public:
@@ -54,6 +54,11 @@ public:
     // Reads what WriteObject wrote. A new object is created from its registered class, which
     // must derive from pClassRefRequested (when given); the caller owns it. Null for a null tag.
     CObject* ReadObject(const CRuntimeClass* pClassRefRequested);
+    // The same, but a new object is read into object, which the caller keeps owning: the stored
+    // class must be object's own. Gives &object then.
+    CObject* ReadObject(const CRuntimeClass* pClassRefRequested, CObject& object);
+    // Room for nCount more objects to be loaded, when a file tells how many it holds.
+    void ReserveObjects(UINT nCount) { m_loaded.reserve(m_loaded.size() + nCount); }
 
 private:
     struct LoadedEntry {
@@ -67,6 +72,12 @@ private:
     template <typename T> void WriteValue(T value);
 
     const CRuntimeClass* ReadClassDescription(DWORD dwTagOffset);
+    // Reads an object's tag (and class description): the class of a new object that follows,
+    // or null with the object met before (or null) in rpKnown.
+    const CRuntimeClass* ReadObjectClass(const CRuntimeClass* pClassRefRequested, DWORD dwTagOffset,
+                                         CObject*& rpKnown);
+    // Numbers the new object and reads its members.
+    void ReadNewObject(CObject& object, DWORD dwTagOffset);
     void WriteClassDescription(const CRuntimeClass* pClass);
     // Gives the next object number and fails once the numbering runs out.
     UINT NumberNext(DWORD dwOffset);
@@ -81,5 +92,5 @@ private:
 
     UINT m_nMapCount = 1; // next object number; 0 means no object
     std::vector<LoadedEntry> m_loaded;
-    std::unordered_map<const void*, UINT> m_stored;
+    kettrix::afx::ObjectNumbers m_stored;
 };

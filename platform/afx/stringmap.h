@@ -1,4 +1,7 @@
-// The hash map behind CMapStringToOb and CMapStringToString: keys compared byte for byte.
+// The hash map behind CMapStringToString: keys compared byte for byte. It stays the standard
+// library's node map because the engine links a module's names in this map's order of
+// iteration, which follows its buckets: another map would put the links of a list in another
+// order.
 #pragma once
 
 #include <bit>

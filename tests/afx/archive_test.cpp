@@ -241,6 +241,40 @@ TEST_F(CArchiveTest, ObjectsShareOneNumberingWithTheirClasses) {
     });
 }
 
+TEST_F(CArchiveTest, ANewObjectIsReadIntoTheOneGivenOnlyWhenItsClassIsStored) {
+    CTestItem first, second;
+    first.m_wValue = 0x0102;
+    second.m_strName = "B";
+    CTestOther other;
+    const std::string bytes = Store([&](CArchive& ar) {
+        ar.WriteObject(&first);
+        ar.WriteObject(&second);
+        ar.WriteObject(&first);
+        ar.WriteObject(nullptr);
+        ar.WriteObject(&other);
+    });
+    const DWORD dwOtherTag = static_cast<DWORD>(bytes.size()) - 16;
+
+    Load(bytes, [&](CArchive& ar) {
+        CTestItem intoFirst, intoSecond, unused;
+        EXPECT_EQ(ar.ReadObject(&CTestItem::classCTestItem, intoFirst), &intoFirst);
+        EXPECT_EQ(ar.ReadObject(&CTestItem::classCTestItem, intoSecond), &intoSecond);
+        EXPECT_EQ(intoFirst.m_wValue, 0x0102);
+        EXPECT_EQ(intoSecond.m_strName, "B");
+        // An object met before and the null tag give what the other ReadObject gives.
+        EXPECT_EQ(ar.ReadObject(&CTestItem::classCTestItem, unused), &intoFirst);
+        EXPECT_EQ(ar.ReadObject(&CTestItem::classCTestItem, unused), nullptr);
+        EXPECT_EQ(ar.GetPosition(), dwOtherTag);
+        try {
+            ar.ReadObject(nullptr, unused);
+            ADD_FAILURE() << "another class read into the item";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, CArchiveException::badClass);
+            EXPECT_EQ(e.m_dwOffset, dwOtherTag);
+        }
+    });
+}
+
 TEST_F(CArchiveTest, FormatErrorsNameTheirCauseAndOffset) {
     const std::string item = Bytes({0xFF, 0xFF, 0x03, 0x00, 0x09, 0x00}) + "CTestItem" +
                              Bytes({0x07, 0x00, 0x00}); // 18 bytes: class 1, object 2

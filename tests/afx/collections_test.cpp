@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
+#include <string>
 #include <utility>
 
 #include "platform/afx.h"
@@ -110,6 +112,50 @@ TEST(StringMapTest, IteratesOverEveryEntryOnce) {
     ASSERT_EQ(seen.size(), 50u);
     EXPECT_EQ(seen["C:\\M07.DLL"], &items[7]);
     EXPECT_EQ(CMapStringToOb().GetStartPosition(), nullptr);
+}
+
+// Keys added and removed at random, many of them in shared runs of slots, against a model: a
+// removal must leave every other key findable, whatever entry and slots it moves.
+TEST(StringMapTest, ObjectMapKeepsEveryKeyThroughRemovalsAndGrowth) {
+    CItem items[64];
+    CMapStringToOb index(4);
+    std::map<std::string, CObject*> model;
+    std::mt19937 random(23);
+    for (int nStep = 0; nStep < 20000; ++nStep) {
+        CString key;
+        key.Format("C:\\WINDOWS\\SYSTEM\\M%03u.DLL", static_cast<unsigned>(random() % 600));
+        const std::string strKey(key.View());
+        if (random() % 3 == 0) {
+            EXPECT_EQ(index.RemoveKey(key), model.erase(strKey) ? TRUE : FALSE);
+        } else {
+            CObject* pValue = &items[random() % 64];
+            index[key] = pValue;
+            model[strKey] = pValue;
+        }
+    }
+    ASSERT_EQ(index.GetCount(), static_cast<int>(model.size()));
+    for (int i = 0; i < 600; ++i) {
+        CString key;
+        key.Format("C:\\WINDOWS\\SYSTEM\\M%03d.DLL", i);
+        CObject* pValue = nullptr;
+        const auto found = model.find(std::string(key.View()));
+        ASSERT_EQ(index.Lookup(key, pValue), found != model.end() ? TRUE : FALSE) << i;
+        if (found != model.end()) {
+            EXPECT_EQ(pValue, found->second);
+        }
+    }
+    std::map<std::string, CObject*> seen;
+    for (POSITION pos = index.GetStartPosition(); pos;) {
+        CString key;
+        CObject* pValue = nullptr;
+        index.GetNextAssoc(pos, key, pValue);
+        seen.emplace(std::string(key.View()), pValue);
+    }
+    EXPECT_EQ(seen, model);
+    index.RemoveAll();
+    EXPECT_TRUE(index.IsEmpty());
+    EXPECT_EQ(index["C:\\NEW.DLL"], nullptr);
+    EXPECT_EQ(index.GetCount(), 1);
 }
 
 } // namespace
