@@ -75,6 +75,15 @@ std::optional<std::string> ReadLink(int folderFd, const std::string& name) {
     }
 }
 
+// openat2 below `folderFd`, no link followed: the descriptor, or -1 with errno set.
+long OpenBeneath(int folderFd, const char* path, int flags, Mounts mounts) {
+    open_how how{};
+    how.flags = static_cast<std::uint64_t>(flags);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS |
+                  (mounts == Mounts::Stay ? RESOLVE_NO_XDEV : 0);
+    return syscall(SYS_openat2, folderFd, path, &how, sizeof how);
+}
+
 } // namespace
 
 Fd::~Fd() {
@@ -115,18 +124,15 @@ long ReadAttributeAt(int folderFd, const char* name, const char* attribute, char
     return lgetxattr(ThroughHandle(folderFd, name).c_str(), attribute, value, size);
 }
 
-Fd OpenSubfolder(int folderFd, const char* name, int flags) {
+Fd OpenSubfolder(int folderFd, const char* name, int flags, Mounts mounts) {
     const std::string_view one = name;
     if (one.empty() || one == "." || one == ".." || one.find('/') != std::string_view::npos) {
         errno = EINVAL; // one name of the folder itself, never a way out of it
         return Fd();
     }
     const int openFlags = flags | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    open_how how{};
-    how.flags = static_cast<std::uint64_t>(openFlags);
-    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-    const long fd = syscall(SYS_openat2, folderFd, name, &how, sizeof how);
-    if (fd >= 0 || errno != ENOSYS) {
+    const long fd = OpenBeneath(folderFd, name, openFlags, mounts);
+    if (fd >= 0 || errno != ENOSYS || mounts == Mounts::Stay) {
         return Fd(static_cast<int>(fd));
     }
     return Fd(openat(folderFd, name, openFlags)); // one name, and that no link
@@ -177,7 +183,7 @@ std::shared_ptr<const Fd> ConfinedRoot::Root() const {
     return root;
 }
 
-Fd ConfinedRoot::OpenFolder(const std::vector<std::string>& real, int flags) const {
+Fd ConfinedRoot::OpenFolder(const std::vector<std::string>& real, int flags, Mounts mounts) const {
     const auto held = Root();
     const Fd& root = *held;
     const int openFlags = O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
@@ -191,11 +197,8 @@ Fd ConfinedRoot::OpenFolder(const std::vector<std::string>& real, int flags) con
     for (const std::string& name : real) {
         joined += (joined.empty() ? "" : "/") + name;
     }
-    open_how how{};
-    how.flags = static_cast<std::uint64_t>(flags | openFlags);
-    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-    const long fd = syscall(SYS_openat2, root.get(), joined.c_str(), &how, sizeof how);
-    if (fd >= 0 || errno != ENOSYS) {
+    const long fd = OpenBeneath(root.get(), joined.c_str(), flags | openFlags, mounts);
+    if (fd >= 0 || errno != ENOSYS || mounts == Mounts::Stay) {
         return Fd(static_cast<int>(fd));
     }
     // Without openat2: one name at a time, none of them a link.

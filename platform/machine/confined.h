@@ -46,11 +46,15 @@ std::string ThroughHandle(int folderFd, const std::string& name);
 long ReadAttributeAt(int folderFd, const char* name, const char* attribute, char* value,
                      std::size_t size);
 
+// Whether a folder opened below another may lie on another mount. Staying, a mount point is
+// refused with EXDEV, and a kernel that cannot refuse it gives ENOSYS.
+enum class Mounts { Cross, Stay };
+
 // The subfolder `name` of an open folder, entered as ConfinedRoot::OpenFolder enters each name
 // (no link followed, nothing above the folder reached), so that a walk opens each folder through
 // its parent's handle instead of resolving its path from the root again. errno is set when the
 // result is invalid.
-Fd OpenSubfolder(int folderFd, const char* name, int flags = O_PATH);
+Fd OpenSubfolder(int folderFd, const char* name, int flags = O_PATH, Mounts mounts = Mounts::Cross);
 
 // A drive's root and the folders below it, each reached without following any link. Outside a
 // run no handle stays open between calls; during a run the root's handle, opened at the run's
@@ -67,7 +71,8 @@ public:
     // Opens the folder at `real` (host names from the root), refusing every link on the way;
     // flags O_PATH for a handle to work relative to, O_RDONLY to read the folder. errno is set
     // when the result is invalid.
-    Fd OpenFolder(const std::vector<std::string>& real, int flags = O_PATH) const;
+    Fd OpenFolder(const std::vector<std::string>& real, int flags = O_PATH,
+                  Mounts mounts = Mounts::Cross) const;
 
     // Where the link `name` in folder `real` leads, followed as far as it stays below the root:
     // host names from the root without links. No value for a link that leaves the drive,

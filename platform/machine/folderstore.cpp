@@ -9,8 +9,11 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <memory>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/base/ascii.h"
@@ -153,7 +156,8 @@ bool ReadDetailsAt(int folderFd, const char* name, bool isDirectory, unsigned pa
 // One name of a folder as the kernel listed it, in the folder's block of names.
 struct HostName {
     std::uint64_t key = 0; // the first eight bytes upper-cased, as one number ordered as they are
-    std::uint32_t at = 0;  // where the name starts in the block; it ends with a NUL
+    std::uint64_t inode = 0;
+    std::uint32_t at = 0; // where the name starts in the block; it ends with a NUL
     std::uint32_t length = 0;
     unsigned char type = DT_UNKNOWN;
     bool lower = false; // a short name once upper-cased, which its DOS name then is
@@ -212,6 +216,7 @@ void ReadNames(int folderFd, NameBlock& block, std::vector<HostName>& names) {
             listed.at = static_cast<std::uint32_t>(name - block.data());
             listed.length = static_cast<std::uint32_t>(std::strlen(name));
             listed.type = item->d_type;
+            listed.inode = item->d_ino;
             for (std::uint32_t i = 0; i < 8; ++i) {
                 const auto byte =
                     i < listed.length ? static_cast<unsigned char>(base::AsciiUpper(name[i])) : 0u;
@@ -294,6 +299,12 @@ std::optional<PlainEntries> MakePlainEntries(const NameBlock& block, std::vector
     return plain;
 }
 
+// True when `folder` is `place` or lies below it (host names from the root): a link from there
+// to `place` leads back into its own chain of folders.
+bool Within(const std::vector<std::string>& folder, const std::vector<std::string>& place) {
+    return place.size() <= folder.size() && std::equal(place.begin(), place.end(), folder.begin());
+}
+
 // The entries of a folder with links or names that are no short names, as every store gives
 // them their DOS names. Links are followed as far as they stay on the drive and close no cycle
 // (`closesCycle` tells by the status of a folder a link leads to); *sawLink is set for each.
@@ -306,6 +317,7 @@ std::vector<ReadEntry> ReadEntries(const ConfinedRoot& root, const std::vector<s
     for (const HostName& name : names) {
         ReadEntry entry;
         entry.hostName.assign(block.data() + name.at, name.length);
+        entry.inode = name.inode;
         unsigned char type = name.type;
         if (type == DT_LNK) {
             auto target = root.ResolveLink(real, entry.hostName);
@@ -316,11 +328,12 @@ std::vector<ReadEntry> ReadEntries(const ConfinedRoot& root, const std::vector<s
             if (!targetFolder ||
                 fstatat(targetFolder.get(), target->back().c_str(), &st, AT_SYMLINK_NOFOLLOW) !=
                     0 ||
-                (S_ISDIR(st.st_mode) && closesCycle(st))) {
+                (S_ISDIR(st.st_mode) && (closesCycle(st) || Within(real, *target)))) {
                 continue;
             }
             type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
             entry.linkTarget = std::move(*target);
+            entry.inode = 0; // the link's own, not its folder's
             *sawLink = true;
         }
         if (type != DT_DIR && type != DT_REG) {
@@ -330,6 +343,58 @@ std::vector<ReadEntry> ReadEntries(const ConfinedRoot& root, const std::vector<s
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+// A moment on the wall clock, which file times follow, and on the steady clock, which no one
+// sets back (ns). The coarse clocks: the kernel stamps file times from the same tick.
+struct Moment {
+    struct timespec wall {};
+    std::int64_t steady = 0;
+};
+
+std::int64_t Nanoseconds(const struct timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+Moment Now() {
+    Moment now;
+    struct timespec steady;
+    clock_gettime(CLOCK_REALTIME_COARSE, &now.wall);
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &steady);
+    now.steady = Nanoseconds(steady);
+    return now;
+}
+
+// How far a change's time may lie before the change: a tick of the coarse clock, and a whole
+// second where the file system keeps only seconds (ext4 with small inodes).
+constexpr std::int64_t kTimeSteps = 2'000'000'000;
+
+// True when `changed` lies so long before a reading that began at `began` that every change
+// since would show as a later time. The reading's moment is also taken on today's wall clock
+// through the steady one, in case the wall clock was set back since.
+bool ChangedBefore(const struct timespec& changed, const Moment& began) {
+    const Moment now = Now();
+    const std::int64_t setBack = began.steady + (Nanoseconds(now.wall) - now.steady);
+    return Nanoseconds(changed) < std::min(Nanoseconds(began.wall), setBack) - kTimeSteps;
+}
+
+// File systems whose times the kernel takes from this machine's clock and whose listings give
+// each folder's own inode (a network file system has the server's clock, a btrfs subvolume
+// its own device, an overlay its own inode numbers).
+bool TimedByThisMachine(int folderFd) {
+    struct statfs fs;
+    if (fstatfs(folderFd, &fs) != 0) {
+        return false;
+    }
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case EXT4_SUPER_MAGIC:
+    case XFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case F2FS_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -365,12 +430,28 @@ std::shared_ptr<const FolderStore::Node> FolderStore::NodeOf(std::span<const std
     return node;
 }
 
-std::atomic<std::uint32_t>* FolderStore::Node::ChildOf(std::size_t index) const {
+FolderStore::Node::Child* FolderStore::Node::ChildAt(std::size_t index) const {
     Child* const end = children.get() + childCount;
     Child* const at =
         std::lower_bound(children.get(), end, index,
                          [](const Child& child, std::size_t i) { return child.index < i; });
-    return at != end && at->index == index ? &at->number : nullptr;
+    return at != end && at->index == index ? at : nullptr;
+}
+
+std::atomic<std::uint32_t>* FolderStore::Node::ChildOf(std::size_t index) const {
+    Child* const child = ChildAt(index);
+    return child ? &child->number : nullptr;
+}
+
+bool FolderStore::Node::UnchangedAt(const struct stat& st) const {
+    if (Identity{st.st_dev, st.st_ino} != identity) {
+        return false;
+    }
+    if (readSteady != 0) {
+        // Any change to its entries moves the change time, which no user can set.
+        return ChangedBefore(st.st_ctim, Moment{mtime, readSteady});
+    }
+    return st.st_mtim.tv_sec == mtime.tv_sec && st.st_mtim.tv_nsec == mtime.tv_nsec;
 }
 
 std::uint32_t FolderStore::ChildNumber(const Node& node, const StoreEntry& entry) {
@@ -409,7 +490,7 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Resolve(std::uint32_t numb
         parent ? parent->listing.RealOf(*entry) : std::vector<std::string>{};
     // A listing of an earlier run, or any outside runs, is checked once more.
     if (current && before->listing.real() == real &&
-        Unchanged(*before, OpenEntered(parent, entry, real, O_PATH))) {
+        Unchanged(*before, OpenEntered(parent, entry, real, O_PATH).folder)) {
         folder->run = run;
         return before;
     }
@@ -430,22 +511,34 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Resolve(std::uint32_t numb
     return node;
 }
 
-Fd FolderStore::OpenEntered(const Node* parent, const StoreEntry* entry,
-                            const std::vector<std::string>& real, int flags) {
-    if (parent && !entry->IsLink()) {
-        if (const auto held = m_recent.Find(parent->listing.folderId()); held && *held) {
-            return OpenSubfolder(held->get(), entry->hostName().data(), flags);
-        }
+FolderStore::Entered FolderStore::OpenEntered(const Node* parent, const StoreEntry* entry,
+                                              const std::vector<std::string>& real, int flags) {
+    if (!parent || entry->IsLink()) {
+        return {m_root.OpenFolder(real, flags), std::nullopt};
     }
-    return m_root.OpenFolder(real, flags);
+    const auto held = m_recent.Find(parent->listing.folderId());
+    const char* name = entry->hostName().data();
+    const Node::Child* child = parent->ChildAt(parent->listing.IndexOf(*entry));
+    if (parent->onRootMount && child && child->inode != 0) {
+        Fd folder = held && *held ? OpenSubfolder(held->get(), name, flags, Mounts::Stay)
+                                  : m_root.OpenFolder(real, flags, Mounts::Stay);
+        if (folder) {
+            return {std::move(folder), Identity{parent->identity.device, child->inode}};
+        }
+        if (errno != EXDEV && errno != ENOSYS) {
+            return {}; // gone, or no folder any more
+        }
+        // A mount point: entered as any other folder, with its own status.
+    }
+    return {held && *held ? OpenSubfolder(held->get(), name, flags)
+                          : m_root.OpenFolder(real, flags),
+            std::nullopt};
 }
 
 bool FolderStore::Unchanged(const Node& node, Fd opened) {
     auto folder = std::make_shared<const Fd>(std::move(opened));
     struct stat st;
-    if (!*folder || fstat(folder->get(), &st) != 0 ||
-        Identity{st.st_dev, st.st_ino} != node.identity || st.st_mtim.tv_sec != node.mtime.tv_sec ||
-        st.st_mtim.tv_nsec != node.mtime.tv_nsec) {
+    if (!*folder || fstat(folder->get(), &st) != 0 || !node.UnchangedAt(st)) {
         return false;
     }
     // The details of the folder's entries are asked for next, as after a listing.
@@ -453,15 +546,21 @@ bool FolderStore::Unchanged(const Node& node, Fd opened) {
     return true;
 }
 
-std::shared_ptr<const FolderStore::Node> FolderStore::Read(std::uint32_t number,
-                                                           const std::vector<std::string>& real,
-                                                           Fd folder, std::vector<Identity> chain,
-                                                           const Node* before) {
-    struct stat folderStat;
-    if (!folder || fstat(folder.get(), &folderStat) != 0) {
+std::shared_ptr<const FolderStore::Node>
+FolderStore::Read(std::uint32_t number, const std::vector<std::string>& real, Entered entered,
+                  std::vector<Identity> chain, const Node* before) {
+    Fd folder = std::move(entered.folder);
+    if (!folder) {
         return nullptr;
     }
-    const Identity identity{folderStat.st_dev, folderStat.st_ino};
+    // Taken before the listing: a change while it is read moves the folder's time past this.
+    const Moment began = entered.identity ? Now() : Moment{};
+    struct stat folderStat {};
+    if (!entered.identity && fstat(folder.get(), &folderStat) != 0) {
+        return nullptr;
+    }
+    const Identity identity =
+        entered.identity ? *entered.identity : Identity{folderStat.st_dev, folderStat.st_ino};
     if (std::find(chain.begin(), chain.end(), identity) != chain.end()) {
         return nullptr; // a way back into its own chain of folders: no end to the walk
     }
@@ -493,8 +592,14 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Read(std::uint32_t number,
         return false;
     });
     std::optional<PlainEntries> made = plain ? MakePlainEntries(block, names) : std::nullopt;
+    std::vector<ino_t> folderInodes; // of the entries that are folders, by the listing's order
     std::shared_ptr<Node> node;
     if (made) {
+        for (const HostName& name : names) { // in the order of the entries made of them
+            if (name.type == DT_DIR) {
+                folderInodes.push_back(name.inode);
+            }
+        }
         node =
             std::make_shared<Node>(number, real, std::move(made->names), std::move(made->entries));
     } else {
@@ -510,6 +615,11 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Read(std::uint32_t number,
             m_links = true;
         }
         AssignDosNames(entries, &m_aliases, real);
+        for (const ReadEntry& entry : entries) {
+            if (entry.isDirectory) {
+                folderInodes.push_back(entry.inode);
+            }
+        }
         node = std::make_shared<Node>(number, real, std::move(entries));
     }
     const Listing& listing = node->listing;
@@ -525,6 +635,7 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Read(std::uint32_t number,
             continue;
         }
         child->index = static_cast<std::uint32_t>(listing.IndexOf(entry));
+        child->inode = folderInodes[static_cast<std::size_t>(child - node->children.get())];
         // A folder read again keeps the numbers of its subfolders, and what is kept of them.
         const StoreEntry* old = before ? before->listing.Find(entry.dosName) : nullptr;
         if (const auto* number = old ? before->ChildOf(before->listing.IndexOf(*old)) : nullptr) {
@@ -533,7 +644,14 @@ std::shared_ptr<const FolderStore::Node> FolderStore::Read(std::uint32_t number,
         ++child;
     }
     node->identity = identity;
-    node->mtime = folderStat.st_mtim;
+    if (entered.identity) {
+        node->mtime = began.wall;
+        node->readSteady = began.steady;
+        node->onRootMount = true;
+    } else {
+        node->mtime = folderStat.st_mtim;
+        node->onRootMount = number == 0 && TimedByThisMachine(folder.get());
+    }
     if (node->childCount != 0) {
         node->chain = std::move(chain); // only its subfolders' reads ask for it
     }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 
 #include "platform/machine/aliastable.h"
 #include "platform/machine/confined.h"
@@ -64,7 +65,15 @@ private:
 
         const Listing listing;
         Identity identity;
+        // What tells the folder unchanged at a later look: its modification time, or for a
+        // folder read without a status read of its own, the wall clock's time when the reading
+        // began, with `readSteady` the steady clock's (ns; 0 for a folder of the first kind).
         struct timespec mtime {};
+        std::int64_t readSteady = 0;
+        // On the root's mount, of a file system whose times this machine's clock gives and
+        // whose listings give each folder's own inode: its subfolders entered without leaving
+        // the mount can loop back nowhere and need no status read.
+        bool onRootMount = false;
         // Real folders from the root down to this one, for the reads of its subfolders: empty
         // in a folder without any.
         std::vector<Identity> chain;
@@ -73,13 +82,25 @@ private:
         struct Child {
             std::uint32_t index = 0; // of the entry
             std::atomic<std::uint32_t> number{0};
+            ino_t inode = 0; // as the listing gave it; 0 for a link
         };
         std::unique_ptr<Child[]> children;
         std::uint32_t childCount = 0;
 
+        // The subfolder entry `index` leads to; nullptr for an entry that is no folder.
+        Child* ChildAt(std::size_t index) const;
         // The number of the folder entry `index` leads to; nullptr for an entry that is no
         // folder.
         std::atomic<std::uint32_t>* ChildOf(std::size_t index) const;
+        // The folder's status, read now, shows no change since it was read.
+        bool UnchangedAt(const struct stat& st) const;
+    };
+    // A folder opened to read or check it.
+    struct Entered {
+        Fd folder;
+        // Set when it was entered from a parent on the root's mount without leaving that mount:
+        // its identity is the one its parent's listing gave.
+        std::optional<Identity> identity;
     };
     // One DOS folder of the drive, found by its number: the root is 0, every other folder is
     // numbered when it is first entered from its parent.
@@ -100,13 +121,14 @@ private:
     // `folder`: the folder at `real`, opened for reading; `before`: its node as read last, whose
     // subfolders keep their numbers.
     std::shared_ptr<const Node> Read(std::uint32_t number, const std::vector<std::string>& real,
-                                     Fd folder, std::vector<Identity> chain, const Node* before);
+                                     Entered entered, std::vector<Identity> chain,
+                                     const Node* before);
     // `folder`: the folder of `node` as it is now.
     bool Unchanged(const Node& node, Fd folder);
     // The folder at `real`, entered through `entry` of `parent` (the root: neither): through the
     // parent's handle while the run holds it, else from the root.
-    Fd OpenEntered(const Node* parent, const StoreEntry* entry,
-                   const std::vector<std::string>& real, int flags);
+    Entered OpenEntered(const Node* parent, const StoreEntry* entry,
+                        const std::vector<std::string>& real, int flags);
     // The handle of the folder holding `real` and the last name.
     Fd OpenParent(const std::vector<std::string>& real) const;
     // Open with the status of the file opened.

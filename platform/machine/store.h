@@ -78,7 +78,8 @@ struct ReadEntry {
     // For a link that stays on the drive, the real place it leads to (host names from the
     // drive's root); empty for every other entry.
     std::vector<std::string> linkTarget;
-    std::uint64_t id = 0; // image stores: the entry's address in the image (Listing::IdOf)
+    std::uint64_t id = 0;    // image stores: the entry's address in the image (Listing::IdOf)
+    std::uint64_t inode = 0; // folder stores: the host inode as the folder's listing gave it
 };
 
 // What only some callers need, read on request: the DOS attribute byte, size and time.
