@@ -12,8 +12,8 @@
 #include <cstring>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <thread>
-#include <unordered_map>
 
 #include "engine/backupfolder.h"
 #include "engine/drives.h"
@@ -25,6 +25,7 @@
 #include "platform/drivescan.h"
 #include "platform/win16.h"
 #include "winload/importnames.h"
+#include "winload/knownfolders.h"
 
 namespace kettrix::winload {
 namespace {
@@ -166,16 +167,8 @@ class OtherFilesSearch::Walk : public FolderFilesHook {
 public:
     Walk(const CRunDirs& dirs, std::optional<OtherFiles> knownRun, Learning learning)
         : m_backupDir(BackupFolderOf(dirs)), m_programDir(ProgramFolderOf(dirs)),
-          m_roots(FixedDriveRoots()), m_known(std::move(knownRun)), m_learning(learning) {
-        if (m_known) {
-            for (const FolderMark& mark : m_known->folders) {
-                m_knownFolders.emplace(mark.folder, &mark);
-            }
-            for (const OtherNeFile& file : m_known->files) {
-                m_knownFiles[file.path.substr(0, file.path.rfind('\\'))].push_back(&file);
-            }
-        }
-    }
+          m_roots(FixedDriveRoots()), m_known(std::move(knownRun)), m_learning(learning),
+          m_knownFolders(m_known ? KnownFolders(*m_known) : KnownFolders()) {}
 
     // The whole walk, the files tested and the NE files read.
     void Run() {
@@ -198,6 +191,7 @@ public:
 
     void WalkBegins() override {
         m_found = OtherFiles();
+        m_found.folders.reserve(m_known ? m_known->folders.size() : 0);
         m_bRidden = false;
     }
 
@@ -208,8 +202,7 @@ public:
         for (const StoreEntry* entry : files) {
             learnt->mark.namesHash = HashName(learnt->mark.namesHash, entry->dosName);
         }
-        if (const std::vector<const OtherNeFile*>* known =
-                KnownFiles(learnt->mark, folder, files)) {
+        if (const auto known = KnownFiles(learnt->mark, folder, files)) {
             for (const OtherNeFile* file : *known) {
                 learnt->files.push_back(*file);
             }
@@ -253,7 +246,7 @@ private:
                 mark.namesHash = HashName(mark.namesHash, entry.dosName);
             }
         }
-        if (const std::vector<const OtherNeFile*>* known = KnownFiles(mark, folder, files)) {
+        if (const auto known = KnownFiles(mark, folder, files)) {
             for (const OtherNeFile* file : *known) {
                 m_found.files.push_back(*file);
             }
@@ -283,32 +276,26 @@ private:
         std::vector<OtherNeFile> files;
     };
 
-    // What the last run found in the folder, when it still holds as m_learning says; nullptr
-    // when the folder's files are to be tested. Gives `mark` its stamps' hash: the known one
-    // for a folder an update takes by its names (the next rebuild checks it), else from the
-    // stamps read now, before any file is tested, so that a change meanwhile shows in the next
-    // run. Reads only what was known, on any thread.
-    const std::vector<const OtherNeFile*>*
+    // What the last run found in the folder, when it still holds as m_learning says; none when
+    // the folder's files are to be tested. Gives `mark` its stamps' hash: the known one for a
+    // folder an update takes by its names (the next rebuild checks it), else from the stamps
+    // read now, before any file is tested, so that a change meanwhile shows in the next run.
+    // Reads only what was known, on any thread.
+    std::optional<std::span<const OtherNeFile* const>>
     KnownFiles(FolderMark& mark, const drivescan::ListedFolder& folder,
                std::span<const StoreEntry* const> files) const {
-        const auto found = m_knownFolders.find(mark.folder);
-        const FolderMark* known = found != m_knownFolders.end() ? found->second : nullptr;
-        const bool bSameNames = known && known->namesHash == mark.namesHash;
+        const KnownFolders::Folder known = m_knownFolders.Find(mark.folder);
+        const bool bSameNames = known.mark && known.mark->namesHash == mark.namesHash;
         if (m_learning == Learning::Update && bSameNames) {
-            mark.stampsHash = known->stampsHash;
-            return FilesKnownIn(mark.folder);
+            mark.stampsHash = known.mark->stampsHash;
+            return known.files;
         }
         // The runs write into the program's folder after its stamps are read (the list, its
         // lock, the memo, WINLOADS.DAT): no stamp of it holds, and its few files are tested.
         mark.stampsHash = mark.folder != m_programDir ? HashStamps(folder, files) : std::nullopt;
         const bool bSameStamps = m_learning == Learning::Anew && bSameNames && mark.stampsHash &&
-                                 known->stampsHash == mark.stampsHash;
-        return bSameStamps ? FilesKnownIn(mark.folder) : nullptr;
-    }
-
-    const std::vector<const OtherNeFile*>* FilesKnownIn(const std::string& folder) const {
-        const auto taken = m_knownFiles.find(folder);
-        return taken != m_knownFiles.end() ? &taken->second : &kNoFiles;
+                                 known.mark->stampsHash == mark.stampsHash;
+        return bSameStamps ? std::optional(known.files) : std::nullopt;
     }
 
     static OtherNeFile Read(const CandidateFolder& folder, const StoreEntry& entry) {
@@ -334,13 +321,11 @@ private:
     const std::vector<std::string> m_roots;
     const std::optional<OtherFiles> m_known;
     const Learning m_learning;
-    std::unordered_map<std::string, const FolderMark*> m_knownFolders;
-    std::unordered_map<std::string, std::vector<const OtherNeFile*>> m_knownFiles;
+    const KnownFolders m_knownFolders; // into m_known
     std::vector<CandidateFolder> m_folders;
     std::vector<Candidate> m_candidates;
     OtherFiles m_found;
     bool m_bRidden = false;
-    static inline const std::vector<const OtherNeFile*> kNoFiles;
 };
 
 void ResolveNames(const CRunDirs& dirs, OtherFiles& found) {
