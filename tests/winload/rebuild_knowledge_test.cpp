@@ -209,6 +209,40 @@ TEST_F(RebuildKnowledgeTest, AnUpdateKeepsTheStampsOfAFolderItTakesForTheNextReb
               "C:\\WINDOWS\\SYSTEM\\SND.DRV imports it\n");
 }
 
+// An update that takes every folder by its names leaves a file it could load as it is, and
+// writes anew one whose hash field is no 64-bit decimal number.
+TEST_F(RebuildKnowledgeTest, AnUpdateLoadsEveryHashThatFitsAndNothingElse) {
+    const struct {
+        const char* stamps;
+        bool loaded;
+    } cases[] = {
+        {"18446744073709551615", true},
+        {"0", true},
+        {"007", true},
+        {"18446744073709551616", false},
+        {"99999999999999999999", false},
+        {"", false},
+        {"+1", false},
+        {"-1", false},
+        {"1x", false},
+        {" 1", false},
+    };
+    Rebuild();
+    ASSERT_EQ(Run({"update"}).exitCode, 0); // the program's folder as the updates leave it
+    const std::string loads = Loads();
+    const std::size_t mark = loads.find("D C:\\WINDOWS\\SYSTEM\t");
+    ASSERT_NE(mark, std::string::npos) << loads;
+    const std::size_t stamps = loads.find('\t', loads.find('\t', mark) + 1) + 1;
+    const std::size_t end = loads.find('\n', stamps);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stamps);
+        const std::string edited = loads.substr(0, stamps) + c.stamps + loads.substr(end);
+        WriteBytes(LoadsFile(), edited);
+        ASSERT_EQ(Run({"update"}).exitCode, 0);
+        EXPECT_EQ(Loads(), c.loaded ? edited : loads);
+    }
+}
+
 TEST_F(RebuildKnowledgeTest, AnImageDrivesFoldersHaveNoStampsAndAreTestedByEveryRebuild) {
     if (!kettrix::testing::HaveImageTools()) {
         GTEST_SKIP() << "mkfs.fat, mtools, qemu-img or genisoimage missing";
