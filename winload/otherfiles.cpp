@@ -7,9 +7,9 @@
 #include "winload/otherfiles.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
-#include <cstring>
 #include <iterator>
 #include <optional>
 #include <span>
@@ -54,9 +54,20 @@ struct Candidate {
     const StoreEntry* entry;
 };
 
+constexpr std::uint64_t kFnvPrime = 1099511628211ull;
+
+// The prime's powers 0 to 8: n zero bytes hash as one multiplication by the n-th, as x ^ 0 == x.
+constexpr std::array<std::uint64_t, 9> kFnvPrimePowers = [] {
+    std::array<std::uint64_t, 9> powers{1};
+    for (std::size_t i = 1; i < powers.size(); ++i) {
+        powers[i] = powers[i - 1] * kFnvPrime;
+    }
+    return powers;
+}();
+
 std::uint64_t HashBytes(std::uint64_t hash, std::string_view bytes) {
     for (const char c : bytes) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull; // FNV-1a
+        hash = (hash ^ static_cast<unsigned char>(c)) * kFnvPrime; // FNV-1a
     }
     return hash;
 }
@@ -65,10 +76,15 @@ std::uint64_t HashName(std::uint64_t hash, std::string_view name) {
     return HashBytes(HashBytes(hash, name), "\n");
 }
 
+// The number's eight bytes, low first. A rebuild hashes six for every other file, mostly small
+// ones: their zero high bytes are taken at once.
 std::uint64_t HashNumber(std::uint64_t hash, std::uint64_t number) {
-    char bytes[sizeof number];
-    std::memcpy(bytes, &number, sizeof number);
-    return HashBytes(hash, std::string_view(bytes, sizeof bytes));
+    std::size_t bytes = 0;
+    for (; number != 0; number >>= 8) {
+        hash = (hash ^ (number & 0xff)) * kFnvPrime;
+        ++bytes;
+    }
+    return hash * kFnvPrimePowers[sizeof number - bytes];
 }
 
 // The names of a folder's other files with their stamps; none when a stamp could not be read.
