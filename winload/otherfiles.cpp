@@ -7,13 +7,13 @@
 #include "winload/otherfiles.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
-#include <cstring>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <thread>
-#include <unordered_map>
 
 #include "engine/backupfolder.h"
 #include "engine/drives.h"
@@ -25,6 +25,7 @@
 #include "platform/drivescan.h"
 #include "platform/win16.h"
 #include "winload/importnames.h"
+#include "winload/knownfolders.h"
 
 namespace kettrix::winload {
 namespace {
@@ -53,9 +54,20 @@ struct Candidate {
     const StoreEntry* entry;
 };
 
+constexpr std::uint64_t kFnvPrime = 1099511628211ull;
+
+// The prime's powers 0 to 8: n zero bytes hash as one multiplication by the n-th, as x ^ 0 == x.
+constexpr std::array<std::uint64_t, 9> kFnvPrimePowers = [] {
+    std::array<std::uint64_t, 9> powers{1};
+    for (std::size_t i = 1; i < powers.size(); ++i) {
+        powers[i] = powers[i - 1] * kFnvPrime;
+    }
+    return powers;
+}();
+
 std::uint64_t HashBytes(std::uint64_t hash, std::string_view bytes) {
     for (const char c : bytes) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull; // FNV-1a
+        hash = (hash ^ static_cast<unsigned char>(c)) * kFnvPrime; // FNV-1a
     }
     return hash;
 }
@@ -64,10 +76,15 @@ std::uint64_t HashName(std::uint64_t hash, std::string_view name) {
     return HashBytes(HashBytes(hash, name), "\n");
 }
 
+// The number's eight bytes, low first. A rebuild hashes six for every other file, mostly small
+// ones: their zero high bytes are taken at once.
 std::uint64_t HashNumber(std::uint64_t hash, std::uint64_t number) {
-    char bytes[sizeof number];
-    std::memcpy(bytes, &number, sizeof number);
-    return HashBytes(hash, std::string_view(bytes, sizeof bytes));
+    std::size_t bytes = 0;
+    for (; number != 0; number >>= 8) {
+        hash = (hash ^ (number & 0xff)) * kFnvPrime;
+        ++bytes;
+    }
+    return hash * kFnvPrimePowers[sizeof number - bytes];
 }
 
 // The names of a folder's other files with their stamps; none when a stamp could not be read.
@@ -166,16 +183,8 @@ class OtherFilesSearch::Walk : public FolderFilesHook {
 public:
     Walk(const CRunDirs& dirs, std::optional<OtherFiles> knownRun, Learning learning)
         : m_backupDir(BackupFolderOf(dirs)), m_programDir(ProgramFolderOf(dirs)),
-          m_roots(FixedDriveRoots()), m_known(std::move(knownRun)), m_learning(learning) {
-        if (m_known) {
-            for (const FolderMark& mark : m_known->folders) {
-                m_knownFolders.emplace(mark.folder, &mark);
-            }
-            for (const OtherNeFile& file : m_known->files) {
-                m_knownFiles[file.path.substr(0, file.path.rfind('\\'))].push_back(&file);
-            }
-        }
-    }
+          m_roots(FixedDriveRoots()), m_known(std::move(knownRun)), m_learning(learning),
+          m_knownFolders(m_known ? KnownFolders(*m_known) : KnownFolders()) {}
 
     // The whole walk, the files tested and the NE files read.
     void Run() {
@@ -198,6 +207,7 @@ public:
 
     void WalkBegins() override {
         m_found = OtherFiles();
+        m_found.folders.reserve(m_known ? m_known->folders.size() : 0);
         m_bRidden = false;
     }
 
@@ -208,8 +218,7 @@ public:
         for (const StoreEntry* entry : files) {
             learnt->mark.namesHash = HashName(learnt->mark.namesHash, entry->dosName);
         }
-        if (const std::vector<const OtherNeFile*>* known =
-                KnownFiles(learnt->mark, folder, files)) {
+        if (const auto known = KnownFiles(learnt->mark, folder, files)) {
             for (const OtherNeFile* file : *known) {
                 learnt->files.push_back(*file);
             }
@@ -253,7 +262,7 @@ private:
                 mark.namesHash = HashName(mark.namesHash, entry.dosName);
             }
         }
-        if (const std::vector<const OtherNeFile*>* known = KnownFiles(mark, folder, files)) {
+        if (const auto known = KnownFiles(mark, folder, files)) {
             for (const OtherNeFile* file : *known) {
                 m_found.files.push_back(*file);
             }
@@ -283,32 +292,26 @@ private:
         std::vector<OtherNeFile> files;
     };
 
-    // What the last run found in the folder, when it still holds as m_learning says; nullptr
-    // when the folder's files are to be tested. Gives `mark` its stamps' hash: the known one
-    // for a folder an update takes by its names (the next rebuild checks it), else from the
-    // stamps read now, before any file is tested, so that a change meanwhile shows in the next
-    // run. Reads only what was known, on any thread.
-    const std::vector<const OtherNeFile*>*
+    // What the last run found in the folder, when it still holds as m_learning says; none when
+    // the folder's files are to be tested. Gives `mark` its stamps' hash: the known one for a
+    // folder an update takes by its names (the next rebuild checks it), else from the stamps
+    // read now, before any file is tested, so that a change meanwhile shows in the next run.
+    // Reads only what was known, on any thread.
+    std::optional<std::span<const OtherNeFile* const>>
     KnownFiles(FolderMark& mark, const drivescan::ListedFolder& folder,
                std::span<const StoreEntry* const> files) const {
-        const auto found = m_knownFolders.find(mark.folder);
-        const FolderMark* known = found != m_knownFolders.end() ? found->second : nullptr;
-        const bool bSameNames = known && known->namesHash == mark.namesHash;
+        const KnownFolders::Folder known = m_knownFolders.Find(mark.folder);
+        const bool bSameNames = known.mark && known.mark->namesHash == mark.namesHash;
         if (m_learning == Learning::Update && bSameNames) {
-            mark.stampsHash = known->stampsHash;
-            return FilesKnownIn(mark.folder);
+            mark.stampsHash = known.mark->stampsHash;
+            return known.files;
         }
         // The runs write into the program's folder after its stamps are read (the list, its
         // lock, the memo, WINLOADS.DAT): no stamp of it holds, and its few files are tested.
         mark.stampsHash = mark.folder != m_programDir ? HashStamps(folder, files) : std::nullopt;
         const bool bSameStamps = m_learning == Learning::Anew && bSameNames && mark.stampsHash &&
-                                 known->stampsHash == mark.stampsHash;
-        return bSameStamps ? FilesKnownIn(mark.folder) : nullptr;
-    }
-
-    const std::vector<const OtherNeFile*>* FilesKnownIn(const std::string& folder) const {
-        const auto taken = m_knownFiles.find(folder);
-        return taken != m_knownFiles.end() ? &taken->second : &kNoFiles;
+                                 known.mark->stampsHash == mark.stampsHash;
+        return bSameStamps ? std::optional(known.files) : std::nullopt;
     }
 
     static OtherNeFile Read(const CandidateFolder& folder, const StoreEntry& entry) {
@@ -334,13 +337,11 @@ private:
     const std::vector<std::string> m_roots;
     const std::optional<OtherFiles> m_known;
     const Learning m_learning;
-    std::unordered_map<std::string, const FolderMark*> m_knownFolders;
-    std::unordered_map<std::string, std::vector<const OtherNeFile*>> m_knownFiles;
+    const KnownFolders m_knownFolders; // into m_known
     std::vector<CandidateFolder> m_folders;
     std::vector<Candidate> m_candidates;
     OtherFiles m_found;
     bool m_bRidden = false;
-    static inline const std::vector<const OtherNeFile*> kNoFiles;
 };
 
 void ResolveNames(const CRunDirs& dirs, OtherFiles& found) {

@@ -128,6 +128,42 @@ TEST_F(RebuildKnowledgeTest, AFolderWhoseFilesKeptTheirStampsIsTakenAsItWasKnown
         << Loads();
 }
 
+// FNV-1a, as the folder lines hash names and stamps.
+std::uint64_t Fnv(std::uint64_t hash, const void* bytes, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+        hash = (hash ^ static_cast<const unsigned char*>(bytes)[i]) * 1099511628211ull;
+    }
+    return hash;
+}
+
+// The folder lines keep their form from one version to the next: the names' hash over each
+// other file's DOS name and a line break, from 0; the stamps' hash from FNV's offset basis over
+// the same with the file's size, modification and change times (seconds, nanoseconds) and inode
+// as eight bytes each, low byte first.
+TEST_F(RebuildKnowledgeTest, AFolderLineHashesTheNamesAndTheStampsOfItsOtherFiles) {
+    Rebuild();
+    struct stat st;
+    ASSERT_EQ(stat(Host("WINDOWS/STARS.SCR").c_str(), &st), 0);
+    const std::string name = "STARS.SCR\n";
+    const std::uint64_t names = Fnv(0, name.data(), name.size());
+    std::uint64_t stamps = Fnv(14695981039346656037ull, name.data(), name.size());
+    for (const auto number :
+         {static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_mtim.tv_sec),
+          static_cast<std::uint64_t>(st.st_mtim.tv_nsec),
+          static_cast<std::uint64_t>(st.st_ctim.tv_sec),
+          static_cast<std::uint64_t>(st.st_ctim.tv_nsec), static_cast<std::uint64_t>(st.st_ino)}) {
+        const unsigned char bytes[8] = {
+            static_cast<unsigned char>(number),       static_cast<unsigned char>(number >> 8),
+            static_cast<unsigned char>(number >> 16), static_cast<unsigned char>(number >> 24),
+            static_cast<unsigned char>(number >> 32), static_cast<unsigned char>(number >> 40),
+            static_cast<unsigned char>(number >> 48), static_cast<unsigned char>(number >> 56)};
+        stamps = Fnv(stamps, bytes, sizeof bytes);
+    }
+    const std::string line =
+        "\nD C:\\WINDOWS\t" + std::to_string(names) + "\t" + std::to_string(stamps) + "\n";
+    EXPECT_NE(Loads().find(line), std::string::npos) << line << Loads();
+}
+
 // A change to the tree after the first rebuild; the tampered file lies in the folder it changes.
 struct ChangeCase {
     const char* name;
@@ -207,6 +243,40 @@ TEST_F(RebuildKnowledgeTest, AnUpdateKeepsTheStampsOfAFolderItTakesForTheNextReb
     Rebuild();
     EXPECT_EQ(Run({"users", "C:\\WINDOWS\\SYSTEM\\SNDLIA.DLL"}).out,
               "C:\\WINDOWS\\SYSTEM\\SND.DRV imports it\n");
+}
+
+// An update that takes every folder by its names leaves a file it could load as it is, and
+// writes anew one whose hash field is no 64-bit decimal number.
+TEST_F(RebuildKnowledgeTest, AnUpdateLoadsEveryHashThatFitsAndNothingElse) {
+    const struct {
+        const char* stamps;
+        bool loaded;
+    } cases[] = {
+        {"18446744073709551615", true},
+        {"0", true},
+        {"007", true},
+        {"18446744073709551616", false},
+        {"99999999999999999999", false},
+        {"", false},
+        {"+1", false},
+        {"-1", false},
+        {"1x", false},
+        {" 1", false},
+    };
+    Rebuild();
+    ASSERT_EQ(Run({"update"}).exitCode, 0); // the program's folder as the updates leave it
+    const std::string loads = Loads();
+    const std::size_t mark = loads.find("D C:\\WINDOWS\\SYSTEM\t");
+    ASSERT_NE(mark, std::string::npos) << loads;
+    const std::size_t stamps = loads.find('\t', loads.find('\t', mark) + 1) + 1;
+    const std::size_t end = loads.find('\n', stamps);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stamps);
+        const std::string edited = loads.substr(0, stamps) + c.stamps + loads.substr(end);
+        WriteBytes(LoadsFile(), edited);
+        ASSERT_EQ(Run({"update"}).exitCode, 0);
+        EXPECT_EQ(Loads(), c.loaded ? edited : loads);
+    }
 }
 
 TEST_F(RebuildKnowledgeTest, AnImageDrivesFoldersHaveNoStampsAndAreTestedByEveryRebuild) {
