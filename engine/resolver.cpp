@@ -79,21 +79,29 @@ BOOL CNameResolver::HoldsName(const CSearchFolder& folder, const CString& strNam
 
 CString CNameResolver::SearchPath(const CString& strName) {
     ForgetOnChange();
-    // The search starts in the current directory, so its answer holds for that directory only.
-    char szKey[MAX_DOS_PATH];
-    const std::string strCurrentDir = dos_getcwd(szKey, sizeof szKey) ? szKey : "";
-    const std::string key = strCurrentDir + '|' + static_cast<LPCSTR>(strName);
-    const auto [it, bNew] = m_onPath.try_emplace(key);
-    if (bNew) {
+    // The search starts in the current directory, so its answers hold for that directory only.
+    char szCurrentDir[MAX_DOS_PATH];
+    const std::string_view currentDir =
+        dos_getcwd(szCurrentDir, sizeof szCurrentDir) ? szCurrentDir : "";
+    if (currentDir != m_strSearchedFrom) {
+        m_strSearchedFrom = currentDir;
+        m_onPath.clear();
+    }
+    auto found = m_onPath.find(strName.View());
+    if (found == m_onPath.end()) {
         char szFound[MAX_DOS_PATH];
-        if (IsBackupFolder(m_strBackupDir, strCurrentDir)) {
+        if (IsBackupFolder(m_strBackupDir, m_strSearchedFrom)) {
             dos_searchenvdirs(strName, "PATH", szFound);
         } else {
             dos_searchenv(strName, "PATH", szFound);
         }
-        it->second = LiesInBackupFolder(m_strBackupDir, szFound) ? "" : szFound;
+        found =
+            m_onPath
+                .emplace(std::string(strName.View()),
+                         LiesInBackupFolder(m_strBackupDir, szFound) ? CString() : CString(szFound))
+                .first;
     }
-    return CString(it->second.c_str());
+    return found->second;
 }
 
 // A file created, removed or renamed through the platform during the run may change any

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/runhost.h"
@@ -56,5 +58,13 @@ private:
     std::uint64_t m_nEntryChanges = 0;
     CSearchFolder m_folders[3]; // the module's directory, the system and the Windows directory
     BOOL m_bFolders = FALSE;
-    std::unordered_map<std::string, std::string> m_onPath; // current dir + '|' + name -> found
+    // The PATH search's answers by name, for the current directory they were searched from.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    std::string m_strSearchedFrom;
+    std::unordered_map<std::string, CString, NameHash, std::equal_to<>> m_onPath;
 };

@@ -2,6 +2,7 @@
 #include "engine/speed/linktargets.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace scan = kettrix::drivescan;
 
@@ -72,16 +73,22 @@ ModuleTargets LinkTargets::Find(const CString& modulePath, const scan::ListedFol
     if (scan::EntryChanges() != m_entryChanges) {
         return result;
     }
-    const CSearchFolder module{modulePath.Left(modulePath.ReverseFind('\\') + 1),
-                               moduleFolder.listing, TRUE};
+    // Each name once, in the order looked up by: the targets come out sorted, and a name met
+    // twice costs one comparison, not a search of those found so far.
+    thread_local std::vector<std::string_view> sorted;
+    sorted.clear();
     ScanNames::Reader reader(names);
     for (std::size_t n = 0; n < names.size(); ++n) {
-        const std::string_view text = reader.Next();
+        sorted.push_back(reader.Next());
+    }
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+
+    const CSearchFolder module{modulePath.Left(modulePath.ReverseFind('\\') + 1),
+                               moduleFolder.listing, TRUE};
+    result.targets.reserve(sorted.size());
+    for (const std::string_view text : sorted) {
         const CString name(text.data(), static_cast<int>(text.size()));
-        if (std::any_of(result.targets.begin(), result.targets.end(),
-                        [&](const NameTarget& known) { return known.name == name; })) {
-            continue;
-        }
         switch (AskListing(module, name)) {
         case ListingAnswer::Holds:
             result.targets.push_back(
@@ -98,7 +105,5 @@ ModuleTargets LinkTargets::Find(const CString& modulePath, const scan::ListedFol
     if (scan::EntryChanges() != m_entryChanges) {
         result.targets.clear();
     }
-    std::sort(result.targets.begin(), result.targets.end(),
-              [](const NameTarget& a, const NameTarget& b) { return a.name < b.name; });
     return result;
 }
