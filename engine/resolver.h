@@ -25,17 +25,25 @@ struct CSearchFolder {
     static CSearchFolder Of(const CString& strDir);
 };
 
-// A name that a listing of the folder strDir can judge: no separators or dot names of its own,
-// a path short enough; anything else is left to the existence test itself.
-BOOL IsPlainName(const CString& strDir, const CString& strName);
-// The name of the entry a plain name stands for, normalised as the path parser does; no value
-// when no entry can have it.
-std::optional<std::string> ListingName(const CString& strName);
+// A name as the listings are asked of it, tested and normalised once for every folder asked.
+struct CListingQuery {
+    explicit CListingQuery(const CString& strName);
+
+    // The listing of the folder strDir can judge the name: no separators or dot names of its
+    // own, a path short enough; anything else is left to the existence test itself.
+    BOOL IsPlainIn(const CString& strDir) const;
+
+    const CString& strName;
+    BOOL bPlain = FALSE; // of itself, whatever the folder
+    // The name of the entry a plain name stands for, normalised as the path parser does; no
+    // value when no entry can have it.
+    std::optional<std::string> listingName;
+};
 
 // What a folder's listing says of a name: there, not there, or nothing, for a name or path
 // unusual enough that only the existence test itself can answer (see HoldsName).
 enum class ListingAnswer { Holds, Lacks, AskTheFolder };
-ListingAnswer AskListing(const CSearchFolder& folder, const CString& strName);
+ListingAnswer AskListing(const CSearchFolder& folder, const CListingQuery& name);
 
 class CNameResolver {
 public:
@@ -50,7 +58,7 @@ public:
     CString SearchPath(const CString& strName);
 
 private:
-    static BOOL HoldsName(const CSearchFolder& folder, const CString& strName);
+    static BOOL HoldsName(const CSearchFolder& folder, const CListingQuery& name);
     void ForgetOnChange();
 
     const CRunDirs& m_dirs;

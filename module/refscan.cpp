@@ -38,14 +38,6 @@ constexpr bool IsSuffix(char c1, char c2, char c3) {
     return (c1 == 'D' && c2 == 'L' && c3 == 'L') || (c1 == 'V' && c2 == 'B' && c3 == 'X');
 }
 
-// Whether the first nSeen characters after a dot can begin a suffix.
-constexpr bool BeginsSuffix(const char* pSuffix, std::size_t nSeen) {
-    constexpr const char* kSuffixes[] = {"DLL", "VBX"};
-    return std::any_of(std::begin(kSuffixes), std::end(kSuffixes), [&](const char* pKnown) {
-        return std::equal(pSuffix, pSuffix + nSeen, pKnown);
-    });
-}
-
 constexpr Window BlankWindow() {
     Window window{};
     window.fill(kBlank);
@@ -108,18 +100,19 @@ void CReferenceScanner::Scan(const BYTE* pData, std::size_t nSize,
         std::size_t nEnd = nDot;
         std::size_t nSeen = 0;
         char suffix[kSuffixSize - 1];
-        // Most dots of a module's bytes are followed by no suffix: the first character that
-        // cannot begin one ends the look.
+        // Most dots of a module's bytes are followed by no suffix: a first character that
+        // begins none ends the look.
         bool bPossible = true;
         while (bPossible && nSeen < kSuffixSize - 1 && ++nEnd < nSize) {
             if (const char c = MapByte(pData[nEnd])) {
                 suffix[nSeen++] = c;
-                bPossible = BeginsSuffix(suffix, nSeen);
+                bPossible = nSeen > 1 || c == 'D' || c == 'V';
             }
         }
         ++p;
         // An unfinished suffix is completed, and matched, by the next chunk's head.
-        if (!bPossible || nSeen < kSuffixSize - 1 || nEnd < nHead) {
+        if (!bPossible || nSeen < kSuffixSize - 1 || nEnd < nHead ||
+            !IsSuffix(suffix[0], suffix[1], suffix[2])) {
             continue;
         }
         char name[kWindowSize];

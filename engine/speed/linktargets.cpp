@@ -43,13 +43,13 @@ LinkTargets::LinkTargets(const CHyperLinkList& list, const CRunDirs& dirs)
     }
 }
 
-NameTarget LinkTargets::AfterModuleFolder(const CString& name) const {
-    NameTarget target{name, TargetKind::Resolve, std::nullopt};
-    if (!m_foldersParsed || !IsPlainName(m_dirs.strSystemDir, name) ||
-        !IsPlainName(m_dirs.strWindowsDir, name)) {
+NameTarget LinkTargets::AfterModuleFolder(const CListingQuery& name) const {
+    NameTarget target{name.strName, TargetKind::Resolve, std::nullopt};
+    if (!m_foldersParsed || !name.IsPlainIn(m_dirs.strSystemDir) ||
+        !name.IsPlainIn(m_dirs.strWindowsDir)) {
         return target;
     }
-    const auto dosName = ListingName(name);
+    const auto& dosName = name.listingName;
     const auto found = dosName ? m_shared.find(*dosName) : m_shared.end();
     if (found == m_shared.end()) {
         target.kind = TargetKind::SearchPath;
@@ -58,7 +58,7 @@ NameTarget LinkTargets::AfterModuleFolder(const CString& name) const {
     target.kind = TargetKind::Known;
     // The path found is spelled with the name as given: only a name already in its DOS form
     // spells a record's path.
-    if (*dosName == name.View()) {
+    if (*dosName == name.strName.View()) {
         target.record = found->second;
     }
     return target;
@@ -88,17 +88,18 @@ ModuleTargets LinkTargets::Find(const CString& modulePath, const scan::ListedFol
                                moduleFolder.listing, TRUE};
     result.targets.reserve(sorted.size());
     for (const std::string_view text : sorted) {
-        const CString name(text.data(), static_cast<int>(text.size()));
+        const CString strName(text.data(), static_cast<int>(text.size()));
+        const CListingQuery name(strName);
         switch (AskListing(module, name)) {
         case ListingAnswer::Holds:
-            result.targets.push_back(
-                {name, TargetKind::Known, LinkedRecord(m_list, modulePath, module.strDir + name)});
+            result.targets.push_back({strName, TargetKind::Known,
+                                      LinkedRecord(m_list, modulePath, module.strDir + strName)});
             break;
         case ListingAnswer::Lacks:
             result.targets.push_back(AfterModuleFolder(name));
             break;
         case ListingAnswer::AskTheFolder:
-            result.targets.push_back({name, TargetKind::Resolve, std::nullopt});
+            result.targets.push_back({strName, TargetKind::Resolve, std::nullopt});
             break;
         }
     }
