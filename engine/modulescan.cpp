@@ -35,18 +35,21 @@ template <typename ReadMore>
 ModuleScan ScanBytes(const BYTE* pBuffer, std::size_t nGot, bool bMore, ReadMore readMore,
                      std::size_t nBlockSize) {
     ModuleScan scan;
-    const auto import = [&](std::string_view name) { scan.names.Add(name, kImportSuffix); };
+    // The names are gathered in room kept per thread (scans run side by side) and kept in a
+    // block of their own size: one allocation per module rather than one for each growth.
+    thread_local ScanNames gathered;
+    gathered.Clear();
+    const auto import = [&](std::string_view name) { gathered.Add(name, kImportSuffix); };
     if (!VisitNeImportedNamesInBytes(pBuffer, nGot, import)) {
         return ModuleScan();
     }
-    scan.nImports = scan.names.size();
-    // One table per thread, as scans run side by side.
+    scan.nImports = gathered.size();
     thread_local SeenNames seen;
     seen.Clear();
     CReferenceScanner scanner;
     const refscan::NameSink enter = [&](std::string_view name) {
         if (seen.Insert(name)) {
-            scan.names.Add(name);
+            gathered.Add(name);
         }
     };
     // The scan finds the same names on any division of the bytes; the count of blocks is
@@ -66,7 +69,7 @@ ModuleScan ScanBytes(const BYTE* pBuffer, std::size_t nGot, bool bMore, ReadMore
     }
     scan.nBlocks = static_cast<std::size_t>((nTotal + nBlockSize - 1) / nBlockSize);
     scan.bRead = TRUE;
-    scan.names.Compact();
+    scan.names = ScanNames(gathered);
     return scan;
 }
 

@@ -46,8 +46,11 @@ public:
         m_text.append(name).append(suffix);
         ++m_count;
     }
-    // Gives back what growing left over, for names kept a while.
-    void Compact() { m_text.shrink_to_fit(); }
+    // Keeps the room grown, for names gathered again and again.
+    void Clear() {
+        m_text.clear();
+        m_count = 0;
+    }
     std::size_t size() const { return m_count; }
 
     // The names in the order entered, from the first; no more than size() of them.

@@ -20,31 +20,33 @@ CSearchFolder CSearchFolder::Of(const CString& strDir) {
     return folder;
 }
 
-BOOL IsPlainName(const CString& strDir, const CString& strName) {
+CListingQuery::CListingQuery(const CString& strName) : strName(strName) {
     const std::string_view name = strName.View();
     // A plain loop: a search for any of a set calls a search of the set for every character.
     const bool bSeparator = std::any_of(name.begin(), name.end(),
                                         [](char c) { return c == '\\' || c == '/' || c == '\0'; });
-    return !name.empty() && name != "." && name != ".." && !bSeparator &&
-                   static_cast<std::size_t>(strDir.GetLength()) + name.size() < MAX_DOS_PATH
+    bPlain = !name.empty() && name != "." && name != ".." && !bSeparator ? TRUE : FALSE;
+    if (bPlain) {
+        listingName = scan::IsShortName(name) ? std::string(name) : scan::NormalizeTypedName(name);
+    }
+}
+
+BOOL CListingQuery::IsPlainIn(const CString& strDir) const {
+    return bPlain &&
+                   static_cast<std::size_t>(strDir.GetLength() + strName.GetLength()) < MAX_DOS_PATH
                ? TRUE
                : FALSE;
 }
 
-std::optional<std::string> ListingName(const CString& strName) {
-    const std::string_view name = strName.View();
-    return scan::IsShortName(name) ? std::string(name) : scan::NormalizeTypedName(name);
-}
-
-ListingAnswer AskListing(const CSearchFolder& folder, const CString& strName) {
-    if (!folder.bParsed || !IsPlainName(folder.strDir, strName)) {
+ListingAnswer AskListing(const CSearchFolder& folder, const CListingQuery& name) {
+    if (!folder.bParsed || !name.IsPlainIn(folder.strDir)) {
         return ListingAnswer::AskTheFolder;
     }
     if (!folder.listing) {
         return ListingAnswer::Lacks;
     }
-    const auto name = ListingName(strName);
-    return name && folder.listing->Find(*name) ? ListingAnswer::Holds : ListingAnswer::Lacks;
+    return name.listingName && folder.listing->Find(*name.listingName) ? ListingAnswer::Holds
+                                                                       : ListingAnswer::Lacks;
 }
 
 CNameResolver::CNameResolver(const CRunDirs& dirs)
@@ -56,8 +58,9 @@ CString CNameResolver::Resolve(const CString& strModuleDir, const CString& strNa
     if (m_folders[0].strDir != strModuleDir) {
         m_folders[0] = CSearchFolder::Of(strModuleDir);
     }
+    const CListingQuery name(strName);
     for (const CSearchFolder& folder : m_folders) {
-        if (HoldsName(folder, strName)) {
+        if (HoldsName(folder, name)) {
             return folder.strDir + strName;
         }
     }
@@ -65,8 +68,8 @@ CString CNameResolver::Resolve(const CString& strModuleDir, const CString& strNa
 }
 
 // The existence test of dos_access on the folder's path and the name.
-BOOL CNameResolver::HoldsName(const CSearchFolder& folder, const CString& strName) {
-    switch (AskListing(folder, strName)) {
+BOOL CNameResolver::HoldsName(const CSearchFolder& folder, const CListingQuery& name) {
+    switch (AskListing(folder, name)) {
     case ListingAnswer::Holds:
         return TRUE;
     case ListingAnswer::Lacks:
@@ -74,26 +77,34 @@ BOOL CNameResolver::HoldsName(const CSearchFolder& folder, const CString& strNam
     case ListingAnswer::AskTheFolder:
         break;
     }
-    return dos_access(folder.strDir + strName, 0) == 0;
+    return dos_access(folder.strDir + name.strName, 0) == 0;
 }
 
 CString CNameResolver::SearchPath(const CString& strName) {
     ForgetOnChange();
-    // The search starts in the current directory, so its answer holds for that directory only.
-    char szKey[MAX_DOS_PATH];
-    const std::string strCurrentDir = dos_getcwd(szKey, sizeof szKey) ? szKey : "";
-    const std::string key = strCurrentDir + '|' + static_cast<LPCSTR>(strName);
-    const auto [it, bNew] = m_onPath.try_emplace(key);
-    if (bNew) {
+    // The search starts in the current directory, so its answers hold for that directory only.
+    char szCurrentDir[MAX_DOS_PATH];
+    const std::string_view currentDir =
+        dos_getcwd(szCurrentDir, sizeof szCurrentDir) ? szCurrentDir : "";
+    if (currentDir != m_strSearchedFrom) {
+        m_strSearchedFrom = currentDir;
+        m_onPath.clear();
+    }
+    auto found = m_onPath.find(strName.View());
+    if (found == m_onPath.end()) {
         char szFound[MAX_DOS_PATH];
-        if (IsBackupFolder(m_strBackupDir, strCurrentDir)) {
+        if (IsBackupFolder(m_strBackupDir, m_strSearchedFrom)) {
             dos_searchenvdirs(strName, "PATH", szFound);
         } else {
             dos_searchenv(strName, "PATH", szFound);
         }
-        it->second = LiesInBackupFolder(m_strBackupDir, szFound) ? "" : szFound;
+        found =
+            m_onPath
+                .emplace(std::string(strName.View()),
+                         LiesInBackupFolder(m_strBackupDir, szFound) ? CString() : CString(szFound))
+                .first;
     }
-    return CString(it->second.c_str());
+    return found->second;
 }
 
 // A file created, removed or renamed through the platform during the run may change any

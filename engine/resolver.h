@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/runhost.h"
@@ -23,17 +25,25 @@ struct CSearchFolder {
     static CSearchFolder Of(const CString& strDir);
 };
 
-// A name that a listing of the folder strDir can judge: no separators or dot names of its own,
-// a path short enough; anything else is left to the existence test itself.
-BOOL IsPlainName(const CString& strDir, const CString& strName);
-// The name of the entry a plain name stands for, normalised as the path parser does; no value
-// when no entry can have it.
-std::optional<std::string> ListingName(const CString& strName);
+// A name as the listings are asked of it, tested and normalised once for every folder asked.
+struct CListingQuery {
+    explicit CListingQuery(const CString& strName);
+
+    // The listing of the folder strDir can judge the name: no separators or dot names of its
+    // own, a path short enough; anything else is left to the existence test itself.
+    BOOL IsPlainIn(const CString& strDir) const;
+
+    const CString& strName;
+    BOOL bPlain = FALSE; // of itself, whatever the folder
+    // The name of the entry a plain name stands for, normalised as the path parser does; no
+    // value when no entry can have it.
+    std::optional<std::string> listingName;
+};
 
 // What a folder's listing says of a name: there, not there, or nothing, for a name or path
 // unusual enough that only the existence test itself can answer (see HoldsName).
 enum class ListingAnswer { Holds, Lacks, AskTheFolder };
-ListingAnswer AskListing(const CSearchFolder& folder, const CString& strName);
+ListingAnswer AskListing(const CSearchFolder& folder, const CListingQuery& name);
 
 class CNameResolver {
 public:
@@ -48,7 +58,7 @@ public:
     CString SearchPath(const CString& strName);
 
 private:
-    static BOOL HoldsName(const CSearchFolder& folder, const CString& strName);
+    static BOOL HoldsName(const CSearchFolder& folder, const CListingQuery& name);
     void ForgetOnChange();
 
     const CRunDirs& m_dirs;
@@ -56,5 +66,13 @@ private:
     std::uint64_t m_nEntryChanges = 0;
     CSearchFolder m_folders[3]; // the module's directory, the system and the Windows directory
     BOOL m_bFolders = FALSE;
-    std::unordered_map<std::string, std::string> m_onPath; // current dir + '|' + name -> found
+    // The PATH search's answers by name, for the current directory they were searched from.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    std::string m_strSearchedFrom;
+    std::unordered_map<std::string, CString, NameHash, std::equal_to<>> m_onPath;
 };

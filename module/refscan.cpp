@@ -100,14 +100,19 @@ void CReferenceScanner::Scan(const BYTE* pData, std::size_t nSize,
         std::size_t nEnd = nDot;
         std::size_t nSeen = 0;
         char suffix[kSuffixSize - 1];
-        while (nSeen < kSuffixSize - 1 && ++nEnd < nSize) {
+        // Most dots of a module's bytes are followed by no suffix: a first character that
+        // begins none ends the look.
+        bool bPossible = true;
+        while (bPossible && nSeen < kSuffixSize - 1 && ++nEnd < nSize) {
             if (const char c = MapByte(pData[nEnd])) {
                 suffix[nSeen++] = c;
+                bPossible = nSeen > 1 || c == 'D' || c == 'V';
             }
         }
         ++p;
         // An unfinished suffix is completed, and matched, by the next chunk's head.
-        if (nSeen < kSuffixSize - 1 || nEnd < nHead || !IsSuffix(suffix[0], suffix[1], suffix[2])) {
+        if (!bPossible || nSeen < kSuffixSize - 1 || nEnd < nHead ||
+            !IsSuffix(suffix[0], suffix[1], suffix[2])) {
             continue;
         }
         char name[kWindowSize];

@@ -2,6 +2,7 @@
 #include "engine/speed/linktargets.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace scan = kettrix::drivescan;
 
@@ -42,13 +43,13 @@ LinkTargets::LinkTargets(const CHyperLinkList& list, const CRunDirs& dirs)
     }
 }
 
-NameTarget LinkTargets::AfterModuleFolder(const CString& name) const {
-    NameTarget target{name, TargetKind::Resolve, std::nullopt};
-    if (!m_foldersParsed || !IsPlainName(m_dirs.strSystemDir, name) ||
-        !IsPlainName(m_dirs.strWindowsDir, name)) {
+NameTarget LinkTargets::AfterModuleFolder(const CListingQuery& name) const {
+    NameTarget target{name.strName, TargetKind::Resolve, std::nullopt};
+    if (!m_foldersParsed || !name.IsPlainIn(m_dirs.strSystemDir) ||
+        !name.IsPlainIn(m_dirs.strWindowsDir)) {
         return target;
     }
-    const auto dosName = ListingName(name);
+    const auto& dosName = name.listingName;
     const auto found = dosName ? m_shared.find(*dosName) : m_shared.end();
     if (found == m_shared.end()) {
         target.kind = TargetKind::SearchPath;
@@ -57,7 +58,7 @@ NameTarget LinkTargets::AfterModuleFolder(const CString& name) const {
     target.kind = TargetKind::Known;
     // The path found is spelled with the name as given: only a name already in its DOS form
     // spells a record's path.
-    if (*dosName == name.View()) {
+    if (*dosName == name.strName.View()) {
         target.record = found->second;
     }
     return target;
@@ -72,33 +73,38 @@ ModuleTargets LinkTargets::Find(const CString& modulePath, const scan::ListedFol
     if (scan::EntryChanges() != m_entryChanges) {
         return result;
     }
-    const CSearchFolder module{modulePath.Left(modulePath.ReverseFind('\\') + 1),
-                               moduleFolder.listing, TRUE};
+    // Each name once, in the order looked up by: the targets come out sorted, and a name met
+    // twice costs one comparison, not a search of those found so far.
+    thread_local std::vector<std::string_view> sorted;
+    sorted.clear();
     ScanNames::Reader reader(names);
     for (std::size_t n = 0; n < names.size(); ++n) {
-        const std::string_view text = reader.Next();
-        const CString name(text.data(), static_cast<int>(text.size()));
-        if (std::any_of(result.targets.begin(), result.targets.end(),
-                        [&](const NameTarget& known) { return known.name == name; })) {
-            continue;
-        }
+        sorted.push_back(reader.Next());
+    }
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+
+    const CSearchFolder module{modulePath.Left(modulePath.ReverseFind('\\') + 1),
+                               moduleFolder.listing, TRUE};
+    result.targets.reserve(sorted.size());
+    for (const std::string_view text : sorted) {
+        const CString strName(text.data(), static_cast<int>(text.size()));
+        const CListingQuery name(strName);
         switch (AskListing(module, name)) {
         case ListingAnswer::Holds:
-            result.targets.push_back(
-                {name, TargetKind::Known, LinkedRecord(m_list, modulePath, module.strDir + name)});
+            result.targets.push_back({strName, TargetKind::Known,
+                                      LinkedRecord(m_list, modulePath, module.strDir + strName)});
             break;
         case ListingAnswer::Lacks:
             result.targets.push_back(AfterModuleFolder(name));
             break;
         case ListingAnswer::AskTheFolder:
-            result.targets.push_back({name, TargetKind::Resolve, std::nullopt});
+            result.targets.push_back({strName, TargetKind::Resolve, std::nullopt});
             break;
         }
     }
     if (scan::EntryChanges() != m_entryChanges) {
         result.targets.clear();
     }
-    std::sort(result.targets.begin(), result.targets.end(),
-              [](const NameTarget& a, const NameTarget& b) { return a.name < b.name; });
     return result;
 }

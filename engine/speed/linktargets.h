@@ -54,7 +54,7 @@ public:
 
 private:
     // The answer for a name that the module's own directory lacks; the same for every module.
-    NameTarget AfterModuleFolder(const CString& name) const;
+    NameTarget AfterModuleFolder(const CListingQuery& name) const;
 
     const CHyperLinkList& m_list;
     const CRunDirs& m_dirs;

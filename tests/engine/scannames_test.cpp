@@ -32,8 +32,17 @@ TEST(ScanNamesTest, NamesReadBackInOrderWhateverTheirLength) {
     for (const std::string& name : names) {
         scan.Add(name);
     }
-    scan.Compact();
     EXPECT_EQ(ReadAll(scan), names);
+    EXPECT_EQ(ReadAll(ScanNames(scan)), names);
+}
+
+TEST(ScanNamesTest, ClearedNamesAreGatheredAgain) {
+    ScanNames scan;
+    scan.Add(std::string(300, 'C'));
+    scan.Clear();
+    EXPECT_EQ(scan.size(), 0u);
+    scan.Add("SHELL", ".DLL");
+    EXPECT_EQ(ReadAll(scan), std::vector<std::string>{"SHELL.DLL"});
 }
 
 TEST(ScanNamesTest, ASuffixBelongsToItsName) {
