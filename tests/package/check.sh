@@ -44,10 +44,18 @@ depends() {   # the libraries' packages (from dpkg-shlibdeps) and the dialog fon
 no_build_paths() {   # no file of the package names the build or source folder
     ! grep -rlF -e "$build" -e "$(cd "$here/../.." && pwd)" "$root"
 }
-runpaths() {   # every RUNPATH relative to the file's own folder
-    local file
+runpaths() {   # every RUNPATH entry relative to the file's own folder, none empty (the loader
+    # takes an empty one for the working directory)
+    local file path entry
     for file in "$bin"/* $(find "$root" -name '*.so'); do
-        readelf -d "$file" | grep -E 'R(UN)?PATH' | grep -v '\[\$ORIGIN[^]]*\]$' && return 1
+        path=$(readelf -d "$file" | grep -E '\(R(UN)?PATH\)') || continue
+        path=${path##*[}
+        path=${path%]}
+        echo "$file: $path"
+        [[ -n $path && $path != :* && $path != *: && $path != *::* ]] || return 1
+        for entry in ${path//:/ }; do
+            [[ $entry == '$ORIGIN'* ]] || return 1
+        done
     done
     return 0
 }
