@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # check.sh <package.deb> <build folder>: the Debian package installed into a scratch root (dpkg -x)
-# works from there alone: kettrix on the sample machine, kettscan's start-up, FGUTIL through
-# pkg-config, the man pages, the completion, the desktop entry; and nothing in it names the build
-# folder. Prints "package ok: ..." or "package failed: ..." per check.
+# works from there alone: kettrix on the sample machine (its drawing too), kettscan's start-up,
+# FGUTIL through pkg-config, the man pages, the completion, the desktop entry; and nothing in it
+# names the build folder. Prints "package ok: ..." or "package failed: ..." per check.
 set -uo pipefail
 deb=$1
 build=$2
@@ -37,17 +37,25 @@ depends() {   # the libraries' packages (from dpkg-shlibdeps) and the dialog fon
     local depends
     depends=$(dpkg-deb -f "$deb" Depends)
     echo "Depends: $depends"
-    for package in libc6 libstdc++6 libfltk1.3 libinih1 zlib1g fonts-wine; do
+    for package in libc6 libstdc++6 libfltk1.3 libinih1 zlib1g libgvc6 fonts-wine; do
         [[ $depends == *"$package"* ]] || { echo "missing $package"; return 1; }
     done
 }
 no_build_paths() {   # no file of the package names the build or source folder
     ! grep -rlF -e "$build" -e "$(cd "$here/../.." && pwd)" "$root"
 }
-runpaths() {   # every RUNPATH relative to the file's own folder
-    local file
+runpaths() {   # every RUNPATH entry relative to the file's own folder, none empty (the loader
+    # takes an empty one for the working directory)
+    local file path entry
     for file in "$bin"/* $(find "$root" -name '*.so'); do
-        readelf -d "$file" | grep -E 'R(UN)?PATH' | grep -v '\[\$ORIGIN[^]]*\]$' && return 1
+        path=$(readelf -d "$file" | grep -E '\(R(UN)?PATH\)') || continue
+        path=${path##*[}
+        path=${path%]}
+        echo "$file: $path"
+        [[ -n $path && $path != :* && $path != *: && $path != *::* ]] || return 1
+        for entry in ${path//:/ }; do
+            [[ $entry == '$ORIGIN'* ]] || return 1
+        done
     done
     return 0
 }
@@ -56,7 +64,8 @@ sample_machine() {   # a fresh machine gets the installed sample tree and help f
         [ -f "$KETTRIX_PREFIX/drive_c/KETTRIX/KETTSCAN.HLP" ] &&
         "$bin/kettrix" rebuild &&
         "$bin/kettrix" dump | grep -F 'C:\WINDOWS\SYSTEM\GRAFIK.DLL' &&
-        "$bin/kettrix" info 'C:\WINDOWS\SYSTEM\GRAFIK.DLL'
+        "$bin/kettrix" info 'C:\WINDOWS\SYSTEM\GRAFIK.DLL' &&
+        "$bin/kettrix" dot --format svg -o "$work/links.svg" && grep -q '<svg' "$work/links.svg"
 }
 kettscan_without_display() {   # says why it cannot start, and fails
     ! env -u DISPLAY "$bin/kettscan" 2>"$work/err" && grep -q "no display" "$work/err"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "linkdb/listlock.h"
+#include "tests/support/build_copy.h"
 #include "tests/support/ne_builder.h"
 #include "tests/support/temp_machine.h"
 #include "tests/support/tool_run.h"
@@ -209,6 +210,33 @@ TEST(MessagesTest, AWriterThatWaitsForTheLockIsToldWhoHoldsIt) {
     EXPECT_NE(run.err.find("another Kettrix (pid 4242, kettrix delete) is changing the list"),
               std::string::npos)
         << run.err;
+}
+
+// Graphviz's libraries are loaded for a picture only, from a module beside the platform's
+// libraries; without the module the text still comes, and a picture says what is missing.
+TEST(MessagesTest, DotLoadsTheDrawingModuleForAPictureOnly) {
+    const std::string module = "libkettrix_graph_drawing.so";
+    if (!fs::exists(BuiltLibraryFolder() / "kettrix" / module)) {
+        GTEST_SKIP() << "a build without Graphviz has no drawing module";
+    }
+    TempMachine machine;
+    machine.WriteFile('C', "APP.EXE", NeBuilder().Module("APP").Build());
+    Listed(machine);
+    const fs::path bin = CopyOfBuild(machine.prefix() / "install", {"kettrix"}, {module});
+    const fs::path tool = bin / "kettrix";
+    EXPECT_EQ(RunTool(tool, machine.prefix(), {"dot"}).exitCode, 0);
+    const fs::path svg = machine.prefix() / "links.svg";
+    const ToolRun drawn =
+        RunTool(tool, machine.prefix(), {"dot", "--format", "svg", "-o", svg.string()});
+    EXPECT_EQ(drawn.exitCode, 1);
+    EXPECT_NE(drawn.err.find("kettrix dot: --format svg needs the drawing module, which cannot be "
+                             "loaded: " +
+                             module),
+              std::string::npos)
+        << drawn.err;
+    EXPECT_FALSE(fs::exists(svg));
+    const ToolRun libraries = RunTool("/usr/bin/ldd", machine.prefix(), {tool.string()});
+    EXPECT_EQ(libraries.out.find("libgvc"), std::string::npos) << libraries.out;
 }
 
 TEST(MessagesTest, DotDrawsOneModulesNeighbourhood) {

@@ -1,10 +1,11 @@
-// Graphviz's layout and renderers, or where the build has no Graphviz, which package to install.
+// Drawing through the Graphviz module, loaded beside the platform library on first use; or where
+// the build has no Graphviz, which package to install.
 #include "tools/kettrix/graph_render.h"
 
 #include <cstdio>
 
 #ifdef KETTRIX_GRAPHVIZ
-#include <graphviz/gvc.h>
+#include "platform/machine/besidelibrary.h"
 #endif
 
 namespace kettrix::tool {
@@ -13,26 +14,18 @@ namespace kettrix::tool {
 
 bool RenderGraph(const char* command, const std::string& dot, const std::string& format,
                  const std::string& out) {
-    GVC_t* context = gvContext();
-    Agraph_t* graph = agmemread(dot.c_str());
-    bool done = false;
-    if (!graph) {
-        std::fprintf(stderr, "kettrix %s: Graphviz could not read the graph\n", command);
-    } else if (gvLayout(context, graph, "dot") != 0) {
-        std::fprintf(stderr, "kettrix %s: Graphviz could not lay out the graph\n", command);
-    } else {
-        done = gvRenderFilename(context, graph, format.c_str(), out.c_str()) == 0;
-        if (!done) {
-            std::fprintf(stderr, "kettrix %s: %s: cannot be written as %s\n", command, out.c_str(),
-                         format.c_str());
-        }
-        gvFreeLayout(context, graph);
+    using Draw = bool (*)(const char*, const std::string&, const std::string&, const std::string&);
+    static std::string error;
+    static const auto draw = reinterpret_cast<Draw>(
+        machine::LoadBesideSymbol(KETTRIX_GRAPH_MODULE, "KettrixDrawGraph", error));
+    if (!draw) {
+        std::fprintf(stderr,
+                     "kettrix %s: --format %s needs the drawing module, which cannot be loaded: "
+                     "%s; write the DOT text and run `dot -T%s` on it\n",
+                     command, format.c_str(), error.c_str(), format.c_str());
+        return false;
     }
-    if (graph) {
-        agclose(graph);
-    }
-    gvFreeContext(context);
-    return done;
+    return draw(command, dot, format, out);
 }
 
 #else

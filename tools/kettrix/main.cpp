@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/kettrix/command.h"
+#include "tools/kettrix/session.h"
 
 using kettrix::tool::Commands;
 
@@ -26,10 +27,7 @@ bool WantsVersion(const std::vector<std::string>& args) {
     return std::find(args.begin(), args.end(), "--version") != args.end();
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+int Run(const std::vector<std::string>& args) {
     if (!args.empty() && args[0] == "--version") {
         std::printf("kettrix %s\n", KETTRIX_VERSION);
         return kettrix::tool::kExitOk;
@@ -55,4 +53,10 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "kettrix: unknown command '%s' (see kettrix --help)\n", args[0].c_str());
     return kettrix::tool::kExitUsage;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    kettrix::tool::EndProcess(Run(std::vector<std::string>(argv + 1, argv + argc)));
 }

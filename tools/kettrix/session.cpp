@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <unistd.h>
@@ -139,6 +140,12 @@ bool IsLocked(ListUse use) {
     return use == ListUse::Anew || use == ListUse::Update || use == ListUse::Change;
 }
 
+// The command's session, until the process ends.
+std::unique_ptr<Session>& Current() {
+    static std::unique_ptr<Session> session;
+    return session;
+}
+
 } // namespace
 
 Session::Session(const char* command)
@@ -147,8 +154,8 @@ Session::Session(const char* command)
 
 Session::~Session() = default;
 
-std::unique_ptr<Session> Session::Open(const char* command, Start start, ListUse list,
-                                       const std::optional<std::string>& file) {
+Session* Session::Open(const char* command, Start start, ListUse list,
+                       const std::optional<std::string>& file) {
     if (!BootMachine()) {
         return nullptr;
     }
@@ -172,7 +179,8 @@ std::unique_ptr<Session> Session::Open(const char* command, Start start, ListUse
             return nullptr;
         }
     }
-    return session;
+    Current() = std::move(session);
+    return Current().get();
 }
 
 bool Session::LoadFile(const std::optional<std::string>& given) {
@@ -205,6 +213,16 @@ bool Session::LoadProgramList(ListUse use) {
 
 CRunDirs ProgramDirs() {
     return CRunDirs{g_strProgramDir, g_strSystemDir, g_strWindowsDir};
+}
+
+void EndProcess(int exitCode) {
+#ifdef KETTRIX_SANITIZE
+    Current().reset(); // before the machine it works on
+    std::exit(exitCode);
+#else
+    std::fflush(nullptr);
+    _exit(exitCode);
+#endif
 }
 
 } // namespace kettrix::tool

@@ -34,10 +34,9 @@ public:
     // of the program), or of ListUse::Change the module the command changes, which must lie on
     // a drive of the machine: it is looked at before the lock is taken, so that a mistyped path
     // never waits for another writer. None, with every reason on standard error after
-    // "kettrix <command>: ", when a step fails.
-    static std::unique_ptr<Session> Open(const char* command, Start start,
-                                         ListUse list = ListUse::None,
-                                         const std::optional<std::string>& file = std::nullopt);
+    // "kettrix <command>: ", when a step fails. The session lasts until EndProcess.
+    static Session* Open(const char* command, Start start, ListUse list = ListUse::None,
+                         const std::optional<std::string>& file = std::nullopt);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -64,5 +63,12 @@ private:
 
 // The program's directories, as start-up set them.
 CRunDirs ProgramDirs();
+
+// Ends the process with the command's exit code, once the command has returned: its files are
+// written and closed by then, and what its session and the machine still hold (the list, the
+// listings, the lock, descriptors) the system takes back at once, much faster than their
+// destructors would one by one. A build with the sanitizers takes everything apart in order,
+// so that the leak check sees the whole run.
+[[noreturn]] void EndProcess(int exitCode);
 
 } // namespace kettrix::tool
