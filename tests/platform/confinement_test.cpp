@@ -127,6 +127,35 @@ TEST_F(ConfinementTest, ASubfolderEnteredThroughItsParentsHandleIsNeverALinkOrAW
     }
 }
 
+// The root's /proc stands for any mount point below a folder of a drive.
+TEST_F(ConfinementTest, ASubfolderThatIsAMountPointIsRefusedWhereTheWalkStaysOnItsParentsMount) {
+    struct stat root;
+    struct stat proc;
+    if (stat("/", &root) != 0 || stat("/proc", &proc) != 0 || root.st_dev == proc.st_dev) {
+        GTEST_SKIP() << "no mount point at /proc";
+    }
+    const kettrix::machine::Fd folder(open("/", O_PATH | O_DIRECTORY));
+    ASSERT_TRUE(folder);
+    using kettrix::machine::Mounts;
+    using kettrix::machine::OpenSubfolder;
+    EXPECT_TRUE(OpenSubfolder(folder.get(), "proc", O_RDONLY, Mounts::Cross));
+    const kettrix::machine::Fd stayed = OpenSubfolder(folder.get(), "proc", O_RDONLY, Mounts::Stay);
+    const int stayError = errno;
+    EXPECT_FALSE(stayed);
+    EXPECT_TRUE(stayError == EXDEV || stayError == ENOSYS) << stayError; // ENOSYS: no openat2
+
+    fs::create_directories(machine.Host('C', "D/SUB"));
+    fs::create_directory_symlink(outside, machine.Host('C', "D/OUT"));
+    const kettrix::machine::Fd drive(open(machine.Host('C', "D").c_str(), O_PATH | O_DIRECTORY));
+    ASSERT_TRUE(drive);
+    if (stayError == EXDEV) {
+        EXPECT_TRUE(OpenSubfolder(drive.get(), "SUB", O_RDONLY, Mounts::Stay));
+    }
+    for (const char* name : {"OUT", "..", ".", "", "SUB/.."}) {
+        EXPECT_FALSE(OpenSubfolder(drive.get(), name, O_PATH, Mounts::Stay)) << name;
+    }
+}
+
 TEST_F(ConfinementTest, AFolderSwappedForALinkWithinARunIsNotListedFromOutside) {
     const kettrix::machine::RunScope run;
     find_t info;
