@@ -126,15 +126,25 @@ void CheckLinks(const CHyperLinkList& list, const std::vector<DWORD>& entryOffse
 // record of a path would be linked and removed apart from the first, and the index would see
 // only one of them, so a path met again is rejected at that record's entry.
 void IndexUniquePaths(CHyperLinkList& list, const std::vector<DWORD>& entryOffsets) {
-    list.m_mapIndex.InitHashTable(static_cast<UINT>(list.m_arRecords.GetSize()));
-    for (int i = 0; i < list.m_arRecords.GetSize(); ++i) {
-        const CString& strPath = list.GetRecord(i)->m_strPath;
+    // The hashes first, so that each slot can be prefetched a few records before it is filled.
+    constexpr std::size_t kPrefetchAhead = 8;
+    const auto nRecords = static_cast<std::size_t>(list.m_arRecords.GetSize());
+    std::vector<std::size_t> hashes(nRecords);
+    for (std::size_t i = 0; i < nRecords; ++i) {
+        hashes[i] = CMapStringToOb::HashOf(list.GetRecord(static_cast<int>(i))->m_strPath);
+    }
+    list.m_mapIndex.InitHashTable(static_cast<UINT>(nRecords));
+    for (std::size_t i = 0; i < nRecords; ++i) {
+        if (i + kPrefetchAhead < nRecords) {
+            list.m_mapIndex.Prefetch(hashes[i + kPrefetchAhead]);
+        }
+        const CString& strPath = list.GetRecord(static_cast<int>(i))->m_strPath;
         if (strPath.IsEmpty()) {
             continue;
         }
-        CObject*& pIndex = list.m_mapIndex[strPath];
+        CObject*& pIndex = list.m_mapIndex.At(strPath, hashes[i]);
         if (pIndex) {
-            Reject(format::kDuplicatePath, entryOffsets[static_cast<std::size_t>(i)]);
+            Reject(format::kDuplicatePath, entryOffsets[i]);
         }
         pIndex = new CLinkIndex(static_cast<WORD>(i));
     }

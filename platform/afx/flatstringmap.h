@@ -35,8 +35,9 @@ public:
     void SetAt(const CString& key, Value newValue) { (*this)[key] = std::move(newValue); }
     // The value of key, entered with a value-initialised one when missing. The reference holds
     // until the next entry is added or removed.
-    Value& operator[](const CString& key) {
-        const std::size_t nHash = std::hash<CString>{}(key);
+    Value& operator[](const CString& key) { return At(key, HashOf(key)); }
+    // The same with the key's hash taken beforehand, for a filling that prefetches.
+    Value& At(const CString& key, std::size_t nHash) {
         std::size_t nSlot = Find(key, nHash);
         if (m_slots[nSlot].nEntry == 0) {
             if ((m_entries.size() + 1) * kLoadDenominator > m_slots.size() * kLoadNumerator) {
@@ -47,6 +48,12 @@ public:
             m_slots[nSlot] = {Tag(nHash), static_cast<std::uint32_t>(m_entries.size())};
         }
         return m_entries[m_slots[nSlot].nEntry - 1].value;
+    }
+    static std::size_t HashOf(const CString& key) { return std::hash<CString>{}(key); }
+    // Starts loading the slot where a key of this hash is looked for: filling a large map, the
+    // slot table misses the cache on nearly every entry, and a few entries ahead hide that.
+    void Prefetch(std::size_t nHash) const {
+        __builtin_prefetch(&m_slots[nHash & (m_slots.size() - 1)]);
     }
     // Makes room for nHashSize entries at once.
     void InitHashTable(UINT nHashSize) {
