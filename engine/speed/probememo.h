@@ -39,7 +39,8 @@ public:
     // unchanged, otherwise by opening the file. Reads only what the file held, which nothing
     // changes during the walk: on any thread while the walk runs, each path tested once.
     // The line after the one a walk's last test found: the files of a folder are tested in the
-    // order of the file's lines, so the next test's line is most often that one. One per thread.
+    // order of the file's lines, so the next test's line is most often that one. One per thread;
+    // a new one (0) starts after the line of this thread's last test.
     struct Cursor {
         std::size_t next = 0;
     };
