@@ -19,7 +19,7 @@ std::uint32_t Tag(std::uint64_t hash) {
 // the folders in the order the last run marked them, so most lookups end there, without the
 // slot table, whose slot for a folder has mostly left the cache since the last lookup. Only a
 // hint: Find checks it.
-thread_local std::size_t tNextKnown = 0;
+thread_local std::size_t t_nextKnown = 0;
 
 std::string_view FolderOf(const OtherNeFile& file) {
     return std::string_view(file.path).substr(0, file.path.rfind('\\'));
@@ -64,13 +64,13 @@ KnownFolders::KnownFolders(const OtherFiles& known)
 }
 
 KnownFolders::Folder KnownFolders::Find(std::string_view folder) const {
-    const bool bNext = tNextKnown < m_known.size() && m_known[tNextKnown].mark->folder == folder;
-    const std::uint32_t index = bNext ? static_cast<std::uint32_t>(tNextKnown + 1)
+    const bool bNext = t_nextKnown < m_known.size() && m_known[t_nextKnown].mark->folder == folder;
+    const std::uint32_t index = bNext ? static_cast<std::uint32_t>(t_nextKnown + 1)
                                       : m_slots[SlotOf(folder, PathHash(folder))].known;
     if (index == 0) {
         return {};
     }
-    tNextKnown = index;
+    t_nextKnown = index;
     const Known& known = m_known[index - 1];
     return {known.mark, std::span(m_files).subspan(known.first, known.count)};
 }

@@ -28,7 +28,7 @@ constexpr std::size_t kChecksumLine = sizeof kChecksumWord - 1 + 8 + 1; // "CRC3
 // The line after the last one this thread's tests found. The walk meets the folders in the
 // file's order as well, so a folder's first test, whose cursor knows nothing yet, most often
 // finds its line there instead of searching the whole file. Only a hint: FindInFile checks it.
-thread_local std::size_t tNextLine = 0;
+thread_local std::size_t t_nextLine = 0;
 
 // Takes the number at the start of the text and the blank after it.
 template <typename T> bool ReadNumber(std::string_view& text, T& value) {
@@ -263,11 +263,11 @@ ProbeMemo::Answer ProbeMemo::Test(LPCSTR path, const kettrix::drivescan::EntryDe
     Answer answer;
     if (details) {
         const Stamp stamp = StampOf(*details);
-        const Entry* entry = FindInFile(path, cursor.next != 0 ? cursor.next : tNextLine);
+        const Entry* entry = FindInFile(path, cursor.next != 0 ? cursor.next : t_nextLine);
         if (entry) {
             answer.line = static_cast<std::size_t>(entry - m_entries.data());
             cursor.next = answer.line + 1;
-            tNextLine = cursor.next;
+            t_nextLine = cursor.next;
             if (entry->stamp == stamp && stamp.fileId != 0) {
                 answer.module = entry->module ? TRUE : FALSE;
                 return answer;

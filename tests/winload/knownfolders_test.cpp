@@ -78,6 +78,37 @@ TEST(KnownFoldersTest, ManyFoldersAreEachFoundAndNothingElse) {
     }
 }
 
+// Lookups mostly come in the order the folders were marked; any other order, and lookups in
+// another table between them, find the same.
+TEST(KnownFoldersTest, EachTableFindsItsOwnMarksInAnyOrder) {
+    OtherFiles first;
+    OtherFiles second;
+    for (int i = 0; i < 50; ++i) {
+        const std::string folder = "C:\\APP" + std::to_string(i);
+        first.folders.push_back(FolderMark{folder, static_cast<std::uint64_t>(i), std::nullopt});
+        if (i % 2 == 0) { // the second table knows every other folder, in reverse
+            second.folders.insert(second.folders.begin(), FolderMark{folder, 0, std::nullopt});
+        }
+    }
+    const KnownFolders firstFolders(first);
+    const KnownFolders secondFolders(second);
+    auto expectFound = [&](int i) {
+        SCOPED_TRACE(i);
+        const std::string folder = first.folders[static_cast<std::size_t>(i)].folder;
+        EXPECT_EQ(firstFolders.Find(folder).mark, &first.folders[static_cast<std::size_t>(i)]);
+        const FolderMark* secondMark =
+            i % 2 == 0 ? &second.folders[second.folders.size() - 1 - static_cast<std::size_t>(i / 2)]
+                       : nullptr;
+        EXPECT_EQ(secondFolders.Find(folder).mark, secondMark);
+    };
+    for (int i = 0; i < 50; ++i) {
+        expectFound(i);
+    }
+    for (int i = 49; i >= 0; i -= 3) {
+        expectFound(i);
+    }
+}
+
 TEST(KnownFoldersTest, NothingKnownFindsNothing) {
     EXPECT_EQ(KnownFolders().Find("C:").mark, nullptr);
     EXPECT_EQ(KnownFolders(OtherFiles()).Find("C:\\WINDOWS").mark, nullptr);
