@@ -90,6 +90,7 @@ BOOL AnalyseRecords(CHyperLinkList& list, const std::vector<int>& positions, CRu
     postUpTo(shape.beforeStart);
     const std::size_t nRefillBelow = std::max<std::size_t>(shape.beforeStart / 2, 1);
     CNameResolver resolver(host.Dirs());
+    CPendingUsers users;
     const auto pump = [&host] { host.Pump(); };
     for (std::size_t k = 0; k < positions.size(); ++k) {
         const int i = positions[k];
@@ -105,9 +106,11 @@ BOOL AnalyseRecords(CHyperLinkList& list, const std::vector<int>& positions, CRu
         }
         EnterReferences(list, module.scan, host, list.GetRecord(i)->m_strPath);
         if (host.CancelRequested()) {
+            users.AddTo(list);
             return FALSE;
         }
-        LinkReferences(list, i, resolver, module.targets);
+        LinkReferences(list, i, resolver, module.targets, users);
     }
+    users.AddTo(list);
     return TRUE;
 }

@@ -29,8 +29,15 @@ void CScanBuffer::Release() {
     }
 }
 
+void CPendingUsers::AddTo(CHyperLinkList& list) {
+    for (const auto& [nUsed, nUser] : m_links) {
+        list.GetRecord(nUsed)->m_wUsedBy.Add(nUser);
+    }
+    m_links.clear();
+}
+
 void LinkReferences(CHyperLinkList& list, int i, CNameResolver& resolver,
-                    const ModuleTargets& known) {
+                    const ModuleTargets& known, CPendingUsers& users) {
     CHyperLinkData* pRecord = list.GetRecord(i);
     for (POSITION pos = list.m_mapRefs.GetStartPosition(); pos;) {
         CString strKey;
@@ -51,7 +58,7 @@ void LinkReferences(CHyperLinkList& list, int i, CNameResolver& resolver,
         if (!target) {
             continue;
         }
-        list.GetRecord(*target)->m_wUsedBy.Add(static_cast<WORD>(i));
+        users.Add(*target, static_cast<WORD>(i));
         pRecord->m_wUses.Add(*target);
     }
     list.m_mapRefs.RemoveAll();

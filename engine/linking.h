@@ -2,6 +2,9 @@
 // linking the names collected for one module.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "engine/resolver.h"
 #include "engine/speed/linktargets.h"
 #include "linkdb/hyperlinklist.h"
@@ -24,7 +27,21 @@ private:
     CHyperLinkList& m_list;
 };
 
-// Links record i with every record that a name of m_mapRefs resolves to, on both sides, and
-// empties m_mapRefs. The targets found ahead answer where they still hold; the resolver the rest.
+// The used records' side of the links an analysis finds, kept until it ends: those records lie
+// all over the list, and one pass over them at the end waits for memory far less than an add to
+// one of them between the work on every two modules.
+class CPendingUsers {
+public:
+    void Add(WORD nUsed, WORD nUser) { m_links.emplace_back(nUsed, nUser); }
+    // Appends each user to its used record's m_wUsedBy in the order added, and forgets them.
+    void AddTo(CHyperLinkList& list);
+
+private:
+    std::vector<std::pair<WORD, WORD>> m_links; // used, user
+};
+
+// Links record i with every record that a name of m_mapRefs resolves to, on both sides (the
+// used records' side through `users`), and empties m_mapRefs. The targets found ahead answer
+// where they still hold; the resolver the rest.
 void LinkReferences(CHyperLinkList& list, int i, CNameResolver& resolver,
-                    const ModuleTargets& known);
+                    const ModuleTargets& known, CPendingUsers& users);
