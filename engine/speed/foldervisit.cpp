@@ -76,6 +76,7 @@ FolderVisit VisitFolder(const std::string& dir, const VisitRules& rules,
         std::vector<const scan::StoreEntry*> otherFiles;
         std::vector<ModuleCandidate> candidates;
         std::string path; // the folder's path and a backslash, then an entry's name
+        ProbeMemo::Cursor memoCursor; // where the thread's last memo test found its line
     };
     thread_local Scratch scratch;
     scratch.requests.clear();
@@ -143,7 +144,6 @@ FolderVisit VisitFolder(const std::string& dir, const VisitRules& rules,
     if (rules.hook) {
         visit.learnt = rules.hook->Learn(dir, folder, scratch.otherFiles);
     }
-    ProbeMemo::Cursor memoCursor;
     for (std::size_t i = 0; i < visit.candidates.size(); ++i) {
         ModuleCandidate& candidate = visit.candidates[i];
         if (readStamps) {
@@ -154,7 +154,7 @@ FolderVisit VisitFolder(const std::string& dir, const VisitRules& rules,
             ReadCandidate(folder, path, *rules.readBlockSize, candidate);
         } else if (rules.memo) {
             candidate.answer = rules.memo->Test(
-                path.c_str(), candidate.stamp ? &*candidate.stamp : nullptr, memoCursor);
+                path.c_str(), candidate.stamp ? &*candidate.stamp : nullptr, scratch.memoCursor);
         } else {
             candidate.answer = ProbeMemo::Answer{ProbeNeSignature(path.c_str()), true};
         }

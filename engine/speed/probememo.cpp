@@ -25,11 +25,6 @@ const char kMachineWord[] = "MACHINE";
 const char kChecksumWord[] = "CRC32 ";
 constexpr std::size_t kChecksumLine = sizeof kChecksumWord - 1 + 8 + 1; // "CRC32 xxxxxxxx\n"
 
-// The line after the last one this thread's tests found. The walk meets the folders in the
-// file's order as well, so a folder's first test, whose cursor knows nothing yet, most often
-// finds its line there instead of searching the whole file. Only a hint: FindInFile checks it.
-thread_local std::size_t t_nextLine = 0;
-
 // Takes the number at the start of the text and the blank after it.
 template <typename T> bool ReadNumber(std::string_view& text, T& value) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -263,11 +258,10 @@ ProbeMemo::Answer ProbeMemo::Test(LPCSTR path, const kettrix::drivescan::EntryDe
     Answer answer;
     if (details) {
         const Stamp stamp = StampOf(*details);
-        const Entry* entry = FindInFile(path, cursor.next != 0 ? cursor.next : t_nextLine);
+        const Entry* entry = FindInFile(path, cursor.next);
         if (entry) {
             answer.line = static_cast<std::size_t>(entry - m_entries.data());
             cursor.next = answer.line + 1;
-            t_nextLine = cursor.next;
             if (entry->stamp == stamp && stamp.fileId != 0) {
                 answer.module = entry->module ? TRUE : FALSE;
                 return answer;

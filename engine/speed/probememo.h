@@ -39,8 +39,9 @@ public:
     // unchanged, otherwise by opening the file. Reads only what the file held, which nothing
     // changes during the walk: on any thread while the walk runs, each path tested once.
     // The line after the one a walk's last test found: the files of a folder are tested in the
-    // order of the file's lines, so the next test's line is most often that one. One per thread;
-    // a new one (0) starts after the line of this thread's last test.
+    // order of the file's lines, and the walk meets the folders in that order too, so the next
+    // test's line is most often that one. One per thread, kept from folder to folder; only a
+    // hint, which the test checks.
     struct Cursor {
         std::size_t next = 0;
     };
